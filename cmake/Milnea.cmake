@@ -1,0 +1,36 @@
+# One static library per layer, made of every .cpp under the layer's folder,
+# so that parallel work on one layer never fights over a source list.
+function(milnea_layer name)
+  cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${L_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${L_DEPS})
+  endif()
+endfunction()
+
+# One GoogleTest executable per layer: every .cpp under tests/<layer>, with the
+# shared test main (offscreen Qt application).
+function(milnea_tests layer)
+  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  set(target test_${layer})
+  add_executable(${target} ${srcs} ${CMAKE_CURRENT_SOURCE_DIR}/test_main.cpp)
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE ${T_DEPS} test_support GTest::gtest GTest::gmock Qt6::Test)
+  target_compile_definitions(${target} PRIVATE
+    MILNEA_DEMO_DIR="${MILNEA_DEMO_DIR}"
+    MILNEA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    MILNEA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

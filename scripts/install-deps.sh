@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs to build, test and run.
+# Idempotent: packages already present are skipped, and apt is not touched at all
+# when nothing is missing.
+set -euo pipefail
+
+PACKAGES=(
+  # build and test
+  cmake ninja-build g++ pkg-config git
+  qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
+  # glyphs and faces
+  libfreetype-dev fontconfig fonts-dseg xfonts-shinonome
+  fonts-ipafont-gothic fonts-ipafont-mincho
+  # sound: one playbin per channel; WAV, MP3 (mpg123) and MIDI (midiparse + fluidsynth)
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+  timgm6mb-soundfont
+  # speech: espeak-ng speaks Japanese kana, MeCab gives the readings of kanji
+  libespeak-ng-dev espeak-ng-data libmecab-dev mecab mecab-ipadic-utf8
+  # barcodes on tickets
+  libzint-dev
+  # screenshots and driving the windows from outside
+  xvfb xauth xdotool x11-utils imagemagick
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "Installing: ${missing[*]}"
+$SUDO apt-get update -q
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"

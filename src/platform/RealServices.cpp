@@ -1,0 +1,72 @@
+#include "RealServices.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "Services.h"
+
+QDateTime SystemClock::now() const { return QDateTime::currentDateTime(); }
+
+MessageBoxes::Result QtMessageBoxes::show(QWidget* owner, const QString& text,
+                                          const QString& title, Buttons buttons, Icon icon) {
+    QMessageBox box(owner);
+    box.setText(text);
+    box.setWindowTitle(title.isEmpty() ? services().app->executableName() : title);
+    switch (icon) {
+        case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+        case Icon::Question: box.setIcon(QMessageBox::Question); break;
+        case Icon::Error: box.setIcon(QMessageBox::Critical); break;
+        case Icon::Information: box.setIcon(QMessageBox::Information); break;
+        case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
+    }
+    if (buttons == Buttons::YesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        return box.exec() == QMessageBox::Yes ? Result::Yes : Result::No;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return Result::Ok;
+}
+
+void EventLoopWaiter::waitMs(int milliseconds) {
+    if (milliseconds <= 0) {
+        processPendingEvents();
+        return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void EventLoopWaiter::processPendingEvents() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+QString ProcessAppInfo::executableName() const {
+    const QString path = QCoreApplication::applicationFilePath();
+    return path.isEmpty() ? QStringLiteral("386") : QFileInfo(path).completeBaseName();
+}
+
+QString ProcessAppInfo::executableFolder() const {
+    return QCoreApplication::applicationDirPath();
+}
+
+namespace {
+SystemClock g_clock;
+QtMessageBoxes g_messages;
+EventLoopWaiter g_waiter;
+ProcessAppInfo g_app;
+QtHelperDialogs g_dialogs;
+
+Services realServices() { return Services{&g_clock, &g_messages, &g_waiter, &g_app, &g_dialogs}; }
+Services g_services = realServices();
+}  // namespace
+
+Services& services() { return g_services; }
+void resetServices() { g_services = realServices(); }

@@ -1,0 +1,61 @@
+#include "ScalarValue.h"
+
+#include <cmath>
+#include <limits>
+
+const QString& ScalarValue::text() const {
+    static const QString empty;
+    return isText() ? std::get<QString>(value_) : empty;
+}
+
+QString ScalarValue::toText() const { return isText() ? text() : Numeric::format(number()); }
+
+std::optional<double> ScalarValue::toNumber() const {
+    if (isNumber()) return number();
+    return Numeric::parse(text());
+}
+
+namespace Numeric {
+
+std::optional<double> parse(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    qsizetype i = 0;
+    if (t[i] == '+' || t[i] == '-') ++i;
+    qsizetype digits = 0;
+    while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128) ++i, ++digits;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128) ++i, ++digits;
+    }
+    if (digits == 0) return std::nullopt;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        qsizetype expDigits = 0;
+        while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128) ++i, ++expDigits;
+        if (expDigits == 0) return std::nullopt;
+    }
+    if (i != t.size()) return std::nullopt;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+QString format(double value) {
+    if (value == std::floor(value) && std::fabs(value) < 1e15)
+        return QString::number(static_cast<long long>(value));
+    return QString::number(value, 'g', std::numeric_limits<double>::max_digits10 - 2);
+}
+
+double roundHalfEven(double value) { return std::nearbyint(value); }
+
+std::optional<int16_t> toInt16(double value) {
+    if (!std::isfinite(value)) return std::nullopt;
+    const double r = roundHalfEven(value);
+    if (r < -32768.0 || r > 32767.0) return std::nullopt;
+    return static_cast<int16_t>(r);
+}
+
+}  // namespace Numeric

@@ -1,0 +1,7 @@
+#include "TestServices.h"
+
+FakeServices::FakeServices() {
+    services() = Services{&clock, &messages, &waiter, &app, &dialogs};
+}
+
+FakeServices::~FakeServices() { resetServices(); }
