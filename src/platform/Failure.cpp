@@ -7,16 +7,27 @@ Failure::Failure(int number, QString description)
 
 QString Failure::standardDescription(int number) {
     switch (number) {
-        case Overflow: return QStringLiteral("オーバーフローしました。");
-        case SubscriptOutOfRange: return QStringLiteral("インデックスが有効範囲にありません。");
-        case TypeMismatch: return QStringLiteral("型が一致しません。");
-        case BadFileName: return QStringLiteral("ファイル名または番号が不正です。");
-        case FileNotFound: return QStringLiteral("ファイルが見つかりません。");
-        case DeviceIoError: return QStringLiteral("デバイス I/O エラーです。");
-        case InputPastEndOfFile: return QStringLiteral("ファイルにこれ以上データがありません。");
-        case PathFileAccessError: return QStringLiteral("パス名またはファイル名が無効です。");
-        case InvalidPropertyValue: return QStringLiteral("プロパティの値が不正です。");
-        case InvalidPicture: return QStringLiteral("ピクチャが不正です。");
-        default: return QStringLiteral("アプリケーション定義またはオブジェクト定義のエラーです。");
+        case Overflow:
+            return QStringLiteral("オーバーフローしました。");
+        case SubscriptOutOfRange:
+            return QStringLiteral("インデックスが有効範囲にありません。");
+        case TypeMismatch:
+            return QStringLiteral("型が一致しません。");
+        case BadFileName:
+            return QStringLiteral("ファイル名または番号が不正です。");
+        case FileNotFound:
+            return QStringLiteral("ファイルが見つかりません。");
+        case DeviceIoError:
+            return QStringLiteral("デバイス I/O エラーです。");
+        case InputPastEndOfFile:
+            return QStringLiteral("ファイルにこれ以上データがありません。");
+        case PathFileAccessError:
+            return QStringLiteral("パス名またはファイル名が無効です。");
+        case InvalidPropertyValue:
+            return QStringLiteral("プロパティの値が不正です。");
+        case InvalidPicture:
+            return QStringLiteral("ピクチャが不正です。");
+        default:
+            return QStringLiteral("アプリケーション定義またはオブジェクト定義のエラーです。");
     }
 }

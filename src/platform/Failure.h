@@ -7,7 +7,7 @@
 // The one failure type of the program: a number in the classic runtime numbering
 // that the operator's messages show, and a Japanese description.
 class Failure : public std::exception {
-public:
+  public:
     enum Number : int {
         Overflow = 6,
         SubscriptOutOfRange = 9,
@@ -39,7 +39,7 @@ public:
     static Failure invalidPicture() { return make(InvalidPicture); }
     static Failure make(int number) { return Failure(number, standardDescription(number)); }
 
-private:
+  private:
     int number_;
     QString description_;
     std::string what_;

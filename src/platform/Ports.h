@@ -11,14 +11,14 @@ class QWidget;
 // the real ones (Services.h); tests wire recording fakes.
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual QDateTime now() const = 0;
     QDate today() const { return now().date(); }
 };
 
 class MessageBoxes {
-public:
+  public:
     enum class Buttons { Ok, YesNo };
     enum class Icon { None, Question, Error, Information, Warning };
     enum class Result { Ok, Yes, No };
@@ -32,7 +32,7 @@ public:
 // Blocking waits on the GUI thread: windows keep painting and timers run, the
 // operator's input waits until the wait is over.
 class Waiter {
-public:
+  public:
     virtual ~Waiter() = default;
     virtual void waitMs(int milliseconds) = 0;
     // Lets pending window updates and events run once (without user input).
@@ -40,7 +40,7 @@ public:
 };
 
 class AppInfo {
-public:
+  public:
     virtual ~AppInfo() = default;
     // The executable's file name without extension; it is the board's model number.
     virtual QString executableName() const = 0;
@@ -49,7 +49,7 @@ public:
 
 // The dialogs of the maker's helper library.
 class HelperDialogs {
-public:
+  public:
     virtual ~HelperDialogs() = default;
     // Digit settings of one digit group; 1 = accepted with the three values edited.
     virtual int Call_dlg100(QWidget* owner, int16_t digits, int16_t& zeroMode, int16_t& shift,

@@ -11,17 +11,27 @@
 
 QDateTime SystemClock::now() const { return QDateTime::currentDateTime(); }
 
-MessageBoxes::Result QtMessageBoxes::show(QWidget* owner, const QString& text,
-                                          const QString& title, Buttons buttons, Icon icon) {
+MessageBoxes::Result QtMessageBoxes::show(QWidget* owner, const QString& text, const QString& title,
+                                          Buttons buttons, Icon icon) {
     QMessageBox box(owner);
     box.setText(text);
     box.setWindowTitle(title.isEmpty() ? services().app->executableName() : title);
     switch (icon) {
-        case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
-        case Icon::Question: box.setIcon(QMessageBox::Question); break;
-        case Icon::Error: box.setIcon(QMessageBox::Critical); break;
-        case Icon::Information: box.setIcon(QMessageBox::Information); break;
-        case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
+        case Icon::None:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
+        case Icon::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case Icon::Error:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case Icon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case Icon::Warning:
+            box.setIcon(QMessageBox::Warning);
+            break;
     }
     if (buttons == Buttons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
@@ -53,9 +63,7 @@ QString ProcessAppInfo::executableName() const {
     return path.isEmpty() ? QStringLiteral("386") : QFileInfo(path).completeBaseName();
 }
 
-QString ProcessAppInfo::executableFolder() const {
-    return QCoreApplication::applicationDirPath();
-}
+QString ProcessAppInfo::executableFolder() const { return QCoreApplication::applicationDirPath(); }
 
 namespace {
 SystemClock g_clock;

@@ -3,31 +3,31 @@
 #include "Ports.h"
 
 class SystemClock : public Clock {
-public:
+  public:
     QDateTime now() const override;
 };
 
 class QtMessageBoxes : public MessageBoxes {
-public:
+  public:
     Result show(QWidget* owner, const QString& text, const QString& title, Buttons buttons,
                 Icon icon) override;
 };
 
 class EventLoopWaiter : public Waiter {
-public:
+  public:
     void waitMs(int milliseconds) override;
     void processPendingEvents() override;
 };
 
 class ProcessAppInfo : public AppInfo {
-public:
+  public:
     QString executableName() const override;
     QString executableFolder() const override;
 };
 
 // Our own Qt dialogs in the place of the helper library's.
 class QtHelperDialogs : public HelperDialogs {
-public:
+  public:
     int Call_dlg100(QWidget* owner, int16_t digits, int16_t& zeroMode, int16_t& shift,
                     int16_t& fillZero) override;
     void Call_dlg110(QWidget* owner, int kind, const QString& text) override;

@@ -8,7 +8,7 @@
 // A value that is either a number or a text, as the board cells and the route
 // table accept it. Reading it back gives exactly what was stored.
 class ScalarValue {
-public:
+  public:
     ScalarValue() : value_(0.0) {}
     ScalarValue(int v) : value_(static_cast<double>(v)) {}
     ScalarValue(double v) : value_(v) {}
@@ -27,7 +27,7 @@ public:
 
     bool operator==(const ScalarValue& other) const { return value_ == other.value_; }
 
-private:
+  private:
     std::variant<double, QString> value_;
 };
 

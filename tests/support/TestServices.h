@@ -9,13 +9,13 @@
 // Recording fakes of the platform services. Installing a FakeServices replaces
 // the process-wide services for its lifetime.
 class FakeClock : public Clock {
-public:
+  public:
     QDateTime current{QDate(2024, 12, 19), QTime(9, 30, 0)};
     QDateTime now() const override { return current; }
 };
 
 class RecordingMessageBoxes : public MessageBoxes {
-public:
+  public:
     struct Shown {
         QString text;
         QString title;
@@ -39,7 +39,7 @@ public:
 
 // Waits take no real time; the total asked for is recorded.
 class InstantWaiter : public Waiter {
-public:
+  public:
     std::vector<int> waits;
     int pendingEventRuns = 0;
     void waitMs(int ms) override { waits.push_back(ms); }
@@ -47,7 +47,7 @@ public:
 };
 
 class FixedAppInfo : public AppInfo {
-public:
+  public:
     QString name = QStringLiteral("386");
     QString folder;
     QString executableName() const override { return name; }
@@ -55,7 +55,7 @@ public:
 };
 
 class ScriptedDialogs : public HelperDialogs {
-public:
+  public:
     struct Dlg100Answer {
         int result = 0;
         int16_t zeroMode = 0, shift = 0, fillZero = 0;
@@ -80,7 +80,7 @@ public:
 };
 
 class FakeServices {
-public:
+  public:
     FakeClock clock;
     RecordingMessageBoxes messages;
     InstantWaiter waiter;
