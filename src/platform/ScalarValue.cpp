@@ -43,6 +43,20 @@ std::optional<double> parse(const QString& text) {
     return v;
 }
 
+double val(const QString& text) {
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    while (i < t.size() && t[i].unicode() >= '0' && t[i].unicode() <= '9') ++i;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        while (i < t.size() && t[i].unicode() >= '0' && t[i].unicode() <= '9') ++i;
+    }
+    bool ok = false;
+    const double v = t.left(i).toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0.0;
+}
+
 QString format(double value) {
     if (value == std::floor(value) && std::fabs(value) < 1e15)
         return QString::number(static_cast<long long>(value));

@@ -37,6 +37,10 @@ namespace Numeric {
 // with an optional decimal point, an optional exponent.
 std::optional<double> parse(const QString& text);
 
+// The classic numeric value of a text: leading blanks skipped, then the
+// longest prefix that reads as a number; 0 when there is none ("12ab" → 12).
+double val(const QString& text);
+
 // A number as plain decimal text (12, -3, 1.5), without a leading blank.
 QString format(double value);
 

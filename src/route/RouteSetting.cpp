@@ -1,0 +1,94 @@
+#include "RouteSetting.h"
+
+#include "controls/DisplayPorts.h"
+#include "platform/Failure.h"
+#include "platform/FileHelpers.h"
+#include "platform/ScalarValue.h"
+#include "platform/Services.h"
+#include "route/DataIo.h"
+#include "route/FareFile.h"
+#include "route/RoutePorts.h"
+#include "settings/OptionsModel.h"
+#include "sound/SoundPlayer.h"
+
+QString RouteSetting::msgNoData() { return QStringLiteral("指定した系統のデータがありません..."); }
+
+QString RouteSetting::msgZeroRecords() {
+    return QStringLiteral("指定した系統はデータの数が0(未登録)の可能性があります...");
+}
+
+QString RouteSetting::msgSectionTooLarge() {
+    return QStringLiteral(
+        "指定した区間はデータの数よりも多いです...\r\n  解決法：正しい区間を入力して下さい.");
+}
+
+void RouteSetting::showMessage(const QString& text) { services().messages->show(p_.owner, text); }
+
+void RouteSetting::run(const QString& routeText, const QString& sectionText) {
+    const QString fareFolder = FileHelpers::withSeparator(p_.options.text("Text2(0)"));
+    const QString tapeFolder = FileHelpers::withSeparator(p_.options.text("Text2(1)"));
+
+    p_.sound.PlaySoundFile(p_.options.text("txtSelectSound(0)"), QStringLiteral("S1"), false, 0);
+
+    DataIo& d = p_.data;
+    d.RouteNo = routeText;
+
+    double section = Numeric::roundHalfEven(Numeric::val(sectionText));
+    if (section == 0) section = 1;
+    if (section >= 301) section = 300;
+    d.SectionNo = static_cast<int16_t>(section);
+
+    const QString stem = FareFile::routeStem(d.RouteNo);
+
+    try {
+        p_.tape.LoadTapeData(tapeFolder, stem);
+
+        const QString path = fareFolder + stem + QStringLiteral(".hy3");
+        if (!FileHelpers::FileExists(path)) {
+            showMessage(msgNoData());
+            return;
+        }
+        FareFile::Reader reader(path);
+        const int16_t n = reader.count();
+        d.StopCount = n;
+        if (n == 0) {
+            showMessage(msgZeroRecords());
+            return;
+        }
+        if (n - 1 < d.SectionNo) {
+            showMessage(msgSectionTooLarge());
+            return;
+        }
+        d.StopIndex = static_cast<int16_t>(d.SectionNo - 1);
+
+        const std::vector<StopRecord> records = reader.readRecords();
+        d.ClearRouteData();
+        for (size_t k = 0; k < records.size(); ++k) {
+            const int row = static_cast<int>(k) + 1;
+            const StopRecord& r = records[k];
+            d.SetRouteData(row, 1, r.StopName);
+            d.SetRouteData(row, 2, static_cast<int>(r.TicketNo));
+            for (int c = 3; c <= DataIo::kColumnCount; ++c)
+                d.SetRouteData(row, c, static_cast<int>(r.data(c - 2)));
+        }
+
+        p_.strip.SetChimei(QStringLiteral("系統設定"));
+
+        Waiter& waiter = *services().waiter;
+        for (int i = 1; i <= BoardCells::kCellCount; ++i) p_.cells.ResetDegit(i, true);
+        waiter.processPendingEvents();
+        waiter.waitMs(kLampTestMs);
+        for (int i = 1; i <= BoardCells::kCellCount; ++i) p_.cells.SetCellValue(i, 0);
+
+        if (p_.enableControls) p_.enableControls();
+
+        if (p_.options.isSelected("Option4(0)") || p_.options.isSelected("Option4(1)"))
+            d.TicketDate = services().clock->today().toString(QStringLiteral("MM-dd-yyyy"));
+        else
+            d.TicketDate = p_.options.text("Label10");
+
+        if (p_.dispData) p_.dispData(d.StopIndex + 1);
+    } catch (const Failure& f) {
+        showMessage(f.description());
+    }
+}

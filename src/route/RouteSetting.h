@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+class DataIo;
+class OptionsModel;
+class SoundPlayer;
+class TapeLoader;
+class StopNameDisplay;
+class BoardCells;
+
+// What the reset button does: reads the route's fare data file into the route
+// table, runs the lamp test and shows the section's stop. Everything it needs
+// comes in through these ports.
+struct RouteSettingPorts {
+    DataIo& data;
+    const OptionsModel& options;
+    SoundPlayer& sound;
+    TapeLoader& tape;
+    StopNameDisplay& strip;
+    BoardCells& cells;
+    std::function<void()> enableControls;   // data buttons and the display-clear toggle
+    std::function<void(int row)> dispData;  // the board update
+    QWidget* owner = nullptr;               // owner of the message boxes
+};
+
+class RouteSetting {
+  public:
+    static constexpr int kLampTestMs = 3000;
+
+    explicit RouteSetting(RouteSettingPorts ports) : p_(std::move(ports)) {}
+
+    // The entries of the pressed panel: up to five route digits, up to three
+    // section digits.
+    void run(const QString& routeText, const QString& sectionText);
+
+    static QString msgNoData();
+    static QString msgZeroRecords();
+    static QString msgSectionTooLarge();
+
+  private:
+    void showMessage(const QString& text);
+    RouteSettingPorts p_;
+};
