@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include "RouteFixtures.h"
+#include "controls/DisplayPorts.h"
+#include "platform/Failure.h"
+#include "route/DataIo.h"
+#include "route/RoutePorts.h"
+#include "route/RouteSetting.h"
+#include "settings/OptionsModel.h"
+#include "sound/SoundPlayer.h"
+#include "support/TestServices.h"
+
+namespace {
+
+// One log of every port call, in order, so tests can check the sequence.
+struct CallLog {
+    QStringList calls;
+};
+
+struct LoggingSound : SoundPlayer {
+    CallLog& log;
+    explicit LoggingSound(CallLog& l) : log(l) {}
+    void PlaySoundFile(const QString& f, const QString& ch, bool wait, int pause) override {
+        log.calls << QString("sound %1 %2 %3 %4").arg(f, ch).arg(wait).arg(pause);
+    }
+    void CloseAllSounds() override {}
+};
+
+struct LoggingTape : TapeLoader {
+    CallLog& log;
+    explicit LoggingTape(CallLog& l) : log(l) {}
+    void LoadTapeData(const QString& folder, const QString& stem) override {
+        log.calls << QString("tape %1 %2").arg(folder, stem);
+    }
+};
+
+struct LoggingBoard : BoardCells, StopNameDisplay {
+    CallLog& log;
+    explicit LoggingBoard(CallLog& l) : log(l) {}
+    void ResetDegit(int cell, bool lit) override {
+        if (cell == 1 || cell == 60) log.calls << QString("reset %1 %2").arg(cell).arg(lit);
+    }
+    void SetCellValue(int cell, const ScalarValue& v) override {
+        if (cell == 1 || cell == 60) log.calls << QString("value %1 %2").arg(cell).arg(v.toText());
+    }
+    void SetChimei(const QString& t) override { log.calls << "chimei " + t; }
+};
+
+struct RouteSettingTest : ::testing::Test {
+    FakeServices fakes;
+    QTemporaryDir dir;
+    CallLog log;
+    DataIo data;
+    OptionsModel options{fakes.clock};
+    LoggingSound sound{log};
+    LoggingTape tape{log};
+    LoggingBoard board{log};
+    RouteSetting setting{RouteSettingPorts{
+        data, options, sound, tape, board, board, [this] { log.calls << "enable"; },
+        [this](int row) { log.calls << QString("disp %1").arg(row); }, nullptr}};
+
+    RouteSettingTest() {
+        options.setText("Text2(0)", dir.path());
+        options.setText("Text2(1)", dir.path() + "/tape");
+        options.setText("txtSelectSound(0)", "set.wav");
+    }
+    void writeRoute(const QString& stem, int count) {
+        writeBytes(dir.filePath(stem + ".hy3"), FareFile::encode(makeRoute(count)));
+    }
+    QStringList messages() const { return fakes.messages.texts(); }
+};
+
+TEST_F(RouteSettingTest, AcceptedRouteRunsTheWholeSequenceInOrder) {
+    writeRoute("12", 5);
+    setting.run("00012", "2");
+    const QString folder = dir.path() + "/";
+    EXPECT_EQ(log.calls, QStringList({"sound set.wav S1 0 0", "tape " + folder + "tape/ 12",
+                                      "chimei 系統設定", "reset 1 1", "reset 60 1", "value 1 0",
+                                      "value 60 0", "enable", "disp 2"}));
+    EXPECT_EQ(fakes.waiter.waits, std::vector<int>{3000});
+    EXPECT_EQ(fakes.waiter.pendingEventRuns, 1);
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(data.RouteNo, "00012");
+    EXPECT_EQ(data.SectionNo, 2);
+    EXPECT_EQ(data.StopCount, 5);
+    EXPECT_EQ(data.StopIndex, 1);
+    EXPECT_EQ(data.row(5).StopName, "停留所5");
+    EXPECT_EQ(data.row(5).data(150), 200);
+    EXPECT_EQ(data.TicketDate, "12-19-2024");
+}
+
+TEST_F(RouteSettingTest, SectionLimits) {
+    writeRoute("7", 301);
+    struct Case {
+        const char* section;
+        int sectionNo;
+    } cases[] = {{"", 1}, {"0", 1}, {"000", 1}, {"999", 300}, {"300", 300}, {"5", 5}};
+    for (const Case& c : cases) {
+        fakes.messages.shown.clear();
+        setting.run("7", c.section);
+        EXPECT_EQ(data.SectionNo, c.sectionNo) << c.section;
+        EXPECT_EQ(data.StopIndex, c.sectionNo - 1) << c.section;
+        EXPECT_TRUE(messages().isEmpty()) << c.section;
+    }
+}
+
+TEST_F(RouteSettingTest, TheThreeNamedMessages) {
+    writeRoute("1", 0);
+    writeRoute("2", 5);
+    writeRoute("3", 1);
+    writeBytes(dir.filePath("4.hy3"), FareFile::encode(makeRoute(1), -3));
+    struct Case {
+        const char* route;
+        const char* section;
+        QString message;
+    } cases[] = {
+        {"9", "1", RouteSetting::msgNoData()},
+        {"1", "1", RouteSetting::msgZeroRecords()},
+        {"1", "999", RouteSetting::msgZeroRecords()},
+        {"2", "5", RouteSetting::msgSectionTooLarge()},
+        {"3", "1", RouteSetting::msgSectionTooLarge()},
+        {"4", "1", RouteSetting::msgSectionTooLarge()},
+    };
+    for (const Case& c : cases) {
+        fakes.messages.shown.clear();
+        setting.run(c.route, c.section);
+        ASSERT_EQ(messages().size(), 1) << c.route;
+        EXPECT_EQ(messages()[0], c.message) << c.route;
+        EXPECT_EQ(fakes.messages.shown[0].buttons, MessageBoxes::Buttons::Ok);
+        EXPECT_EQ(fakes.messages.shown[0].icon, MessageBoxes::Icon::None);
+        EXPECT_TRUE(fakes.messages.shown[0].title.isEmpty());
+    }
+    EXPECT_EQ(RouteSetting::msgSectionTooLarge(),
+              "指定した区間はデータの数よりも多いです...\r\n  解決法：正しい区間を入力して下さい.");
+}
+
+TEST_F(RouteSettingTest, MissingFareDataStillLoadsTheBroadcastDataAndPlaysTheSound) {
+    setting.run("00099", "1");
+    EXPECT_EQ(log.calls.size(), 2);
+    EXPECT_TRUE(log.calls[0].startsWith("sound set.wav"));
+    EXPECT_TRUE(log.calls[1].endsWith(" 99"));
+    EXPECT_EQ(messages(), QStringList{RouteSetting::msgNoData()});
+}
+
+TEST_F(RouteSettingTest, RejectionKeepsTheTableAndPositionButTakesTheNewEntries) {
+    writeRoute("12", 5);
+    writeRoute("13", 3);
+    setting.run("12", "2");
+    log.calls.clear();
+    setting.run("13", "3");
+    EXPECT_EQ(messages(), QStringList{RouteSetting::msgSectionTooLarge()});
+    EXPECT_EQ(data.RouteNo, "13");
+    EXPECT_EQ(data.SectionNo, 3);
+    EXPECT_EQ(data.StopCount, 3);
+    EXPECT_EQ(data.StopIndex, 1);
+    EXPECT_EQ(data.row(5).StopName, "停留所5");
+    EXPECT_EQ(data.TicketDate, "12-19-2024");
+    EXPECT_FALSE(log.calls.contains("enable"));
+    EXPECT_FALSE(log.calls.contains("disp 2"));
+}
+
+TEST_F(RouteSettingTest, MoreThan301RecordsFailsAtRecord302) {
+    writeRoute("5", 302);
+    setting.run("5", "4");
+    EXPECT_EQ(messages(), QStringList{"インデックスが有効範囲にありません。"});
+    EXPECT_EQ(data.row(301).StopName, "停留所301");
+    EXPECT_EQ(data.StopCount, 302);
+    EXPECT_EQ(data.StopIndex, 3);
+    EXPECT_FALSE(log.calls.contains("chimei 系統設定"));
+    EXPECT_FALSE(log.calls.contains("enable"));
+}
+
+TEST_F(RouteSettingTest, TruncatedFileShowsItsDescriptionAndLeavesTheTable) {
+    writeRoute("12", 4);
+    setting.run("12", "1");
+    const QByteArray whole = FareFile::encode(makeRoute(6));
+    writeBytes(dir.filePath("12.hy3"), whole.left(whole.size() - 10));
+    setting.run("12", "1");
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].contains("12.hy3"));
+    EXPECT_EQ(data.row(5).StopName, "");
+    EXPECT_EQ(data.row(4).StopName, "停留所4");
+}
+
+TEST_F(RouteSettingTest, FixedTicketDateTakesTheCaption) {
+    writeRoute("12", 3);
+    options.setValue("Option4(2)", -1);
+    options.setText("Label10", "2025/01/02");
+    setting.run("12", "1");
+    EXPECT_EQ(data.TicketDate, "2025/01/02");
+}
+
+TEST_F(RouteSettingTest, BoardUpdateFailureIsShown) {
+    writeRoute("12", 3);
+    RouteSetting failing{RouteSettingPorts{data, options, sound, tape, board, board, nullptr,
+                                           [](int) { throw Failure::overflow(); }, nullptr}};
+    failing.run("12", "1");
+    EXPECT_EQ(messages(), QStringList{"オーバーフローしました。"});
+}
+
+}  // namespace
