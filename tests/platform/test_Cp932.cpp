@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "platform/ApiLib.h"
+#include "platform/Cp932.h"
+
+namespace {
+
+TEST(Cp932, WindowsMappingsBothWays) {
+    struct Case {
+        QByteArray bytes;
+        char16_t unicode;
+    } cases[] = {
+        {QByteArray("\x81\x60", 2), u'～'},  // U+FF5E, not the wave dash
+        {QByteArray("\x81\x7c", 2), u'－'},  // U+FF0D, not the minus sign
+        {QByteArray("\x81\x5b", 2), u'ー'}, {QByteArray("\xb1", 1), u'ｱ'},
+        {QByteArray("A", 1), u'A'},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Cp932::decode(c.bytes), QString(QChar(c.unicode))) << c.bytes.toHex().data();
+        EXPECT_EQ(Cp932::encode(QString(QChar(c.unicode))), c.bytes) << c.bytes.toHex().data();
+    }
+    // The NEC-selected IBM extension decodes to U+4E28; encoding takes the IBM
+    // form, as Windows does, and that form decodes back to the same character.
+    EXPECT_EQ(Cp932::decode(QByteArray("\xed\x4c", 2)), QString(QChar(0x4E28)));
+    EXPECT_EQ(Cp932::decode(Cp932::encode(QString(QChar(0x4E28)))), QString(QChar(0x4E28)));
+}
+
+TEST(Cp932, UnmappableCharactersBecomeQuestionMarks) {
+    EXPECT_EQ(Cp932::encode(QString::fromUtf8("a€b😀c")), QByteArray("a?b?c"));
+    EXPECT_EQ(Cp932::encode(QStringLiteral("한글")), QByteArray("??"));
+    EXPECT_FALSE(Cp932::canEncode(QString::fromUtf8("€")));
+    EXPECT_TRUE(Cp932::canEncode(QStringLiteral("東京～駅")));
+}
+
+TEST(ApiLib, ByteLengthAndRange) {
+    const QString text = QStringLiteral("Aあ東ｱ");  // 1 + 2 + 2 + 1 bytes
+    EXPECT_EQ(ApiLib::LenB_ASCII(text), 6);
+    EXPECT_EQ(ApiLib::LenB_ASCII(QString()), 0);
+    struct Case {
+        int start, count;
+        QString expected;
+    } cases[] = {
+        {1, 1, "A"}, {2, 2, "あ"}, {2, 4, "あ東"}, {6, 1, "ｱ"}, {6, 10, "ｱ"},
+        {7, 2, ""},  {100, 2, ""}, {0, 2, ""},     {1, 0, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ApiLib::MidB_ASCII(text, c.start, c.count), c.expected)
+            << c.start << "," << c.count;
+}
+
+TEST(ApiLib, OsNameIsNeverVista) {
+    const QString name = ApiLib::GetOsInfo();
+    EXPECT_FALSE(name.isEmpty());
+    EXPECT_NE(name, "Windows Vista");
+}
+
+}  // namespace
