@@ -5,22 +5,12 @@
 #include "platform/FileHelpers.h"
 #include "platform/ScalarValue.h"
 #include "platform/Services.h"
-#include "route/DataIo.h"
-#include "route/FareFile.h"
 #include "route/RoutePorts.h"
+#include "route/core/DataIo.h"
+#include "route/core/FareFile.h"
+#include "route/core/RouteMessages.h"
 #include "settings/OptionsModel.h"
 #include "sound/SoundPlayer.h"
-
-QString RouteSetting::msgNoData() { return QStringLiteral("指定した系統のデータがありません..."); }
-
-QString RouteSetting::msgZeroRecords() {
-    return QStringLiteral("指定した系統はデータの数が0(未登録)の可能性があります...");
-}
-
-QString RouteSetting::msgSectionTooLarge() {
-    return QStringLiteral(
-        "指定した区間はデータの数よりも多いです...\r\n  解決法：正しい区間を入力して下さい.");
-}
 
 void RouteSetting::showMessage(const QString& text) { services().messages->show(p_.owner, text); }
 
@@ -45,18 +35,18 @@ void RouteSetting::run(const QString& routeText, const QString& sectionText) {
 
         const QString path = fareFolder + stem + QStringLiteral(".hy3");
         if (!FileHelpers::FileExists(path)) {
-            showMessage(msgNoData());
+            showMessage(RouteMessages::noData());
             return;
         }
         FareFile::Reader reader(path);
         const int16_t n = reader.count();
         d.StopCount = n;
         if (n == 0) {
-            showMessage(msgZeroRecords());
+            showMessage(RouteMessages::zeroRecords());
             return;
         }
         if (n - 1 < d.SectionNo) {
-            showMessage(msgSectionTooLarge());
+            showMessage(RouteMessages::sectionTooLarge());
             return;
         }
         d.StopIndex = static_cast<int16_t>(d.SectionNo - 1);

@@ -36,10 +36,6 @@ class RouteSetting {
     // section digits.
     void run(const QString& routeText, const QString& sectionText);
 
-    static QString msgNoData();
-    static QString msgZeroRecords();
-    static QString msgSectionTooLarge();
-
   private:
     void showMessage(const QString& text);
     RouteSettingPorts p_;

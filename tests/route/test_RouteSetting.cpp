@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "RouteFixtures.h"
 #include "controls/DisplayPorts.h"
 #include "platform/Failure.h"
-#include "route/DataIo.h"
 #include "route/RoutePorts.h"
 #include "route/RouteSetting.h"
+#include "route/core/DataIo.h"
+#include "route/core/RouteMessages.h"
 #include "settings/OptionsModel.h"
 #include "sound/SoundPlayer.h"
+#include "support/RouteFixtures.h"
 #include "support/TestServices.h"
 
 namespace {
@@ -114,12 +115,9 @@ TEST_F(RouteSettingTest, TheThreeNamedMessages) {
         const char* section;
         QString message;
     } cases[] = {
-        {"9", "1", RouteSetting::msgNoData()},
-        {"1", "1", RouteSetting::msgZeroRecords()},
-        {"1", "999", RouteSetting::msgZeroRecords()},
-        {"2", "5", RouteSetting::msgSectionTooLarge()},
-        {"3", "1", RouteSetting::msgSectionTooLarge()},
-        {"4", "1", RouteSetting::msgSectionTooLarge()},
+        {"9", "1", RouteMessages::noData()},          {"1", "1", RouteMessages::zeroRecords()},
+        {"1", "999", RouteMessages::zeroRecords()},   {"2", "5", RouteMessages::sectionTooLarge()},
+        {"3", "1", RouteMessages::sectionTooLarge()}, {"4", "1", RouteMessages::sectionTooLarge()},
     };
     for (const Case& c : cases) {
         fakes.messages.shown.clear();
@@ -130,7 +128,7 @@ TEST_F(RouteSettingTest, TheThreeNamedMessages) {
         EXPECT_EQ(fakes.messages.shown[0].icon, MessageBoxes::Icon::None);
         EXPECT_TRUE(fakes.messages.shown[0].title.isEmpty());
     }
-    EXPECT_EQ(RouteSetting::msgSectionTooLarge(),
+    EXPECT_EQ(RouteMessages::sectionTooLarge(),
               "指定した区間はデータの数よりも多いです...\r\n  解決法：正しい区間を入力して下さい.");
 }
 
@@ -139,7 +137,7 @@ TEST_F(RouteSettingTest, MissingFareDataStillLoadsTheBroadcastDataAndPlaysTheSou
     EXPECT_EQ(log.calls.size(), 2);
     EXPECT_TRUE(log.calls[0].startsWith("sound set.wav"));
     EXPECT_TRUE(log.calls[1].endsWith(" 99"));
-    EXPECT_EQ(messages(), QStringList{RouteSetting::msgNoData()});
+    EXPECT_EQ(messages(), QStringList{RouteMessages::noData()});
 }
 
 TEST_F(RouteSettingTest, RejectionKeepsTheTableAndPositionButTakesTheNewEntries) {
@@ -148,7 +146,7 @@ TEST_F(RouteSettingTest, RejectionKeepsTheTableAndPositionButTakesTheNewEntries)
     setting.run("12", "2");
     log.calls.clear();
     setting.run("13", "3");
-    EXPECT_EQ(messages(), QStringList{RouteSetting::msgSectionTooLarge()});
+    EXPECT_EQ(messages(), QStringList{RouteMessages::sectionTooLarge()});
     EXPECT_EQ(data.RouteNo, "13");
     EXPECT_EQ(data.SectionNo, 3);
     EXPECT_EQ(data.StopCount, 3);

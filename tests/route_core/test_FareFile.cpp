@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "RouteFixtures.h"
+#include "support/RouteFixtures.h"
 #include "platform/Failure.h"
 
 namespace {

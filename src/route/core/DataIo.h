@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/ScalarValue.h"
-#include "route/StopRecord.h"
+#include "route/core/StopRecord.h"
 
 // The route that is currently set: the route table and the position variables.
 class DataIo {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Failure.h"
-#include "route/DataIo.h"
+#include "route/core/DataIo.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <vector>
 
-#include "route/FareFile.h"
+#include "route/core/FareFile.h"
 
 // Small routes made by code: record k is named "停留所k", has ticket number k
 // and Data(i) = 10 * k + i.

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "Hy3Csv.h"
+#include "platform/Cp932.h"
+#include "route/core/RouteMessages.h"
+#include "support/RouteFixtures.h"
+
+namespace {
+
+QString headerLine() {
+    QStringList h{"StopName", "TicketNo"};
+    for (int i = 1; i <= 150; ++i) h << QString("Data%1").arg(i);
+    return h.join(',');
+}
+
+struct ToolRun {
+    int status;
+    QByteArray out, err;
+};
+
+ToolRun hy3tool(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(MILNEA_BINARY_DIR "/hy3tool"), args);
+    p.waitForFinished(10000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+TEST(Hy3Csv, ExportQuotesNamesAndWritesEveryField) {
+    std::vector<StopRecord> r = makeRoute(2);
+    r[0].StopName = QStringLiteral("駅前,\"北\"口");
+    r[1].StopName = QString();
+    const QStringList lines = QString::fromUtf8(Hy3Csv::exportCsv(r)).split('\n');
+    ASSERT_EQ(lines.size(), 4);  // header, two records, empty after the last line break
+    EXPECT_EQ(lines[0], headerLine());
+    EXPECT_TRUE(lines[1].startsWith("\"駅前,\"\"北\"\"口\",1,11,12,"));
+    EXPECT_EQ(lines[2].count(','), 151);
+    EXPECT_TRUE(lines[2].startsWith(",2,21,"));
+}
+
+TEST(Hy3Csv, RoundTripThroughBothDirectionsIsExact) {
+    for (int count : {2, 301}) {
+        std::vector<StopRecord> r = makeRoute(count);
+        r[0].StopName = QString();
+        r[1].StopName = QStringLiteral("ＪＲ東口（２番のりば）～\n改札前");
+        r[1].Data[149] = -32768;
+        const Hy3Csv::ImportResult back = Hy3Csv::importCsv(Hy3Csv::exportCsv(r));
+        EXPECT_TRUE(back.error.isEmpty()) << back.error.toStdString();
+        EXPECT_EQ(back.records, r);
+    }
+}
+
+TEST(Hy3Csv, ImportAcceptsBomCp932AndShortRows) {
+    const QString text = headerLine() + "\r\n市役所前,3,150\r\n終点,4\r\n";
+    for (const QByteArray& bytes :
+         {QByteArray("\xEF\xBB\xBF") + text.toUtf8(), Cp932::encode(text), text.toUtf8()}) {
+        const Hy3Csv::ImportResult r = Hy3Csv::importCsv(bytes);
+        ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        ASSERT_EQ(r.records.size(), 2u);
+        EXPECT_EQ(r.records[0].StopName, "市役所前");
+        EXPECT_EQ(r.records[0].data(1), 150);
+        EXPECT_EQ(r.records[0].data(2), 0);
+        EXPECT_EQ(r.records[1].TicketNo, 4);
+        EXPECT_TRUE(r.warnings.isEmpty());
+    }
+}
+
+TEST(Hy3Csv, ImportRefusesWithLineAndColumn) {
+    const QString h = headerLine() + "\n";
+    struct Case {
+        QString csv;
+        const char* expect;
+    } cases[] = {
+        {h + "a,1\nb,1,32768\n", "line 3, column 3"},
+        {h + "a,1,,,-32769\n", "line 2, column 5"},
+        {h + "a,x\n", "line 2, column 2"},
+        {h + "a,1.5\n", "line 2, column 2"},
+        {h + QString::fromUtf8("a,1\n€uro,2\n"), "line 3, column 1"},
+        {h + "\"open,1\n", "line 2"},
+        {"Name,TicketNo\n", "line 1"},
+        {"", "line 1"},
+    };
+    for (const Case& c : cases) {
+        const Hy3Csv::ImportResult r = Hy3Csv::importCsv(c.csv.toUtf8());
+        EXPECT_TRUE(r.error.contains(c.expect)) << c.expect << ": " << r.error.toStdString();
+        EXPECT_TRUE(r.records.empty());
+    }
+}
+
+TEST(Hy3Csv, ImportWarnsAboutRoutesThatCannotBeSet) {
+    QString csv = headerLine() + "\nonly,1\n";
+    EXPECT_EQ(Hy3Csv::importCsv(csv.toUtf8()).warnings.size(), 1);
+    csv = headerLine() + "\n";
+    for (int i = 0; i < 302; ++i) csv += "s,1\n";
+    const Hy3Csv::ImportResult r = Hy3Csv::importCsv(csv.toUtf8());
+    EXPECT_TRUE(r.error.isEmpty());
+    EXPECT_EQ(r.warnings.size(), 1);
+    csv = headerLine() + "\n";
+    for (int i = 0; i < 32768; ++i) csv += "s\n";
+    EXPECT_TRUE(Hy3Csv::importCsv(csv.toUtf8()).error.contains("more than 32767"));
+}
+
+TEST(Hy3Csv, CheckSaysWhatRouteSettingWouldSay) {
+    QTemporaryDir dir;
+    const QByteArray full = FareFile::encode(makeRoute(3));
+    struct Case {
+        QByteArray bytes;
+        bool settable;
+        QString report;
+    } cases[] = {
+        {full, true, "3 stops"},
+        {FareFile::encode({}), false, RouteMessages::zeroRecords()},
+        {FareFile::encode(makeRoute(1)), false, RouteMessages::sectionTooLarge()},
+        {full.left(full.size() - 5), false, "3 件目"},
+        {QByteArray(), false, "データの数がありません"},
+        {FareFile::encode(makeRoute(302)), false, "302 records"},
+    };
+    for (const Case& c : cases) {
+        writeBytes(dir.filePath("c.hy3"), c.bytes);
+        const Hy3Csv::CheckResult r = Hy3Csv::check(dir.filePath("c.hy3"));
+        EXPECT_EQ(r.settable, c.settable) << r.report.toStdString();
+        EXPECT_TRUE(r.report.contains(c.report)) << r.report.toStdString();
+    }
+    EXPECT_EQ(Hy3Csv::check(dir.filePath("none.hy3")).report, RouteMessages::noData());
+}
+
+TEST(Hy3Tool, ExitStatusAndNoPartialOutput) {
+    QTemporaryDir dir;
+    const QString good = dir.filePath("good.csv"), bad = dir.filePath("bad.csv"),
+                  out = dir.filePath("out.hy3");
+    writeBytes(good, (headerLine() + "\nA,1,150\nB,2,150,150\n").toUtf8());
+    writeBytes(bad, (headerLine() + "\nA,1,99999\n").toUtf8());
+
+    EXPECT_EQ(hy3tool({"import", good, out}).status, 0);
+    EXPECT_EQ(hy3tool({"check", out}).status, 0);
+    const ToolRun exported = hy3tool({"export", out});
+    EXPECT_EQ(exported.status, 0);
+    EXPECT_TRUE(exported.out.startsWith("StopName,TicketNo,Data1,"));
+
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    const ToolRun refused = hy3tool({"import", bad, out});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.err.contains("line 2, column 3"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);  // the old file is untouched
+    EXPECT_FALSE(QFile::exists(dir.filePath("new.hy3")));
+    EXPECT_EQ(hy3tool({"import", bad, dir.filePath("new.hy3")}).status, 1);
+    EXPECT_FALSE(QFile::exists(dir.filePath("new.hy3")));
+
+    writeBytes(dir.filePath("garbage.hy3"), QByteArray("\x10\x00garbage", 9));
+    EXPECT_EQ(hy3tool({"export", dir.filePath("garbage.hy3")}).status, 1);
+    EXPECT_EQ(hy3tool({"check", dir.filePath("garbage.hy3")}).status, 1);
+    EXPECT_EQ(hy3tool({"export", dir.filePath("missing.hy3")}).status, 1);
+    EXPECT_NE(hy3tool({"frobnicate"}).status, 0);
+}
+
+}  // namespace

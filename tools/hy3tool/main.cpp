@@ -1,0 +1,74 @@
+// hy3tool: converts fare data files (.hy3) to CSV and back, and checks them.
+#include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
+#include <cstdio>
+
+#include "Hy3Csv.h"
+#include "platform/Failure.h"
+#include "route/core/FareFile.h"
+
+namespace {
+
+void printErr(const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stderr);
+    std::fputc('\n', stderr);
+}
+
+int usage() {
+    printErr(QStringLiteral(
+        "usage:\n"
+        "  hy3tool export FILE.hy3          write the file as CSV to standard output\n"
+        "  hy3tool import FILE.csv OUT.hy3  make a fare data file from CSV\n"
+        "  hy3tool check FILE.hy3           say whether route setting accepts the file"));
+    return 2;
+}
+
+int exportFile(const QString& path) {
+    try {
+        FareFile::Reader reader(path);
+        const QByteArray csv = Hy3Csv::exportCsv(reader.readRecords());
+        std::fwrite(csv.constData(), 1, static_cast<size_t>(csv.size()), stdout);
+        return 0;
+    } catch (const Failure& f) {
+        printErr(QStringLiteral("%1: %2").arg(path, f.description()));
+        return 1;
+    }
+}
+
+int importFile(const QString& csvPath, const QString& outPath) {
+    QFile in(csvPath);
+    if (!in.open(QIODevice::ReadOnly)) {
+        printErr(QStringLiteral("%1: %2").arg(csvPath, in.errorString()));
+        return 1;
+    }
+    const Hy3Csv::ImportResult result = Hy3Csv::importCsv(in.readAll());
+    if (!result.error.isEmpty()) {
+        printErr(QStringLiteral("%1: %2").arg(csvPath, result.error));
+        return 1;
+    }
+    for (const QString& w : result.warnings) printErr(QStringLiteral("warning: ") + w);
+    QString error;
+    if (!FareFile::write(outPath, result.records, &error)) {
+        printErr(QStringLiteral("%1: %2").arg(outPath, error));
+        return 1;
+    }
+    return 0;
+}
+
+int checkFile(const QString& path) {
+    const Hy3Csv::CheckResult result = Hy3Csv::check(path);
+    std::puts(result.report.toLocal8Bit().constData());
+    return result.settable ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() == 2 && args[0] == "export") return exportFile(args[1]);
+    if (args.size() == 3 && args[0] == "import") return importFile(args[1], args[2]);
+    if (args.size() == 2 && args[0] == "check") return checkFile(args[1]);
+    return usage();
+}
