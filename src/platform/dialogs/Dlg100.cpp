@@ -1,4 +1,14 @@
 #include "../RealServices.h"
+#include "Dlg100Dialog.h"
 
-// Placeholder until the digit settings dialog lands: nothing is edited.
-int QtHelperDialogs::Call_dlg100(QWidget*, int16_t, int16_t&, int16_t&, int16_t&) { return 0; }
+// Modal, owned by the given window; 1 = OK with the edited values, 0 = cancelled.
+int QtHelperDialogs::Call_dlg100(QWidget* owner, int16_t digits, int16_t& zeroMode, int16_t& shift,
+                                 int16_t& fillZero) {
+    Dlg100Dialog dialog(owner, digits, {zeroMode, shift, fillZero});
+    if (dialog.exec() != QDialog::Accepted) return 0;
+    const auto s = dialog.settings();
+    zeroMode = s.zeroMode;
+    shift = s.shift;
+    fillZero = s.fillZero;
+    return 1;
+}

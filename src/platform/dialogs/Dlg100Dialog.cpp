@@ -1,0 +1,74 @@
+#include "Dlg100Dialog.h"
+
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <algorithm>
+
+Dlg100Dialog::Dlg100Dialog(QWidget* owner, int16_t digits, const Settings& initial)
+    : QDialog(owner), initialZeroMode_(initial.zeroMode) {
+    setObjectName(QStringLiteral("dlg100"));
+    setWindowTitle(QStringLiteral("数字表示の設定"));
+    setModal(true);
+
+    auto* layout = new QVBoxLayout(this);
+
+    auto* modeBox = new QGroupBox(QStringLiteral("ゼロ表示モード"), this);
+    auto* modeLayout = new QVBoxLayout(modeBox);
+    zeroModes_ = new QButtonGroup(this);
+    // What each mode shows for 0, -1 and an empty value.
+    const QString modes[] = {
+        QStringLiteral("モード0：0は消灯、-1は「-1」、空欄は消灯"),
+        QStringLiteral("モード1：0は「0」、-1は「-1」、空欄は「0」"),
+        QStringLiteral("モード2：0は消灯、-1は「0」、空欄は消灯"),
+        QStringLiteral("モード3：0は「0」、-1は「0」、空欄は「0」"),
+    };
+    for (int m = 0; m < 4; ++m) {
+        auto* b = new QRadioButton(modes[m], modeBox);
+        b->setObjectName(QStringLiteral("optZeroMode(%1)").arg(m));
+        zeroModes_->addButton(b, m);
+        modeLayout->addWidget(b);
+    }
+    if (auto* b = zeroModes_->button(initial.zeroMode)) b->setChecked(true);
+    layout->addWidget(modeBox);
+
+    const int positions = std::max<int>(digits, 1);
+    auto* form = new QFormLayout;
+    shift_ = new QSpinBox(this);
+    shift_->setObjectName(QStringLiteral("spnShift"));
+    shift_->setRange(0, positions - 1);
+    shift_->setValue(initial.shift);
+    shift_->setSuffix(QStringLiteral(" 桁"));
+    form->addRow(QStringLiteral("左へずらす桁数："), shift_);
+    fillZero_ = new QSpinBox(this);
+    fillZero_->setObjectName(QStringLiteral("spnFillZero"));
+    fillZero_->setRange(0, std::max<int>(digits, 0));
+    fillZero_->setValue(initial.fillZero);
+    fillZero_->setSuffix(QStringLiteral(" 桁"));
+    fillZero_->setSpecialValueText(QStringLiteral("しない"));
+    form->addRow(QStringLiteral("頭に0を付けて揃える桁数："), fillZero_);
+    layout->addLayout(form);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+Dlg100Dialog::Settings Dlg100Dialog::settings() const {
+    Settings s;
+    const int mode = zeroModes_->checkedId();
+    s.zeroMode = mode >= 0 ? static_cast<int16_t>(mode) : initialZeroMode_;
+    s.shift = static_cast<int16_t>(shift_->value());
+    s.fillZero = static_cast<int16_t>(fillZero_->value());
+    return s;
+}
