@@ -1,0 +1,106 @@
+// How soon a key press sounds: the time from PlaySoundFile to the first audio
+// buffer rendered by the sink, and the time PlaySoundFile itself takes to
+// return, for a short WAV played without waiting on one channel again and again.
+// Runs on the real-time null sink, so no sound card is needed.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "platform/Services.h"
+#include "sound/DemoSounds.h"
+#include "sound/GstMediaCommands.h"
+#include "sound/SoundFileWriter.h"
+#include "sound/mdlSndAPI.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int64_t nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+        .count();
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[size_t(p * double(v.size() - 1))];
+}
+
+void reportLatencies(benchmark::State& state, const std::vector<double>& returnMs,
+                     const std::vector<double>& firstBufferMs, int missed) {
+    state.counters["return_median_ms"] = percentile(returnMs, 0.5);
+    state.counters["return_p90_ms"] = percentile(returnMs, 0.9);
+    state.counters["first_buffer_median_ms"] = percentile(firstBufferMs, 0.5);
+    state.counters["first_buffer_p90_ms"] = percentile(firstBufferMs, 0.9);
+    state.counters["no_buffer"] = missed;
+}
+
+// Waits (without the event loop: nothing else runs in the benchmark) for the
+// channel's first rendered buffer; 0 when none came within a second.
+int64_t waitForFirstBuffer(const GstMediaCommands& commands, const QString& alias) {
+    const auto deadline = Clock::now() + std::chrono::seconds(1);
+    while (Clock::now() < deadline) {
+        if (const int64_t t = commands.status(alias).firstRenderSincePlayNs) return t;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return 0;
+}
+
+void playKeyClick(benchmark::State& state, const QString& file) {
+    GstMediaCommands commands(GstMediaCommands::Output::Null);
+    mdlSndAPI player(commands);
+    const QString alias = services().app->executableName() + QStringLiteral("S1");
+    std::vector<double> returnMs, firstBufferMs;
+    int missed = 0;
+    for (auto _ : state) {
+        const int64_t start = nowNs();
+        player.PlaySoundFile(file, QStringLiteral("S1"), false, 0);
+        const int64_t returned = nowNs();
+        const int64_t first = waitForFirstBuffer(commands, alias);
+        returnMs.push_back(double(returned - start) / 1e6);
+        if (first) {
+            firstBufferMs.push_back(double(first - start) / 1e6);
+            state.SetIterationTime(double(first - start) / 1e9);
+        } else {
+            ++missed;
+            state.SetIterationTime(1.0);
+        }
+        // Key presses come some tens of milliseconds apart at the quickest.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    player.CloseAllSounds();
+    reportLatencies(state, returnMs, firstBufferMs, missed);
+}
+
+void BM_KeyClickLatency(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("key.wav"));
+    SoundFileWriter::writeFile(
+        file, SoundFileWriter::wav(DemoSounds::keyClick(), DemoSounds::kSampleRate));
+    playKeyClick(state, file);
+}
+BENCHMARK(BM_KeyClickLatency)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+
+void BM_ParseOpenCommand(benchmark::State& state) {
+    GstMediaCommands commands(GstMediaCommands::Output::Null);
+    const QByteArray command = "open \"/tmp/no such folder/a.wav\" type waveaudio alias 386S1 wait";
+    for (auto _ : state) benchmark::DoNotOptimize(commands.sendCommand(command));
+}
+BENCHMARK(BM_ParseOpenCommand)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

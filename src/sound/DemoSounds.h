@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+// The demo route's sounds, synthesised so that nothing is shipped as a binary:
+// a key click, a chime for route setting, the two-tone stepping chime and a
+// short MIDI tune.
+namespace DemoSounds {
+
+constexpr int kSampleRate = 22050;
+
+// A plain sine tone with short fades at both ends (no clicks), for fixtures.
+std::vector<int16_t> sine(double frequency, int milliseconds, int sampleRate = kSampleRate);
+
+std::vector<int16_t> keyClick();
+std::vector<int16_t> routeSettingChime();
+std::vector<int16_t> steppingChime();
+QByteArray melodyMidi();
+
+struct File {
+    QString name;  // file name inside the demo's sounds folder
+    QByteArray bytes;
+};
+// Every demo sound as the file it is written to.
+std::vector<File> files();
+
+}  // namespace DemoSounds

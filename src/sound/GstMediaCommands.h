@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+#include "MediaCommandSink.h"
+
+struct MediaCommand;
+class GstChannel;
+
+// Our own small multimedia command interpreter on GStreamer: it understands
+// the commands the sound player sends (see MediaCommand.h) and keeps one
+// playbin per alias.
+class GstMediaCommands : public MediaCommandSink {
+  public:
+    enum class Output {
+        Detect,  // the sound device when there is one, else the null sink
+        Null,    // always the real-time null sink (tests, benchmarks)
+    };
+    explicit GstMediaCommands(Output output = Output::Detect);
+    ~GstMediaCommands() override;
+    GstMediaCommands(const GstMediaCommands&) = delete;
+    GstMediaCommands& operator=(const GstMediaCommands&) = delete;
+
+    int sendCommand(const QByteArray& command) override;
+    int execute(const MediaCommand& command);
+
+    // What a channel is doing, for tests and benchmarks.
+    struct ChannelStatus {
+        bool open = false;
+        bool playing = false;
+        qint64 positionMs = -1;
+        int64_t renderedBuffers = 0;         // null sink only
+        int64_t firstRenderSincePlayNs = 0;  // steady clock; null sink only
+    };
+    ChannelStatus status(const QString& alias) const;
+
+    // False when GStreamer or its playbin is missing: every open then fails.
+    static bool frameworkAvailable();
+
+  private:
+    GstChannel* channel(const QString& alias, bool create);
+
+    Output output_;
+    QString sinkFactory_;
+    bool sinkChosen_ = false;
+    QHash<QString, std::shared_ptr<GstChannel>> channels_;  // by alias, upper-cased
+};
+
+// The process-wide interpreter the program's sound player talks to.
+GstMediaCommands& systemMediaCommands();

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+
+// Where multimedia command strings go: the stand-in for the operating system's
+// multimedia command interface. A command is a code page 932 string such as
+// "open \"C:\\a.wav\" type waveaudio alias 386S1 wait"; the answer is 0 for
+// success or one of MediaCommandError for a failure.
+class MediaCommandSink {
+  public:
+    virtual ~MediaCommandSink() = default;
+    virtual int sendCommand(const QByteArray& command) = 0;
+};
+
+// Failure answers of a command. The player only checks the open command's
+// answer against 0; the values are kept distinct so tests and logs can tell them apart.
+enum MediaCommandError : int {
+    MediaOk = 0,
+    MediaUnknownCommand = 1,  // the first word is not a command we know
+    MediaBadSyntax = 2,       // a missing or unknown keyword, a bad number
+    MediaUnknownDeviceType = 3,
+    MediaAliasInUse = 4,    // open on an alias that is still open
+    MediaAliasNotOpen = 5,  // play or stop on an alias that is not open
+    MediaFileNotFound = 6,
+    MediaCannotPlayFile = 7,  // not of the device type, or not decodable
+    MediaNoFramework = 8,     // the media framework or one of its parts is missing
+};

@@ -1,0 +1,65 @@
+#include "mdlSndAPI.h"
+
+#include <thread>
+
+#include "GstMediaCommands.h"
+#include "MediaCommandSink.h"
+#include "platform/Cp932.h"
+#include "platform/FileHelpers.h"
+#include "platform/Services.h"
+
+namespace {
+
+QString aliasOf(const QString& channel) { return services().app->executableName() + channel; }
+
+// Blanks only, as the ending is compared after a plain trim.
+QString trimBlanks(const QString& text) {
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text[begin] == QLatin1Char(' ')) ++begin;
+    while (end > begin && text[end - 1] == QLatin1Char(' ')) --end;
+    return text.mid(begin, end - begin);
+}
+
+}  // namespace
+
+mdlSndAPI::mdlSndAPI() : sink_(systemMediaCommands()) {}
+
+mdlSndAPI::mdlSndAPI(MediaCommandSink& sink) : sink_(sink) {}
+
+int mdlSndAPI::send(const QString& command) { return sink_.sendCommand(Cp932::encode(command)); }
+
+QString mdlSndAPI::typeClause(const QString& fileName) {
+    const QString ending = trimBlanks(fileName.right(3).toUpper());
+    if (ending == QLatin1String("WAV")) return QStringLiteral(" type waveaudio alias ");
+    if (ending == QLatin1String("MP3")) return QStringLiteral(" type mpegvideo alias ");
+    if (ending == QLatin1String("MID")) return QStringLiteral(" type sequencer alias ");
+    return QString();
+}
+
+void mdlSndAPI::PlaySoundFile(const QString& fileName, const QString& channel, bool waitForEnd,
+                              int pauseMs) {
+    if (fileName.isEmpty() || !FileHelpers::FileExists(fileName)) return;
+    const QString alias = aliasOf(channel);
+    send(QStringLiteral("close ") + alias);
+
+    const QString clause = typeClause(fileName);
+    if (clause.isEmpty()) return;
+    if (send(QStringLiteral("open \"") + fileName + QLatin1Char('"') + clause + alias +
+             QStringLiteral(" wait")) != 0)
+        return;
+
+    if (waitForEnd) {
+        send(QStringLiteral("play ") + alias + QStringLiteral(" from 0 wait"));
+        // A negative pause would be an endless sleep; it counts as none.
+        if (pauseMs > 0) services().waiter->waitMs(pauseMs);
+    } else {
+        send(QStringLiteral("stop ") + alias);
+        send(QStringLiteral("play ") + alias + QStringLiteral(" from 0"));
+        std::this_thread::yield();
+    }
+}
+
+void mdlSndAPI::CloseAllSounds() {
+    for (const char* channel : {"S1", "S2", "S3", "S4"})
+        send(QStringLiteral("close ") + aliasOf(QLatin1String(channel)));
+}
