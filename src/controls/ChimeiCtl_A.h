@@ -1,18 +1,112 @@
 #pragma once
 
+#include <QImage>
+#include <QVariantMap>
 #include <QWidget>
+#include <cstdint>
+#include <memory>
+
+#include "controls/chimei/ScrollClock.h"
+#include "controls/chimei/ScrollMotion.h"
+
+class GlyphSource;
 
 // The stop-name strip: a vertical LED dot-matrix that writes a text one
-// character under the other and scrolls it when it is long.
-// (First cut: the interface the board uses; drawing and scrolling follow.)
+// character under the other, each as a 16 x 16 dot glyph with dots two pixels
+// apart. Up to six characters stand still, centred; longer texts scroll upward
+// in an endless loop with a pause before each pass. The scroll runs from a
+// timer, so the program keeps answering while a long name moves.
 class ChimeiCtl_A : public QWidget {
     Q_OBJECT
-public:
-    explicit ChimeiCtl_A(QWidget* parent = nullptr);
+  public:
+    static constexpr uint32_t kDefaultBackColor = 0x808080;  // 0x00BBGGRR
+    static constexpr uint32_t kDefaultForeColor = 0x00BEFF;  // amber
+    static constexpr int16_t kDefaultSpeed = 5;
+    static constexpr int32_t kDefaultScrollStartWait = 1500;
+    static constexpr int16_t kDefaultAppearance = 1;
+    // The designed size of the frame.
+    static constexpr int kDesignedWidth = 37;
+    static constexpr int kDesignedHeight = 196;
 
+    explicit ChimeiCtl_A(QWidget* parent = nullptr);
+    // With a given time source and glyph source (tests, measurements).
+    ChimeiCtl_A(std::unique_ptr<ScrollClock> clock, GlyphSource& glyphs, QWidget* parent = nullptr);
+    ~ChimeiCtl_A() override;
+
+    // Background of strip and frame; setting it erases the dots drawn.
+    uint32_t BackColor() const { return backColor_; }
+    void setBackColor(uint32_t colour);
+    // Colour of the dots drawn from now on.
+    uint32_t ForeColor() const { return foreColor_; }
+    void setForeColor(uint32_t colour);
+    // Scroll step in 1/200 pixel per pass; takes effect at once.
+    int16_t Speed() const { return speed_; }
+    void setSpeed(int16_t speed);
+    // Pause in milliseconds before the first pass and at every wrap.
+    int32_t ScrollStartWait() const { return scrollStartWait_; }
+    void setScrollStartWait(int32_t milliseconds);
+    // 2 selects the close layout of two-character texts.
+    int16_t Mode() const { return mode_; }
+    void setMode(int16_t mode);
+    // 0 flat border, otherwise three-dimensional; setting it erases the dots
+    // and resizes the frame.
+    int16_t Appearance() const { return appearance_; }
+    void setAppearance(int16_t appearance);
+    // Font choice per character, 0 to 4 (other values act as 0).
+    int16_t FontMode() const { return fontMode_; }
+    void setFontMode(int16_t mode);
+    bool FontBold() const { return fontBold_; }
+    void setFontBold(bool bold);
+
+    void Refresh();
+    // Draws the dots of one character with its cell's top left at (X, Y) on the
+    // strip; erases nothing.
+    void DrawDot16(int X, int Y, const QString& strText);
+    // Shows the text; an empty text blanks the strip. Ends any running scroll
+    // and starts a new one when the text is longer than six characters.
     void SetChimei(const QString& text);
     const QString& text() const { return text_; }
 
-private:
+    // The saved property set: values equal to their defaults are left out.
+    QVariantMap WriteProperties() const;
+    void ReadProperties(const QVariantMap& properties);
+
+    // What is on the strip (its persistent image) and where it stands.
+    const QImage& stripImage() const { return strip_; }
+    int stripTop() const { return motion_.top(); }
+    int stripHeight() const { return strip_.height(); }
+    bool isScrolling() const { return motion_.running(); }
+    QRect clientRect() const;
+
+  signals:
+    // A property changed (for the container's saved property set).
+    void propertyChanged(const QString& name);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    void blankStrip(int height);
+    void stopScroll();
+    void onWake();
+    void advanceScroll();
+    void scheduleWake();
+    void changed(const char* name);
+
+    std::unique_ptr<ScrollClock> clock_;
+    GlyphSource& glyphs_;
+    ScrollMotion motion_;
+    bool advancing_ = false;
+
     QString text_;
+    QImage strip_;
+    int paintedTop_ = 0;
+    uint32_t backColor_ = kDefaultBackColor;
+    uint32_t foreColor_ = kDefaultForeColor;
+    int16_t speed_ = kDefaultSpeed;
+    int32_t scrollStartWait_ = kDefaultScrollStartWait;
+    int16_t mode_ = 0;
+    int16_t appearance_ = kDefaultAppearance;
+    int16_t fontMode_ = 0;
+    bool fontBold_ = false;
 };
