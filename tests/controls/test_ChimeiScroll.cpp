@@ -1,0 +1,234 @@
+// The strip's scroll, driven by a manual clock: pauses, steps per nominal pass,
+// wrap, restarts and stops. No real time passes.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <chrono>
+
+#include "controls/ChimeiCtl_A.h"
+#include "controls/chimei/GlyphSource.h"
+#include "controls/chimei/ManualScrollClock.h"
+#include "controls/chimei/ScrollMotion.h"
+
+using namespace std::chrono_literals;
+using Duration = ScrollClock::Duration;
+
+namespace {
+
+const QString kSeven = QStringLiteral("停留所前駅東京");     // 7 characters: 224 tall
+const QString kNine = QStringLiteral("市役所前南口交差点");  // 9 characters
+
+Duration passes(int64_t n) { return ScrollMotion::timeOfPasses(n); }
+
+class ChimeiScroll : public ::testing::Test {
+  protected:
+    ChimeiScroll() {
+        auto owned = std::make_unique<ManualScrollClock>();
+        clock = owned.get();
+        // Wake at every change of the top, so the top is exact at any moment.
+        clock->setFrameInterval(0ns);
+        strip = std::make_unique<ChimeiCtl_A>(std::move(owned), GlyphSource::shared());
+    }
+    // Moves the clock to an absolute moment.
+    void at(Duration t) {
+        ASSERT_GE(t, clock->now());
+        clock->advance(t - clock->now());
+    }
+    ManualScrollClock* clock = nullptr;
+    std::unique_ptr<ChimeiCtl_A> strip;
+};
+
+}  // namespace
+
+TEST(ChimeiScrollMotion, PassesAndTheirMoments) {
+    for (int64_t n : {0LL, 1LL, 2LL, 3LL, 2399LL, 2400LL, 2401LL, 1'000'000LL, 86'400LL * 2400}) {
+        const Duration t = ScrollMotion::timeOfPasses(n);
+        EXPECT_EQ(ScrollMotion::passesIn(t), n) << n;
+        if (n > 0) {
+            EXPECT_EQ(ScrollMotion::passesIn(t - 1ns), n - 1) << n;
+        }
+    }
+    EXPECT_EQ(ScrollMotion::passesIn(1s), ScrollMotion::kNominalPassesPerSecond);
+    EXPECT_EQ(ScrollMotion::passesIn(-5s), 0);
+}
+
+TEST_F(ChimeiScroll, DefaultSpeedMovesSixtyPixelsASecond) {
+    strip->SetChimei(kSeven);
+    EXPECT_EQ(strip->stripHeight(), 224);
+    EXPECT_TRUE(strip->isScrolling());
+    at(1499ms);
+    EXPECT_EQ(strip->stripTop(), 0) << "still in the start pause";
+    at(1500ms + 1s);
+    EXPECT_EQ(strip->stripTop(), -60);
+    at(1500ms + 5s);
+    EXPECT_EQ(strip->stripTop(), -300);
+}
+
+TEST_F(ChimeiScroll, PauseStepWrapPause) {
+    strip->setSpeed(200);  // one pixel a pass
+    strip->SetChimei(kSeven);
+    const Duration moveStart = 1500ms;
+    at(moveStart + passes(1));
+    EXPECT_EQ(strip->stripTop(), -1);
+    at(moveStart + passes(100));
+    EXPECT_EQ(strip->stripTop(), -100);
+    // The text and a further window height of blank: 32 x 7 + 196 pixels.
+    const int64_t cycle = 32 * 7 + 196;
+    at(moveStart + passes(cycle - 1));
+    EXPECT_EQ(strip->stripTop(), -(cycle - 1));
+    const Duration wrap = moveStart + passes(cycle);
+    at(wrap);
+    EXPECT_EQ(strip->stripTop(), 0) << "back at the top";
+    at(wrap + 1499ms);
+    EXPECT_EQ(strip->stripTop(), 0) << "pausing again";
+    at(wrap + 1500ms + passes(3));
+    EXPECT_EQ(strip->stripTop(), -3);
+    // The second cycle is as long as the first.
+    at(wrap + 1500ms + passes(cycle - 1));
+    EXPECT_EQ(strip->stripTop(), -(cycle - 1));
+    at(wrap + 1500ms + passes(cycle));
+    EXPECT_EQ(strip->stripTop(), 0);
+}
+
+TEST_F(ChimeiScroll, WrapFollowsTheWindowHeight) {
+    strip->setAppearance(0);  // 35 x 185
+    strip->setSpeed(200);
+    strip->SetChimei(kNine);
+    const int64_t cycle = 32 * 9 + 185;
+    at(1500ms + passes(cycle - 1));
+    EXPECT_EQ(strip->stripTop(), -(cycle - 1));
+    at(1500ms + passes(cycle));
+    EXPECT_EQ(strip->stripTop(), 0);
+}
+
+TEST_F(ChimeiScroll, SpeedIsReadAfreshAndPausesOnEachWrap) {
+    strip->setSpeed(200);
+    strip->SetChimei(kSeven);
+    at(1500ms + passes(100));
+    strip->setSpeed(400);
+    at(1500ms + passes(110));
+    EXPECT_EQ(strip->stripTop(), -120) << "the new speed counts from the change on";
+    // A pause that begins later reads the wait afresh.
+    strip->setScrollStartWait(3000);
+    const int64_t left = (420 - 120 + 1) / 2;  // passes at 2 px to reach -420
+    const Duration wrap = 1500ms + passes(110 + left);
+    at(wrap);
+    EXPECT_EQ(strip->stripTop(), 0);
+    at(wrap + 2999ms);
+    EXPECT_EQ(strip->stripTop(), 0);
+    at(wrap + 3000ms + passes(1));
+    EXPECT_EQ(strip->stripTop(), -2);
+}
+
+TEST_F(ChimeiScroll, ZeroSpeedBecomesOneWhenMovingBegins) {
+    strip->setSpeed(0);
+    QSignalSpy changed(strip.get(), &ChimeiCtl_A::propertyChanged);
+    strip->SetChimei(kSeven);
+    at(1500ms);
+    EXPECT_EQ(strip->Speed(), 1);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toString(), QStringLiteral("Speed"));
+    at(1500ms + 1s);
+    EXPECT_EQ(strip->stripTop(), -12) << "2400 passes of 1/200 pixel";
+}
+
+TEST_F(ChimeiScroll, NegativeSpeedMovesDownAndNeverWraps) {
+    strip->setSpeed(-200);
+    strip->SetChimei(kSeven);
+    at(1500ms + passes(50));
+    EXPECT_EQ(strip->stripTop(), 50);
+    at(1500ms + 10s);
+    EXPECT_EQ(strip->stripTop(), 24000);
+    EXPECT_TRUE(strip->isScrolling());
+}
+
+TEST_F(ChimeiScroll, ShortNameStopsTheScrollAtOnce) {
+    strip->setSpeed(200);
+    strip->SetChimei(kSeven);
+    at(1500ms + passes(77));
+    ASSERT_EQ(strip->stripTop(), -77);
+    strip->SetChimei(QStringLiteral("東京"));
+    EXPECT_EQ(strip->stripTop(), 0);
+    EXPECT_EQ(strip->stripHeight(), 192);
+    EXPECT_FALSE(strip->isScrolling());
+    EXPECT_FALSE(clock->wakePending()) << "a static strip runs no timer";
+    at(clock->now() + 10s);
+    EXPECT_EQ(strip->stripTop(), 0);
+}
+
+TEST_F(ChimeiScroll, LongNameRestartsAndOnlyOneScrollRuns) {
+    strip->SetChimei(kSeven);
+    at(1500ms + 2s);
+    ASSERT_EQ(strip->stripTop(), -120);
+    const Duration restart = clock->now();
+    strip->SetChimei(kNine);
+    EXPECT_EQ(strip->stripTop(), 0) << "redrawn at the top at once";
+    EXPECT_EQ(strip->stripHeight(), 288);
+    // Given again during its own start pause: redrawn, pause begins anew.
+    at(restart + 700ms);
+    strip->SetChimei(kSeven);
+    EXPECT_EQ(strip->stripHeight(), 224);
+    const Duration last = clock->now();
+    at(last + 1499ms);
+    EXPECT_EQ(strip->stripTop(), 0);
+    at(last + 1500ms + 1s);
+    EXPECT_EQ(strip->stripTop(), -60) << "one scroll's speed, not two";
+}
+
+TEST_F(ChimeiScroll, BlankStripRunsNoTimer) {
+    strip->SetChimei(kSeven);
+    EXPECT_TRUE(clock->wakePending());
+    strip->SetChimei(QString());
+    EXPECT_FALSE(clock->wakePending());
+    EXPECT_FALSE(strip->isScrolling());
+
+    strip->SetChimei(kSeven);
+    at(clock->now() + 2s);
+    strip->setBackColor(0x000000);  // erases the dots: nothing left to move
+    EXPECT_FALSE(clock->wakePending());
+    EXPECT_EQ(strip->stripTop(), 0);
+
+    for (const QString& text : {QStringLiteral("停"), QStringLiteral("停留所前駅東")}) {
+        strip->SetChimei(text);
+        EXPECT_FALSE(clock->wakePending()) << text.toStdString();
+    }
+}
+
+TEST_F(ChimeiScroll, NegativeWaitActsAsNoWait) {
+    strip->setScrollStartWait(-1);
+    strip->setSpeed(200);
+    strip->SetChimei(kSeven);
+    at(passes(5));
+    EXPECT_EQ(strip->stripTop(), -5);
+}
+
+TEST_F(ChimeiScroll, RepaintsNoFasterThanTheFrameRate) {
+    clock->setFrameInterval(Duration(16'666'667));
+    strip->setSpeed(-2000);  // ten pixels a pass, downward: never wraps
+    strip->SetChimei(kNine);
+    at(1500ms);
+    const int before = clock->wakeRequests();
+    at(1500ms + 1s);
+    EXPECT_LE(clock->wakeRequests() - before, 61);
+    EXPECT_GE(clock->wakeRequests() - before, 50);
+
+    // A slow strip wakes only when its top changes: 12 pixels a second.
+    strip->setSpeed(1);
+    strip->SetChimei(kNine);
+    at(clock->now() + 1500ms);
+    const int slow = clock->wakeRequests();
+    at(clock->now() + 1s);
+    EXPECT_LE(clock->wakeRequests() - slow, 13);
+    EXPECT_EQ(strip->stripTop(), -12);
+}
+
+TEST_F(ChimeiScroll, TheFrameShowsTheMovedStrip) {
+    strip->setSpeed(200);
+    strip->SetChimei(kSeven);
+    at(1500ms + passes(40));
+    const QImage shot = strip->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The strip's rows 40 to 223, then the background below its end.
+    EXPECT_EQ(shot.copy(2, 2, 33, 184), strip->stripImage().copy(0, 40, 33, 184));
+    for (int y = 186; y < 194; ++y)
+        for (int x = 2; x < 35; ++x) ASSERT_EQ(shot.pixel(x, y), 0xFF808080u) << x << "," << y;
+}
