@@ -1,0 +1,228 @@
+#include "Form1.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+#include <cmath>
+
+#include "board/PanelPicture.h"
+#include "board/WindowRegion.h"
+#include "board/mdl386_000.h"
+#include "platform/Failure.h"
+#include "platform/Services.h"
+
+namespace {
+
+QString indexed(const char* name, int index) {
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
+// Cells with their settings moved one position to the left until the digit
+// settings are set by the settings file or a double-click.
+bool startsShifted(int cell) { return cell == 48 || cell == 50 || cell == 58 || cell == 60; }
+
+}  // namespace
+
+Form1::Form1(OptionsModel& options, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), options_(options) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Form2"));
+    setFixedSize(BoardLayout::kClientWidthTwips / BoardLayout::kTwipsPerPixel,
+                 BoardLayout::kClientHeightTwips / BoardLayout::kTwipsPerPixel);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    imgRes_[0] = PanelPicture::builtIn();
+
+    chimeiCtl_ = new ChimeiCtl_A(this);
+    chimeiCtl_->setObjectName(QStringLiteral("ChimeiCtl"));
+    chimeiCtl_->setGeometry(BoardLayout::toPixels(BoardLayout::kChimeiCtl));
+
+    // The cells as the window defines them: through their stored property sets,
+    // so each shows only its background until its first redraw.
+    for (int i = 0; i <= BoardLayout::kCellCount; ++i) {
+        auto* d = new K_Degit(this);
+        d->setObjectName(indexed("Degit", i));
+        DegitPropertySet stored{{QStringLiteral("keta"), 4}};
+        if (startsShifted(i)) stored.emplace_back(QStringLiteral("shift"), 1);
+        d->ReadProperties(stored);
+        d->setGeometry(BoardLayout::toPixels(i == 0 ? BoardLayout::kDegitTemplate
+                                                    : BoardLayout::cellTwips(i)));
+        connect(d, &K_Degit::DblClick, this, [this, i] { Degit_DblClick(i); });
+        degit_[i] = d;
+
+        auto* l = new TicketNumberLabel(this);
+        l->setObjectName(indexed("lblSeiriNum", i));
+        l->setGeometry(BoardLayout::toPixels(i == 0 ? BoardLayout::kLabelTemplate
+                                                    : BoardLayout::labelTwips(i)));
+        labels_[i] = l;
+    }
+    degit_[0]->hide();
+    labels_[0]->setFontName(QStringLiteral("カナリエ数字平体"));
+    labels_[0]->setFontSize(12.75);
+    labels_[0]->setText(QStringLiteral("１"));
+    labels_[0]->hide();
+
+    // The clock: hidden on this board, so its timer never runs.
+    for (int i = 0; i < 2; ++i) {
+        auto* t = new K_Degit(this);
+        t->setObjectName(indexed("TimeDegit", i));
+        t->ReadProperties({{QStringLiteral("keta"), 2}});
+        t->setGeometry(BoardLayout::toPixels(BoardLayout::kTimeDegit[i]));
+        t->hide();
+        timeDegit_[i] = t;
+    }
+    timer1_ = new QTimer(this);
+    timer1_->setObjectName(QStringLiteral("Timer1"));
+    timer1_->setInterval(1000);
+    connect(timer1_, &QTimer::timeout, this, &Form1::Timer1_Timer);
+}
+
+Form1::~Form1() = default;
+
+void Form1::Form_Load() {
+    mdl386_000::ResetAllDegits(*this);
+    // The options model stands in for the options dialog; it exists already.
+    mdl386_000::SetBoardDefaults(*this, options_);
+    if (hooks_.showControlPanel) hooks_.showControlPanel();
+    // Top of the window order, not topmost.
+    if (controlPanel_) controlPanel_->raise();
+    move(0, 0);
+    placeControlPanel();
+    applyWindowRegion();
+    update();
+    if (hooks_.loadIni) hooks_.loadIni();
+}
+
+void Form1::placeControlPanel() {
+    if (!controlPanel_) return;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    // The whole screen, not the work area: the two windows may overlap.
+    const QRect s = screen->geometry();
+    const QRect frame = controlPanel_->frameGeometry();
+    controlPanel_->move(s.x() + s.width() - frame.width(), s.y() + s.height() - frame.height());
+}
+
+void Form1::applyWindowRegion() { setMask(roundRectRegion(width(), height(), 1, 1)); }
+
+K_Degit& Form1::Degit(int index) {
+    if (index < 0 || index > BoardLayout::kCellCount) throw Failure::subscriptOutOfRange();
+    return *degit_[index];
+}
+
+TicketNumberLabel& Form1::lblSeiriNum(int index) {
+    if (index < 0 || index > BoardLayout::kCellCount) throw Failure::subscriptOutOfRange();
+    return *labels_[index];
+}
+
+K_Degit& Form1::TimeDegit(int index) {
+    if (index < 0 || index > 1) throw Failure::subscriptOutOfRange();
+    return *timeDegit_[index];
+}
+
+QImage& Form1::imgRes(int index) {
+    if (index < 0 || index > 2) throw Failure::subscriptOutOfRange();
+    return imgRes_[index];
+}
+
+void Form1::setPicture(const QImage& picture) {
+    picture_ = picture;
+    update();
+}
+
+Form1::FormInfo Form1::GetFormInfo() const {
+    const QPoint p = frameGeometry().topLeft();
+    return {p.x() * BoardLayout::kTwipsPerPixel, p.y() * BoardLayout::kTwipsPerPixel};
+}
+
+void Form1::SetFormInfo(const FormInfo& info) {
+    const auto px = [](int32_t twips) {
+        return static_cast<int>(
+            std::lround(static_cast<double>(twips) / BoardLayout::kTwipsPerPixel));
+    };
+    move(px(info.left), px(info.top));
+}
+
+void Form1::ResetDegit(int cell, bool lit) {
+    if (cell < 1 || cell > BoardLayout::kCellCount) throw Failure::subscriptOutOfRange();
+    Degit(cell).ResetDegit(lit);
+}
+
+void Form1::SetCellValue(int cell, const ScalarValue& value) {
+    if (cell < 1 || cell > BoardLayout::kCellCount) throw Failure::subscriptOutOfRange();
+    Degit(cell).setValue(value);
+}
+
+void Form1::SetChimei(const QString& text) { chimeiCtl_->SetChimei(text); }
+
+void Form1::Degit_DblClick(int index) {
+    K_Degit& clicked = Degit(index);
+    if (!clicked.UserSet()) return;
+
+    // The control panel waits while the dialog is open, whatever the dialog's result.
+    QPointer<QWidget> panel = controlPanel_;
+    struct Reenable {
+        QPointer<QWidget>& panel;
+        ~Reenable() {
+            if (panel) panel->setEnabled(true);
+        }
+    } reenable{panel};
+    if (panel) panel->setEnabled(false);
+
+    if (clicked.ShowSetDlg() != 1) return;
+    const int16_t zero = clicked.ZeroMode(), shift = clicked.Shift(), fill = clicked.FillZero();
+    for (int i = 1; i <= BoardLayout::kCellCount; ++i) {
+        K_Degit& d = Degit(i);
+        const ScalarValue v = d.Value();
+        d.setShift(shift);
+        d.setFillZero(fill);
+        d.setZeroMode(zero);
+        d.setValue(v);
+    }
+}
+
+void Form1::Timer1_Timer() {
+    const QString now = services().clock->now().toString(QStringLiteral("HH:mm:ss"));
+    TimeDegit(0).setValue(static_cast<double>(now.mid(0, 2).toInt()));
+    TimeDegit(1).setValue(static_cast<double>(now.mid(3, 2).toInt()));
+}
+
+void Form1::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    p.fillRect(event->rect(), Qt::black);
+    if (!picture_.isNull()) p.drawImage(event->rect(), picture_, event->rect());
+}
+
+bool Form1::startSystemDrag() {
+    QWindow* w = windowHandle();
+    return w && w->startSystemMove();
+}
+
+void Form1::mousePressEvent(QMouseEvent* event) {
+    // Only the window's own surface drags: presses on cells, labels or the strip do not.
+    if (event->button() != Qt::LeftButton || childAt(event->position().toPoint())) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (startSystemDrag()) return;
+    dragging_ = true;
+    dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+}
+
+void Form1::mouseMoveEvent(QMouseEvent* event) {
+    if (dragging_ && (event->buttons() & Qt::LeftButton)) {
+        move(event->globalPosition().toPoint() - dragOffset_);
+        event->accept();
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void Form1::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) dragging_ = false;
+    QWidget::mouseReleaseEvent(event);
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "board/BoardLayout.h"
+#include "board/TicketNumberLabel.h"
+#include "controls/ChimeiCtl_A.h"
+#include "controls/DisplayPorts.h"
+#include "controls/K_Degit.h"
+
+class OptionsModel;
+
+// The fare board: a frameless 704 x 289 window with the panel picture, 60 fare
+// cells in 6 rows of 10 with a ticket-number label above each, and the
+// stop-name strip at the left. It is the program's start-up window.
+class Form1 : public QWidget, public BoardCells, public StopNameDisplay {
+    Q_OBJECT
+  public:
+    // The later parts of start-up, which live in other windows.
+    struct LoadHooks {
+        // Creates and shows the control panel; it registers itself with setControlPanel.
+        std::function<void()> showControlPanel;
+        // Reads the settings file, if there is one, into the windows.
+        std::function<void()> loadIni;
+    };
+
+    // The window's position for the settings file, in twips.
+    struct FormInfo {
+        int32_t left = 0;
+        int32_t top = 0;
+    };
+
+    explicit Form1(OptionsModel& options, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // Start-up; runs once, before the window is first shown.
+    void Form_Load();
+    void setLoadHooks(LoadHooks hooks) { hooks_ = std::move(hooks); }
+
+    // The control panel window: disabled while the digit settings dialog is open,
+    // raised and put at the screen's bottom right corner at start-up.
+    void setControlPanel(QWidget* panel) { controlPanel_ = panel; }
+    QWidget* controlPanel() const { return controlPanel_; }
+
+    // Cells 1 to 60 and the hidden template 0; labels likewise; clock groups 0 and 1.
+    // Any other index fails with subscript out of range.
+    K_Degit& Degit(int index);
+    TicketNumberLabel& lblSeiriNum(int index);
+    K_Degit& TimeDegit(int index);
+    ChimeiCtl_A& ChimeiCtl() { return *chimeiCtl_; }
+    QTimer& Timer1() { return *timer1_; }
+    // Picture holders of the backlight modes OFF, ON1 and ON2.
+    QImage& imgRes(int index);
+
+    // The window's picture, drawn under every control.
+    const QImage& Picture() const { return picture_; }
+    void setPicture(const QImage& picture);
+
+    // The quit sequence's part: the region belongs to the window system, nothing is freed.
+    void DeleteRgn() {}
+    FormInfo GetFormInfo() const;
+    void SetFormInfo(const FormInfo& info);
+
+    // BoardCells, StopNameDisplay
+    void ResetDegit(int cell, bool lit) override;
+    void SetCellValue(int cell, const ScalarValue& value) override;
+    void SetChimei(const QString& text) override;
+
+    // Event handlers, public so the sequences can be driven directly.
+    void Degit_DblClick(int index);
+    void Timer1_Timer();
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+    // Hands the drag to the window system; false where it cannot move windows.
+    virtual bool startSystemDrag();
+
+  private:
+    void placeControlPanel();
+    void applyWindowRegion();
+
+    OptionsModel& options_;
+    LoadHooks hooks_;
+    QPointer<QWidget> controlPanel_;
+
+    std::array<K_Degit*, BoardLayout::kCellCount + 1> degit_{};
+    std::array<TicketNumberLabel*, BoardLayout::kCellCount + 1> labels_{};
+    std::array<K_Degit*, 2> timeDegit_{};
+    ChimeiCtl_A* chimeiCtl_ = nullptr;
+    QTimer* timer1_ = nullptr;
+    std::array<QImage, 3> imgRes_;
+    QImage picture_;
+
+    // Our own move, where the window system offers none.
+    bool dragging_ = false;
+    QPoint dragOffset_;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QLabel>
+#include <cstdint>
+
+// A ticket-number label above a board cell: centred text on a transparent
+// background, its typeface named as the board names it (see BoardFaces).
+class TicketNumberLabel : public QLabel {
+    Q_OBJECT
+  public:
+    explicit TicketNumberLabel(QWidget* parent = nullptr);
+
+    const QString& FontName() const { return fontName_; }
+    void setFontName(const QString& windowsFace);
+    double FontSize() const { return fontSize_; }
+    void setFontSize(double points);
+    bool FontBold() const { return fontBold_; }
+    void setFontBold(bool bold);
+    // 0x00BBGGRR
+    uint32_t ForeColor() const { return foreColor_; }
+    void setForeColor(uint32_t colour);
+
+  private:
+    void applyFont();
+
+    QString fontName_ = QStringLiteral("K_NumC1");
+    double fontSize_ = 12.0;
+    bool fontBold_ = true;
+    uint32_t foreColor_ = 0xFFFFFF;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "board/Form1.h"
+#include "settings/OptionsModel.h"
+#include "support/TestServices.h"
+
+// A board with fake services; drags are recorded instead of handed to the
+// window system, which the offscreen platform does not have.
+class RecordingForm1 : public Form1 {
+  public:
+    using Form1::Form1;
+    int systemDrags = 0;
+    bool systemDragWorks = false;
+
+  protected:
+    bool startSystemDrag() override {
+        ++systemDrags;
+        return systemDragWorks;
+    }
+};
+
+class BoardTest : public ::testing::Test {
+  protected:
+    FakeServices fakes;
+    OptionsModel options{fakes.clock};
+    RecordingForm1 board{options};
+};
