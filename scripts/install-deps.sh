@@ -15,6 +15,7 @@ PACKAGES=(
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   timgm6mb-soundfont
+  gstreamer1.0-alsa
   # speech: espeak-ng speaks Japanese kana, MeCab gives the readings of kanji
   libespeak-ng-dev espeak-ng-data libmecab-dev mecab mecab-ipadic-utf8
   # barcodes on tickets

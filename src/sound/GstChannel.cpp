@@ -15,6 +15,7 @@ constexpr int kPlayFlagAudio = 0x2;  // playbin: audio only, no video or subtitl
 constexpr GstClockTime kPrerollTimeout = 5 * GST_SECOND;
 constexpr int kWatchIntervalMs = 250;
 constexpr int kStallLimitMs = 5000;  // a waited sound whose clock stands still this long ends
+constexpr double kMidiGain = 0.6;
 constexpr int kKeepLoadedMs = 3000;  // how long a closed channel stays ready to reopen
 
 int64_t steadyNowNs() {
@@ -236,5 +237,8 @@ void GstChannel::onElementSetup(GstElement*, GstElement* element, gpointer) {
         const QString font = AudioOutput::soundFont();
         if (!font.isEmpty())
             g_object_set(element, "soundfont", QFile::encodeName(font).constData(), nullptr);
+        // The synthesiser's own default is some 20 dB below a full-scale wave file.
+        if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "synth-gain"))
+            g_object_set(element, "synth-gain", kMidiGain, nullptr);
     }
 }

@@ -1,0 +1,259 @@
+// The interpreter on real GStreamer, with the real-time null sink: no sound
+// card is needed, yet sounds take their real length.
+#include <gst/gst.h>
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "RecordingCommandSink.h"
+#include "sound/DemoSounds.h"
+#include "sound/GstMediaCommands.h"
+#include "sound/SoundFileWriter.h"
+#include "sound/mdlSndAPI.h"
+#include "support/TestServices.h"
+
+namespace {
+
+constexpr int kRate = DemoSounds::kSampleRate;
+
+class GstPlayback : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (!GstMediaCommands::frameworkAvailable()) GTEST_SKIP() << "no GStreamer playbin";
+    }
+
+    void SetUp() override {
+        if (!GstMediaCommands::frameworkAvailable()) GTEST_SKIP() << "no GStreamer playbin";
+        ASSERT_TRUE(dir.isValid());
+    }
+    void TearDown() override { player.CloseAllSounds(); }
+
+    QString wav(const QString& name, int milliseconds, double frequency = 880) {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(SoundFileWriter::writeFile(
+            path, SoundFileWriter::wav(DemoSounds::sine(frequency, milliseconds), kRate)));
+        return path;
+    }
+
+    QString bytes(const QString& name, const QByteArray& content) {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(SoundFileWriter::writeFile(path, content));
+        return path;
+    }
+
+    // An MP3 encoded at test time by GStreamer's LAME encoder; empty when it is missing.
+    QString mp3(const QString& name, int milliseconds) {
+        const QString path = dir.filePath(name);
+        const int buffers = milliseconds / 10;  // 441 samples of 44.1 kHz per buffer
+        const QString description =
+            QStringLiteral(
+                "audiotestsrc num-buffers=%1 samplesperbuffer=441 ! audio/x-raw,rate=44100 ! "
+                "audioconvert ! lamemp3enc ! filesink location=\"%2\"")
+                .arg(buffers)
+                .arg(path);
+        GError* error = nullptr;
+        GstElement* pipeline = gst_parse_launch(description.toUtf8().constData(), &error);
+        if (!pipeline) {
+            g_clear_error(&error);
+            return QString();
+        }
+        g_clear_error(&error);
+        gst_element_set_state(pipeline, GST_STATE_PLAYING);
+        GstBus* bus = gst_element_get_bus(pipeline);
+        GstMessage* done = gst_bus_timed_pop_filtered(
+            bus, 5 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+        const bool ok = done && GST_MESSAGE_TYPE(done) == GST_MESSAGE_EOS;
+        if (done) gst_message_unref(done);
+        gst_object_unref(bus);
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+        gst_object_unref(pipeline);
+        return ok ? path : QString();
+    }
+
+    QString midi(const QString& name) {
+        // Two quarter notes at 240 beats a minute: half a second.
+        const std::vector<SoundFileWriter::MidiNote> notes = {{0, 96, 72, 100}, {96, 96, 76, 100}};
+        return bytes(name, SoundFileWriter::midi(notes, 96, 250000, 0));
+    }
+
+    qint64 timedPlay(const QString& file, const QString& channel, bool wait) {
+        QElapsedTimer t;
+        t.start();
+        player.PlaySoundFile(file, channel, wait, 0);
+        return t.elapsed();
+    }
+
+    GstMediaCommands::ChannelStatus status(const char* alias) {
+        return commands.status(QLatin1String(alias));
+    }
+
+    FakeServices fakes;
+    QTemporaryDir dir;
+    GstMediaCommands commands{GstMediaCommands::Output::Null};
+    RecordingCommandSink sink{&commands};
+    mdlSndAPI player{sink};
+};
+
+TEST_F(GstPlayback, AWaitedSoundBlocksForItsLengthWhileTimersRun) {
+    const QString file = wav(QStringLiteral("half.wav"), 500);
+    bool timerRan = false;
+    QTimer::singleShot(100, [&] { timerRan = true; });
+    const qint64 elapsed = timedPlay(file, QStringLiteral("S2"), true);
+    EXPECT_GE(elapsed, 450);
+    EXPECT_LT(elapsed, 1500);
+    EXPECT_TRUE(timerRan) << "the nested loop keeps timers and painting going";
+    EXPECT_FALSE(status("386S2").playing);
+    EXPECT_TRUE(status("386S2").open) << "an ended sound stays open";
+}
+
+TEST_F(GstPlayback, AnUnwaitedSoundReturnsAtOnceAndPlaysOn) {
+    const QString file = wav(QStringLiteral("half.wav"), 500);
+    EXPECT_LT(timedPlay(file, QStringLiteral("S1"), false), 250);
+    EXPECT_TRUE(status("386S1").playing);
+    QTest::qWait(150);
+    EXPECT_TRUE(status("386S1").playing);
+    EXPECT_GT(status("386S1").positionMs, 50);
+    EXPECT_GT(status("386S1").renderedBuffers, 0);
+}
+
+TEST_F(GstPlayback, PlayingAgainOnTheSameChannelRestartsTheSound) {
+    const QString file = wav(QStringLiteral("key.wav"), 600);
+    player.PlaySoundFile(file, QStringLiteral("S1"), false, 0);
+    QTest::qWait(250);
+    const qint64 before = status("386S1").positionMs;
+    EXPECT_GT(before, 150);
+    player.PlaySoundFile(file, QStringLiteral("S1"), false, 0);
+    EXPECT_TRUE(status("386S1").playing);
+    EXPECT_LT(status("386S1").positionMs, before - 100);
+}
+
+TEST_F(GstPlayback, SoundsOnTwoChannelsPlayTogether) {
+    player.PlaySoundFile(wav(QStringLiteral("set.wav"), 500), QStringLiteral("S1"), false, 0);
+    player.PlaySoundFile(wav(QStringLiteral("step.wav"), 500, 660), QStringLiteral("S2"), false, 0);
+    QTest::qWait(100);
+    EXPECT_TRUE(status("386S1").playing);
+    EXPECT_TRUE(status("386S2").playing);
+    EXPECT_GT(status("386S1").positionMs, 30);
+    EXPECT_GT(status("386S2").positionMs, 30);
+}
+
+TEST_F(GstPlayback, ClosingSilencesTheChannelAndIsHarmlessTwice) {
+    player.PlaySoundFile(wav(QStringLiteral("a.wav"), 500), QStringLiteral("S1"), false, 0);
+    EXPECT_EQ(commands.sendCommand("close 386S1"), 0);
+    EXPECT_FALSE(status("386S1").open);
+    EXPECT_FALSE(status("386S1").playing);
+    EXPECT_EQ(commands.sendCommand("close 386S1"), 0);
+    EXPECT_EQ(commands.sendCommand("close 386S4"), 0);
+    EXPECT_NE(commands.sendCommand("play 386S1 from 0"), 0);
+    EXPECT_NE(commands.sendCommand("stop 386S4"), 0);
+}
+
+TEST_F(GstPlayback, OpeningAnOpenAliasIsRefused) {
+    const QByteArray open = "open \"" + QFile::encodeName(wav(QStringLiteral("a.wav"), 100)) +
+                            "\" type waveaudio alias 386S1 wait";
+    EXPECT_EQ(commands.sendCommand(open), 0);
+    EXPECT_NE(commands.sendCommand(open), 0);
+}
+
+struct BadFile {
+    const char* name;
+    QByteArray content;
+};
+
+TEST_F(GstPlayback, AFileThatDoesNotDecodeFailsTheOpenAndIsNotPlayed) {
+    QByteArray riffGarbage("RIFF\x24\x00\x00\x00WAVEjunk", 16);
+    riffGarbage += QByteArray(64, '\x5A');
+    QByteArray noise;
+    for (int i = 0; i < 4096; ++i) noise += char((i * 7919) % 251);
+    const BadFile cases[] = {
+        {"broken.wav", riffGarbage},
+        {"noise.wav", noise},
+        {"noise.mp3", noise},
+        {"noise.mid", noise},
+        {"truncated.mid", QByteArray("MThd\x00\x00\x00\x06\x00", 9)},
+        {"empty.wav", QByteArray()},
+        // A tune named as wave audio: the wave device plays only wave files.
+        {"tune.wav", SoundFileWriter::midi({{0, 96, 60, 100}}, 96, 500000, 0)},
+    };
+    for (const BadFile& c : cases) {
+        sink.raw.clear();
+        sink.answers.clear();
+        player.PlaySoundFile(bytes(QLatin1String(c.name), c.content), QStringLiteral("S3"), false,
+                             0);
+        ASSERT_EQ(sink.commands().size(), 2) << c.name;
+        EXPECT_NE(sink.answers[1], 0) << c.name;
+        EXPECT_FALSE(status("386S3").open) << c.name;
+    }
+}
+
+TEST_F(GstPlayback, AnMp3Plays) {
+    const QString file = mp3(QStringLiteral("announce.mp3"), 300);
+    if (file.isEmpty()) GTEST_SKIP() << "no MP3 encoder to make the fixture";
+    const qint64 elapsed = timedPlay(file, QStringLiteral("S3"), true);
+    ASSERT_EQ(sink.answers.size(), 3u);
+    EXPECT_EQ(sink.answers[1], 0) << "open";
+    EXPECT_GE(elapsed, 250);
+    EXPECT_LT(elapsed, 2000);
+    EXPECT_GT(status("386S3").renderedBuffers, 0);
+}
+
+TEST_F(GstPlayback, AMidiFilePlays) {
+    const qint64 elapsed = timedPlay(midi(QStringLiteral("tune.mid")), QStringLiteral("S2"), true);
+    ASSERT_EQ(sink.answers.size(), 3u);
+    EXPECT_EQ(sink.answers[1], 0) << "open";
+    EXPECT_GE(elapsed, 400);
+    EXPECT_LT(elapsed, 3000);
+    EXPECT_GT(status("386S2").renderedBuffers, 0);
+}
+
+TEST_F(GstPlayback, ANameWithQuotesAndCommandWordsOpensThatFileOnItsChannel) {
+    const QString file = wav(QStringLiteral("x\" type waveaudio alias 386S2 wait\" a.wav"), 300);
+    player.PlaySoundFile(file, QStringLiteral("S1"), false, 0);
+    EXPECT_TRUE(status("386S1").playing);
+    EXPECT_FALSE(status("386S2").open);
+}
+
+TEST_F(GstPlayback, AFileChangedOnDiskIsReadAfresh) {
+    const QString file = wav(QStringLiteral("chime.wav"), 600);
+    player.PlaySoundFile(file, QStringLiteral("S2"), false, 0);
+    player.CloseAllSounds();
+    wav(QStringLiteral("chime.wav"), 200);
+    const qint64 elapsed = timedPlay(file, QStringLiteral("S2"), true);
+    EXPECT_GE(elapsed, 150);
+    EXPECT_LT(elapsed, 450);
+}
+
+TEST_F(GstPlayback, AnEmptyWaveEndsAWaitedPlayAtOnce) {
+    const QString file = bytes(QStringLiteral("silent.wav"), SoundFileWriter::wav({}, kRate));
+    const qint64 elapsed = timedPlay(file, QStringLiteral("S2"), true);
+    ASSERT_EQ(sink.answers.size(), 3u);
+    EXPECT_LT(elapsed, 1000);
+}
+
+TEST_F(GstPlayback, FindsTheFileByItsWindowsStyleName) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Sounds")));
+    wav(QStringLiteral("Sounds/Key.WAV"), 300);
+    const QString typed = dir.path() + QStringLiteral("\\sounds\\key.wav");
+    player.PlaySoundFile(typed, QStringLiteral("S1"), false, 0);
+    ASSERT_EQ(sink.answers.size(), 4u);
+    EXPECT_EQ(sink.answers[1], 0);
+    EXPECT_TRUE(status("386S1").playing);
+}
+
+TEST_F(GstPlayback, TheDemoSoundsPlay) {
+    for (const DemoSounds::File& f : DemoSounds::files()) {
+        sink.answers.clear();
+        sink.raw.clear();
+        player.PlaySoundFile(bytes(f.name, f.bytes), QStringLiteral("S1"), false, 0);
+        ASSERT_EQ(sink.answers.size(), 4u) << f.name.toStdString();
+        EXPECT_EQ(sink.answers[1], 0) << f.name.toStdString();
+        EXPECT_TRUE(status("386S1").playing) << f.name.toStdString();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "RecordingCommandSink.h"
+#include "platform/Cp932.h"
+#include "sound/mdlSndAPI.h"
+#include "support/TestServices.h"
+
+namespace {
+
+// The command strings the player sends for each kind of file and call.
+class SndApiCommands : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    QString file(const QString& name) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not looked at by the recording sink");
+        return path;
+    }
+
+    FakeServices fakes;
+    QTemporaryDir dir;
+    RecordingCommandSink sink;
+    mdlSndAPI player{sink};
+};
+
+struct PlayCase {
+    const char* name;  // file created in the temporary folder
+    const char* channel;
+    bool wait;
+    const char* typeClause;  // empty: nothing is opened
+};
+
+class SndApiPlay : public SndApiCommands, public ::testing::WithParamInterface<PlayCase> {};
+
+TEST_P(SndApiPlay, SendsTheCommandsOfTheEnding) {
+    const PlayCase& c = GetParam();
+    const QString path = file(QString::fromUtf8(c.name));
+    const QString alias = QStringLiteral("386") + QLatin1String(c.channel);
+    player.PlaySoundFile(path, QLatin1String(c.channel), c.wait, 0);
+
+    QStringList expected{QStringLiteral("close ") + alias};
+    if (*c.typeClause) {
+        expected
+            << QStringLiteral("open \"%1\"%2%3 wait").arg(path, QLatin1String(c.typeClause), alias);
+        if (c.wait)
+            expected << QStringLiteral("play %1 from 0 wait").arg(alias);
+        else
+            expected << QStringLiteral("stop ") + alias
+                     << QStringLiteral("play %1 from 0").arg(alias);
+    }
+    EXPECT_EQ(sink.commands(), expected);
+}
+
+const PlayCase kPlayCases[] = {
+    {"key.wav", "S1", false, " type waveaudio alias "},
+    {"key.wav", "S2", true, " type waveaudio alias "},
+    {"sound.Wav", "S1", false, " type waveaudio alias "},
+    {"announce.mp3", "S3", false, " type mpegvideo alias "},
+    {"ANNOUNCE.MP3", "S3", true, " type mpegvideo alias "},
+    {"tune.mid", "S2", false, " type sequencer alias "},
+    {"tune.MiD", "S2", true, " type sequencer alias "},
+    {"a.wma", "S1", false, ""},
+    {"a.midi", "S1", true, ""},
+    {"a.wav.bak", "S1", false, ""},
+    {"chime", "S2", false, ""},
+    // Only the last three characters count, dot or not.
+    {"beepwav", "S1", false, " type waveaudio alias "},
+};
+INSTANTIATE_TEST_SUITE_P(Endings, SndApiPlay, ::testing::ValuesIn(kPlayCases));
+
+TEST_F(SndApiCommands, SendsNothingWithoutAnOrdinaryFile) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.wav")));
+    for (const QString& name :
+         {QString(), dir.filePath(QStringLiteral("missing.wav")),
+          dir.filePath(QStringLiteral("folder.wav")), QStringLiteral("/no/such/folder/a.wav")}) {
+        player.PlaySoundFile(name, QStringLiteral("S1"), false, 0);
+        player.PlaySoundFile(name, QStringLiteral("S2"), true, 100);
+    }
+    EXPECT_TRUE(sink.commands().isEmpty()) << sink.commands().join('|').toStdString();
+    EXPECT_TRUE(fakes.waiter.waits.empty());
+}
+
+TEST_F(SndApiCommands, AFailedOpenPlaysNothing) {
+    sink.openAnswer = 7;
+    const QString path = file(QStringLiteral("broken.wav"));
+    for (const bool wait : {false, true}) {
+        sink.raw.clear();
+        player.PlaySoundFile(path, QStringLiteral("S2"), wait, 300);
+        const QStringList sent = sink.commands();
+        ASSERT_EQ(sent.size(), 2);
+        EXPECT_EQ(sent[0], QStringLiteral("close 386S2"));
+        EXPECT_TRUE(sent[1].startsWith(QStringLiteral("open ")));
+    }
+    EXPECT_TRUE(fakes.waiter.waits.empty());
+}
+
+TEST_F(SndApiCommands, PausesOnlyAfterAWaitedPlay) {
+    const QString path = file(QStringLiteral("step.wav"));
+    player.PlaySoundFile(path, QStringLiteral("S2"), true, 250);
+    player.PlaySoundFile(path, QStringLiteral("S2"), false, 250);
+    player.PlaySoundFile(path, QStringLiteral("S2"), true, 0);
+    // A negative pause is no pause rather than an endless sleep.
+    player.PlaySoundFile(path, QStringLiteral("S2"), true, -1);
+    EXPECT_EQ(fakes.waiter.waits, std::vector<int>{250});
+}
+
+TEST_F(SndApiCommands, AliasesAreTheExecutablesName) {
+    fakes.app.name = QStringLiteral("board");
+    player.PlaySoundFile(file(QStringLiteral("a.wma")), QStringLiteral("S3"), false, 0);
+    player.CloseAllSounds();
+    EXPECT_EQ(sink.commands(), (QStringList{"close boardS3", "close boardS1", "close boardS2",
+                                            "close boardS3", "close boardS4"}));
+}
+
+TEST_F(SndApiCommands, CloseAllSoundsClosesTheFourChannelsInOrder) {
+    player.CloseAllSounds();
+    EXPECT_EQ(sink.commands(),
+              (QStringList{"close 386S1", "close 386S2", "close 386S3", "close 386S4"}));
+}
+
+TEST_F(SndApiCommands, SendsTheNameInCodePage932AsConfigured) {
+    const QString path = file(QStringLiteral("案内～１.WAV"));
+    player.PlaySoundFile(path, QStringLiteral("S3"), false, 0);
+    ASSERT_EQ(sink.raw.size(), 4u);
+    EXPECT_EQ(sink.raw[1], Cp932::encode(QStringLiteral("open \"")) + Cp932::encode(path) +
+                               QByteArray("\" type waveaudio alias 386S3 wait"));
+    // U+FF5E is 0x8160 in code page 932.
+    EXPECT_TRUE(sink.raw[1].contains(QByteArray("\x81\x60")));
+}
+
+TEST_F(SndApiCommands, FindsTheFileIgnoringCaseAndKeepsTheNameAsTyped) {
+    file(QStringLiteral("Key.WAV"));
+    const QString typed = dir.path() + QStringLiteral("/key.wav");
+    player.PlaySoundFile(typed, QStringLiteral("S1"), false, 0);
+    ASSERT_EQ(sink.commands().size(), 4);
+    EXPECT_EQ(sink.commands()[1],
+              QStringLiteral("open \"%1\" type waveaudio alias 386S1 wait").arg(typed));
+}
+
+}  // namespace
