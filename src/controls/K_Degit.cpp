@@ -139,44 +139,66 @@ void K_Degit::resizeToSteps() {
     syncSurfaceSize();
 }
 
+namespace {
+
+// Draws a text of the face, left-aligned at `left` or, when `right` is given,
+// ending there; returns nothing, the painter keeps the result.
+void drawFaceText(QPainter& p, const DegitFace::ScaledFace& face, const QString& text,
+                  double baseline, double right, int charExtra, const QColor& colour) {
+    const QList<quint32> glyphs = face.font.glyphIndexesForString(text);
+    const QList<QPointF> advances = face.font.advancesForGlyphIndexes(glyphs);
+    QList<QPointF> positions;
+    positions.reserve(glyphs.size());
+    double x = 0;
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        positions.append(QPointF(x, baseline));
+        x += advances[i].x() + charExtra;
+    }
+    // The text's width rounded to a whole pixel, as it is measured for right alignment.
+    const double left = right < 0 ? 0.0 : right - std::round(x);
+    for (auto& pos : positions) pos.rx() += left;
+    QGlyphRun run;
+    run.setRawFont(face.font);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    p.setPen(colour);
+    p.drawGlyphRun(QPointF(0, 0), run);
+}
+
+}  // namespace
+
 void K_Degit::DrawDegit(const ScalarValue& value, uint32_t unlit, uint32_t lit) {
     // Drawing never changes the stored Value: the formatter works on a copy.
     shown_ = DegitFormat::shownText(value, zeroMode_, fillZero_, shift_, keta_);
     syncSurfaceSize();
-    surface_.fill(toQColor(backColor_));
-    if (keta_ > 0 && !surface_.isNull()) {
-        const double position = static_cast<double>(surface_.width()) / keta_;
-        const auto face = DegitFace::scaledFace(degitStyle_, degitBold_, position);
-        if (face->advance > 0) {
-            // The face's ink is centred in the height of the surface.
-            const double baseline =
-                std::round((surface_.height() - face->inkHeight) / 2.0 - face->inkTop);
-            QPainter p(&surface_);
-            p.setRenderHint(QPainter::Antialiasing);
+    const double position = keta_ > 0 ? static_cast<double>(surface_.width()) / keta_ : 0.0;
+    const auto face =
+        position > 0 ? DegitFace::scaledFace(degitStyle_, degitBold_, position) : nullptr;
+    if (!face || face->advance <= 0) {
+        surface_.fill(toQColor(backColor_));
+        update();
+        return;
+    }
+    // The face's ink is centred in the height of the surface.
+    const double baseline = std::round((surface_.height() - face->inkHeight) / 2.0 - face->inkTop);
 
-            const auto draw = [&](const QString& text, double right, uint32_t colour) {
-                const QList<quint32> glyphs = face->font.glyphIndexesForString(text);
-                const QList<QPointF> advances = face->font.advancesForGlyphIndexes(glyphs);
-                QList<QPointF> positions;
-                positions.reserve(glyphs.size());
-                double x = 0;
-                for (qsizetype i = 0; i < glyphs.size(); ++i) {
-                    positions.append(QPointF(x, baseline));
-                    x += advances[i].x() + charExtra_;
-                }
-                // x = surface width - rounded text width for the lit text, 0 for the pattern.
-                const double left = right < 0 ? 0.0 : right - std::round(x);
-                for (auto& pos : positions) pos.rx() += left;
-                QGlyphRun run;
-                run.setRawFont(face->font);
-                run.setGlyphIndexes(glyphs);
-                run.setPositions(positions);
-                p.setPen(toQColor(colour));
-                p.drawGlyphRun(QPointF(0, 0), run);
-            };
-            draw(QString(keta_, u'8'), -1, unlit);
-            if (!shown_.isEmpty()) draw(withFullWidthBlanks(shown_), surface_.width(), lit);
-        }
+    // Background and unlit "8"s change rarely: they are kept as a layer and
+    // only the lit text is drawn on each redraw.
+    const UnlitLayerKey key{surface_.size(), backColor_, unlit, keta_, face.get(), charExtra_};
+    if (unlitLayer_.isNull() || !(key == unlitKey_)) {
+        unlitLayer_ = QImage(surface_.size(), QImage::Format_RGB32);
+        unlitLayer_.fill(toQColor(backColor_));
+        QPainter p(&unlitLayer_);
+        p.setRenderHint(QPainter::Antialiasing);
+        drawFaceText(p, *face, QString(keta_, u'8'), baseline, -1, charExtra_, toQColor(unlit));
+        unlitKey_ = key;
+    }
+    surface_ = unlitLayer_;
+    if (!shown_.isEmpty()) {
+        QPainter p(&surface_);
+        p.setRenderHint(QPainter::Antialiasing);
+        drawFaceText(p, *face, withFullWidthBlanks(shown_), baseline, surface_.width(), charExtra_,
+                     toQColor(lit));
     }
     update();
 }

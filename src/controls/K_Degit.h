@@ -130,4 +130,15 @@ class K_Degit : public QWidget {
 
     QImage surface_;
     QString shown_;
+
+    struct UnlitLayerKey {
+        QSize size;
+        uint32_t back = 0, unlit = 0;
+        int keta = 0;
+        const DegitFace::ScaledFace* face = nullptr;
+        int charExtra = 0;
+        bool operator==(const UnlitLayerKey&) const = default;
+    };
+    QImage unlitLayer_;
+    UnlitLayerKey unlitKey_;
 };

@@ -283,6 +283,8 @@ TEST_F(K_DegitTest, FacesByStyle) {
         EXPECT_TRUE(face->font.isValid());
         EXPECT_EQ(face->font.familyName(), DegitFace::family(style));
         EXPECT_DOUBLE_EQ(face->advance, 13.0);
+        EXPECT_GE(face->font.weight(), QFont::Bold);
+        EXPECT_LT(DegitFace::scaledFace(style, false, 13.0)->font.weight(), QFont::Bold);
         EXPECT_LE(face->inkHeight, 20.0);
     }
     // Style 7 is drawn exactly as style 0.
@@ -370,6 +372,11 @@ TEST_F(K_DegitTest, ShowSetDlgPassesOtherResultsOn) {
         EXPECT_EQ(degit.ZeroMode(), 0);
     }
     EXPECT_EQ(fakes.dialogs.dlg100Calls, 3);
+}
+
+TEST_F(K_DegitTest, HwndIsTheGroupsOwnWindow) {
+    EXPECT_NE(degit.hwnd(), WId(0));
+    EXPECT_EQ(degit.hwnd(), degit.winId());
 }
 
 TEST_F(K_DegitTest, DoubleClickRaisesDblClick) {

@@ -1,0 +1,69 @@
+// One full redraw of the board's 60 fare cells, as a stop change does it.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "controls/K_Degit.h"
+
+namespace {
+
+std::vector<K_Degit*> makeCells(QWidget& parent) {
+    std::vector<K_Degit*> cells;
+    for (int i = 0; i < 60; ++i) {
+        auto* d = new K_Degit(&parent);
+        d->setKeta(4);
+        cells.push_back(d);
+    }
+    return cells;
+}
+
+void BM_RedrawSixtyCells(benchmark::State& state) {
+    QWidget parent;
+    auto cells = makeCells(parent);
+    int stop = 0;
+    for (auto _ : state) {
+        ++stop;
+        for (int i = 0; i < 60; ++i) cells[i]->setValue(100 + 10 * ((i + stop) % 90));
+    }
+    state.SetItemsProcessed(state.iterations() * 60);
+}
+BENCHMARK(BM_RedrawSixtyCells)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_LampTestSixtyCells(benchmark::State& state) {
+    QWidget parent;
+    auto cells = makeCells(parent);
+    for (auto _ : state)
+        for (auto* d : cells) d->ResetDegit(true);
+}
+BENCHMARK(BM_LampTestSixtyCells)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_BlankSixtyCells(benchmark::State& state) {
+    QWidget parent;
+    auto cells = makeCells(parent);
+    for (auto _ : state)
+        for (auto* d : cells) d->ResetDegit(false);
+}
+BENCHMARK(BM_BlankSixtyCells)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

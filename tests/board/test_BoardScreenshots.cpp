@@ -1,0 +1,78 @@
+#include <QDir>
+
+#include "BoardFixture.h"
+#include "board/BoardLayout.h"
+
+// Grabs of the board as the operator sees it. With MILNEA_SCREENSHOT_DIR set,
+// they are also saved there as PNG files to be looked at.
+namespace {
+
+void saveIfAsked(const QImage& image, const char* name) {
+    const QByteArray dir = qgetenv("MILNEA_SCREENSHOT_DIR");
+    if (dir.isEmpty()) return;
+    QDir().mkpath(QString::fromLocal8Bit(dir));
+    EXPECT_TRUE(image.save(QString::fromLocal8Bit(dir) + u'/' + QLatin1String(name)));
+}
+
+int countColour(const QImage& img, const QRect& r, QRgb colour) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if ((img.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) ++n;
+    return n;
+}
+
+constexpr QRgb kLit = qRgb(0xF8, 0xD2, 0x72);  // 0x72D2F8 as red, green, blue
+
+class BoardScreenshots : public BoardTest {
+  protected:
+    void SetUp() override { board.Form_Load(); }
+    QImage grab() { return board.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+};
+
+TEST_F(BoardScreenshots, AtStartUp) {
+    const QImage img = grab();
+    saveIfAsked(img, "board_startup.png");
+    ASSERT_EQ(img.size(), QSize(704, 289));
+    for (int i = 1; i <= 60; ++i) {
+        const QRect cell = BoardLayout::cellPixels(i);
+        EXPECT_EQ(countColour(img, cell, kLit), 0) << i;
+        // Unlit segments and the label's white text are there.
+        EXPECT_GT(countColour(img, cell, qRgb(0x96, 0x96, 0x96)), 0) << i;
+        EXPECT_GT(countColour(img, BoardLayout::labelPixels(i), qRgb(255, 255, 255)), 0) << i;
+    }
+}
+
+TEST_F(BoardScreenshots, AllCellsLit) {
+    for (int i = 1; i <= 60; ++i) board.ResetDegit(i, true);
+    const QImage img = grab();
+    saveIfAsked(img, "board_lit.png");
+    for (int i = 1; i <= 60; ++i) {
+        const QRect cell = BoardLayout::cellPixels(i);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_GT(countColour(img, QRect(cell.left() + 13 * k, cell.top(), 13, 20), kLit), 0)
+                << i << "/" << k;
+    }
+}
+
+TEST_F(BoardScreenshots, SampleFares) {
+    const int fares[] = {150, 170, 190, 210, 240, 270, 300, 340, 380, 420};
+    for (int i = 1; i <= 10; ++i) board.SetCellValue(i, fares[i - 1]);
+    // One fare in the shifted cell 48 and a ticket beyond the route (-1) in 49.
+    board.SetCellValue(48, 1050);
+    board.SetCellValue(49, -1);
+    board.SetChimei(QStringLiteral("市役所前"));
+    const QImage img = grab();
+    saveIfAsked(img, "board_fares.png");
+    // 150 in cell 1 lights positions 2 to 4 only.
+    const QRect c1 = BoardLayout::cellPixels(1);
+    EXPECT_EQ(countColour(img, QRect(c1.left(), c1.top(), 13, 20), kLit), 0);
+    for (int k = 1; k < 4; ++k)
+        EXPECT_GT(countColour(img, QRect(c1.left() + 13 * k, c1.top(), 13, 20), kLit), 0);
+    // Cell 48 starts shifted: 1050 shows its last digits moved left, the last position unlit.
+    const QRect c48 = BoardLayout::cellPixels(48);
+    EXPECT_EQ(countColour(img, QRect(c48.left() + 39, c48.top(), 13, 20), kLit), 0);
+    EXPECT_EQ(board.Degit(48).shownText(), QStringLiteral("050 "));
+}
+
+}  // namespace
