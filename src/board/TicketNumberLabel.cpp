@@ -5,7 +5,6 @@
 TicketNumberLabel::TicketNumberLabel(QWidget* parent) : QLabel(parent) {
     setAlignment(Qt::AlignCenter);
     setAutoFillBackground(false);
-    setAttribute(Qt::WA_TranslucentBackground);
     applyFont();
     setForeColor(foreColor_);
 }
