@@ -2,9 +2,12 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_GZIP_H
+#include FT_SYSTEM_H
 
 #include <QFile>
 #include <QtDebug>
+#include <cstdlib>
 #include <unordered_map>
 #include <vector>
 
@@ -31,11 +34,60 @@ struct Ink {
     std::vector<uint8_t> black;
 };
 
+bool isGzip(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray magic = file.read(2);
+    return magic.size() == 2 && static_cast<unsigned char>(magic[0]) == 0x1F &&
+           static_cast<unsigned char>(magic[1]) == 0x8B;
+}
+
+// A gzip-compressed font file unpacked into memory. FreeType can read .pcf.gz
+// itself, but then every glyph load seeks in the compressed stream, which
+// costs about half a millisecond a glyph. Empty when it cannot be unpacked.
+QByteArray unpackedFont(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return QByteArray();
+    const QByteArray packed = file.readAll();
+    if (packed.size() < 18) return QByteArray();
+    // The unpacked size is the last four bytes (little-endian).
+    const auto* tail =
+        reinterpret_cast<const unsigned char*>(packed.constData() + packed.size() - 4);
+    const FT_ULong size = FT_ULong{tail[0]} | FT_ULong{tail[1]} << 8 | FT_ULong{tail[2]} << 16 |
+                          FT_ULong{tail[3]} << 24;
+    constexpr FT_ULong kLargestFont = 64u << 20;
+    if (size == 0 || size > kLargestFont) return QByteArray();
+    FT_MemoryRec_ memory{nullptr,
+                         [](FT_Memory, long n) { return std::malloc(static_cast<size_t>(n)); },
+                         [](FT_Memory, void* block) { std::free(block); },
+                         [](FT_Memory, long, long n, void* block) {
+                             return std::realloc(block, static_cast<size_t>(n));
+                         }};
+    QByteArray unpacked(static_cast<qsizetype>(size), Qt::Uninitialized);
+    FT_ULong length = size;
+    if (FT_Gzip_Uncompress(&memory, reinterpret_cast<FT_Byte*>(unpacked.data()), &length,
+                           reinterpret_cast<const FT_Byte*>(packed.constData()),
+                           static_cast<FT_ULong>(packed.size())) != 0)
+        return QByteArray();
+    unpacked.truncate(static_cast<qsizetype>(length));
+    return unpacked;
+}
+
 class Face {
   public:
     Face(FT_Library library, const QString& path) : path_(path) {
-        const QByteArray native = QFile::encodeName(path);
-        if (FT_New_Face(library, native.constData(), 0, &face_) != 0) {
+        FT_Error error;
+        if (isGzip(path)) {
+            data_ = unpackedFont(path);
+            error = data_.isEmpty()
+                        ? FT_Err_Invalid_File_Format
+                        : FT_New_Memory_Face(library,
+                                             reinterpret_cast<const FT_Byte*>(data_.constData()),
+                                             static_cast<FT_Long>(data_.size()), 0, &face_);
+        } else {
+            error = FT_New_Face(library, QFile::encodeName(path).constData(), 0, &face_);
+        }
+        if (error != 0) {
             face_ = nullptr;
             return;
         }
@@ -88,6 +140,7 @@ class Face {
 
   private:
     QString path_;
+    QByteArray data_;  // an unpacked font; must outlive the face
     FT_Face face_ = nullptr;
 };
 

@@ -1,0 +1,95 @@
+// The stop-name strip: the cost of writing a long name (glyphs and layout)
+// and the processor time a running scroll takes under the real clock.
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include "controls/ChimeiCtl_A.h"
+#include "controls/chimei/GlyphSource.h"
+#include "controls/chimei/ManualScrollClock.h"
+
+namespace {
+
+const QString kTwenty = QStringLiteral("市立総合病院前バス乗り場東口第二ロータリー");
+
+double processCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+void runEventLoopFor(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// One SetChimei of a 20-character name, glyphs already cached.
+void BM_SetChimei20(benchmark::State& state) {
+    ChimeiCtl_A strip(std::make_unique<ManualScrollClock>(), GlyphSource::shared());
+    strip.SetChimei(kTwenty);
+    for (auto _ : state) {
+        strip.SetChimei(kTwenty);
+        benchmark::DoNotOptimize(strip.stripImage().constBits());
+    }
+}
+BENCHMARK(BM_SetChimei20)->Unit(benchmark::kMicrosecond);
+
+// The same on a fresh glyph source: every glyph rendered through FreeType.
+void BM_SetChimei20_FirstDraw(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto source = std::make_unique<GlyphSource>();
+        auto strip = std::make_unique<ChimeiCtl_A>(std::make_unique<ManualScrollClock>(), *source);
+        state.ResumeTiming();
+        strip->SetChimei(kTwenty);
+        benchmark::DoNotOptimize(strip->stripImage().constBits());
+        state.PauseTiming();  // closing the faces is not part of the draw
+        strip.reset();
+        source.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SetChimei20_FirstDraw)->Unit(benchmark::kMicrosecond);
+
+// A shown strip for a few real seconds: the share of one core used by the
+// process. Range 0 is the Speed (0 = a static name), no start pause.
+void BM_ScrollCpu(benchmark::State& state) {
+    const auto speed = static_cast<int16_t>(state.range(0));
+    constexpr int kRunMs = 3000;
+    double share = 0;
+    for (auto _ : state) {
+        ChimeiCtl_A strip;
+        strip.show();
+        strip.setScrollStartWait(0);
+        strip.setSpeed(speed == 0 ? 5 : speed);
+        strip.SetChimei(speed == 0 ? QStringLiteral("東京駅前") : kTwenty);
+        runEventLoopFor(100);
+        const double before = processCpuSeconds();
+        runEventLoopFor(kRunMs);
+        share = (processCpuSeconds() - before) / (kRunMs / 1000.0);
+        state.SetIterationTime(kRunMs / 1000.0);
+    }
+    state.counters["cpu_percent"] = share * 100.0;
+}
+BENCHMARK(BM_ScrollCpu)
+    ->Arg(0)
+    ->Arg(5)
+    ->Arg(2000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
