@@ -1,4 +1,8 @@
 #include "../RealServices.h"
+#include "Dlg110Dialog.h"
 
-// Placeholder until the version box lands.
-void QtHelperDialogs::Call_dlg110(QWidget*, int, const QString&) {}
+// Modal, owned by the given window; returns when the box is closed.
+void QtHelperDialogs::Call_dlg110(QWidget* owner, int kind, const QString& text) {
+    Dlg110Dialog dialog(owner, kind, text);
+    dialog.exec();
+}

@@ -1,0 +1,63 @@
+#include "BoardUpdate.h"
+
+#include "controls/DisplayPorts.h"
+#include "platform/Failure.h"
+#include "platform/ScalarValue.h"
+#include "platform/Services.h"
+#include "route/PanelPorts.h"
+#include "route/core/DataIo.h"
+#include "settings/OptionsModel.h"
+
+namespace {
+QString monthDayYear(const Clock& clock) {
+    return clock.today().toString(QStringLiteral("MM-dd-yyyy"));
+}
+}  // namespace
+
+QString BoardUpdate::ticketDate(const OptionsModel& options, const DataIo& data,
+                                const Clock& clock) {
+    if (options.isSelected("Option4(0)")) return monthDayYear(clock);
+    if (options.isSelected("Option4(1)")) return data.TicketDate;
+    return options.text("Label10");
+}
+
+// An information digit aimed at no entry would land on the hidden template
+// cell, which shows nothing.
+void BoardUpdate::writeInfoCell(int cell, const ScalarValue& value) {
+    if (cell >= 1 && cell <= BoardCells::kCellCount) p_.cells.SetCellValue(cell, value);
+}
+
+void BoardUpdate::DispData(int nIndex) {
+    const StopRecord& row = p_.data.row(nIndex);
+    const OptionsModel& o = p_.options;
+
+    const bool doubled = p_.lateNight && p_.lateNight();
+    for (int i = p_.data.SectionNo; i <= BoardCells::kCellCount; ++i) {
+        if (i < 1) continue;
+        int v = row.data(i);
+        if (doubled && v != -1) {
+            v *= 2;
+            if (v < INT16_MIN || v > INT16_MAX) throw Failure::overflow();
+        }
+        p_.cells.SetCellValue(i, v);
+    }
+
+    if (o.isChecked("Check3(0)")) {
+        const int order = o.isChecked("Check3(4)") ? nIndex - 1 : nIndex;
+        writeInfoCell(o.listNumber("Combo4(0)"), order);
+    }
+    if (o.isChecked("Check3(1)")) writeInfoCell(o.listNumber("Combo4(1)"), int(row.TicketNo));
+    if (o.isChecked("Check3(2)")) writeInfoCell(o.listNumber("Combo4(2)"), p_.data.RouteNo);
+    if (o.isChecked("Check3(3)")) {
+        const int column = o.listNumber("Combo4(4)");
+        if (column >= 1 && column <= StopRecord::kDataCount)
+            writeInfoCell(o.listNumber("Combo4(3)"), int(row.data(column)));
+    }
+
+    const QString date = ticketDate(o, p_.data, *services().clock);
+    p_.preview.clearPreview();
+    if (o.isChecked("chkUseSeiriPrev")) p_.preview.drawPreview(nIndex, date);
+
+    services().waiter->processPendingEvents();
+    p_.strip.SetChimei(row.StopName);
+}

@@ -1,0 +1,20 @@
+#include "DisplayClear.h"
+
+#include "controls/DisplayPorts.h"
+#include "route/PanelPorts.h"
+
+void DisplayClear::Check1_Click(bool on) {
+    if (on) {
+        p_.strip.SetChimei(QString());
+        for (int i = 1; i <= BoardCells::kCellCount; ++i) p_.cells.ResetDegit(i, false);
+        p_.board.stopClock();
+        if (p_.setPanelControlsEnabled) p_.setPanelControlsEnabled(false);
+        if (p_.setAnnouncementsEnabled) p_.setAnnouncementsEnabled(false);
+        return;
+    }
+    if (p_.setPanelControlsEnabled) p_.setPanelControlsEnabled(true);
+    p_.board.restartClockIfShown();
+    if (p_.setAnnouncementsEnabled)
+        p_.setAnnouncementsEnabled(p_.speechAvailable && p_.speechAvailable());
+    if (p_.showCurrentStop) p_.showCurrentStop();
+}

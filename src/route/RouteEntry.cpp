@@ -1,0 +1,34 @@
+#include "RouteEntry.h"
+
+#include "settings/OptionsModel.h"
+#include "sound/SoundPlayer.h"
+
+void RouteEntry::playKeySound() {
+    sound_.PlaySoundFile(options_.text("txtSelectSound(1)"), QStringLiteral("S1"), false, 0);
+}
+
+void RouteEntry::CommandButton1_Click(int index) {
+    playKeySound();
+    if (index >= 0 && index <= 9) {
+        QString& target = EntryMode == -1 ? route_ : section_;
+        const int limit = EntryMode == -1 ? kRouteDigits : kSectionDigits;
+        if (target.size() >= limit) return;
+        target += QChar(u'0' + index);
+    } else if (index == kRouteKey) {
+        EntryMode = -1;
+        route_.clear();
+    } else if (index == kSectionKey) {
+        EntryMode = 0;
+        section_.clear();
+    }
+}
+
+void RouteEntry::routeListClicked() { playKeySound(); }
+
+void RouteEntry::sectionListClicked() {
+    sound_.PlaySoundFile(options_.text("txtSelectSound(0)"), QStringLiteral("S1"), false, 0);
+}
+
+QString RouteEntry::joinSelected(const QStringList& selectedDigits) {
+    return selectedDigits.join(QString());
+}

@@ -1,0 +1,45 @@
+#include "Stepping.h"
+
+#include <algorithm>
+
+#include "route/core/DataIo.h"
+#include "settings/OptionsModel.h"
+#include "sound/SoundPlayer.h"
+
+std::optional<QString> Stepping::soundFor(int row) const {
+    const OptionsModel& o = p_.options;
+    if (o.isSelected("Option2(0)")) return o.text("txtSelectSound(7)");
+    const int column = o.listNumber("Combo1");
+    if (column < 1 || column > StopRecord::kDataCount) return std::nullopt;
+    switch (p_.data.row(row).data(column)) {
+        case 1:
+            return o.text("txtSelectSound(8)");
+        case 2:
+            return o.text("txtSelectSound(9)");
+        case 3:
+            return o.text("txtSelectSound(10)");
+        default:
+            return std::nullopt;
+    }
+}
+
+bool Stepping::Command2_Click(int index) {
+    DataIo& d = p_.data;
+    if (index == Back) {
+        if (d.StopIndex <= 0) return false;
+        --d.StopIndex;
+    } else if (index == Forward) {
+        // Also stops at the last loaded row when a rejected route left a
+        // smaller count behind, and never walks past the table's last row.
+        const int last = std::min<int>(d.StopCount, DataIo::kRowCount);
+        if (d.StopIndex + 1 >= last) return false;
+        ++d.StopIndex;
+    }
+
+    const int row = d.StopIndex + 1;
+    if (const auto file = soundFor(row))
+        p_.sound.PlaySoundFile(*file, QStringLiteral("S2"), p_.options.isSelected("Option6(0)"), 0);
+
+    if (p_.dispData) p_.dispData(row);
+    return true;
+}

@@ -1,0 +1,420 @@
+#include "frmCtl.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include "controls/DisplayPorts.h"
+#include "platform/Failure.h"
+#include "platform/Services.h"
+#include "route/KeyboardShortcuts.h"
+#include "route/PanelFrame.h"
+#include "route/PanelPorts.h"
+#include "route/QuitSequence.h"
+#include "route/core/DataIo.h"
+#include "sound/SoundPlayer.h"
+
+namespace {
+using Target = KeyboardShortcuts::Target;
+
+const char* const kPanelStyle = R"(
+frmCtl { background: black; }
+QLabel { color: white; }
+QCheckBox { color: white; }
+QCheckBox:disabled, QLabel:disabled { color: #808080; }
+PanelFrame { background: #202020; border: 1px solid #606060; }
+QPushButton { background: #C0C0C0; color: black; border: 1px solid #404040; padding: 0; }
+QPushButton:pressed, QPushButton:checked { background: #909090; }
+QPushButton:disabled { color: #808080; }
+QPushButton[keyKind="digit"], QPushButton[keyKind="mode"] { margin: 2px; border-radius: 1px; }
+QPushButton[keyKind="mode"], QPushButton[keyKind="data"] { background: #FFFF00; }
+QPushButton[keyKind="mode"]:pressed, QPushButton[keyKind="data"]:pressed { background: #C8C800; }
+QPushButton[keyKind="data"]:disabled { background: #808040; color: #404020; }
+QLabel[display="true"] { color: #FF8000; }
+QLabel[bordered="true"] { border: 1px solid #808080; }
+QFrame#Frame6 { background: black; border: 1px solid #404040; }
+QListWidget { background: white; color: black; border: 1px solid #606060; }
+)";
+
+QFont face(const QString& family, double points, bool bold = false) {
+    QFont f(family);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+// The keys lose a 2-pixel margin and get rounded corners: the rounded
+// rectangle (2, 2)-(28, 25) with 2 x 2 corner ellipses.
+QRegion roundedKeyRegion() {
+    QRegion r(2, 2, 26, 23);
+    for (const QPoint corner : {QPoint(2, 2), QPoint(27, 2), QPoint(2, 24), QPoint(27, 24)})
+        r -= QRegion(corner.x(), corner.y(), 1, 1);
+    return r;
+}
+
+QLabel* label(QWidget* parent, const QString& name, const QString& text, QRect where,
+              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setGeometry(where);
+    l->setAlignment(align);
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& text, QRect where,
+                    const char* kind = nullptr) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setGeometry(where);
+    if (kind) b->setProperty("keyKind", kind);
+    return b;
+}
+
+QListWidget* digitList(QWidget* parent, const QString& name, QRect where) {
+    auto* l = new QListWidget(parent);
+    l->setObjectName(name);
+    l->setGeometry(where);
+    for (int d = 0; d <= 9; ++d) l->addItem(QString::number(d));
+    l->setSelectionMode(QAbstractItemView::SingleSelection);
+    l->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    l->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    l->setCurrentRow(-1);
+    l->clearSelection();
+    return l;
+}
+
+QString selectedDigit(const QListWidget* list) {
+    const auto items = list->selectedItems();
+    return items.isEmpty() ? QString() : items.first()->text();
+}
+}  // namespace
+
+frmCtl::frmCtl(ControlPanelPorts ports, QWidget* parent)
+    : QWidget(parent,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      p_(std::move(ports)),
+      entry_(p_.options, p_.sound),
+      boardUpdate_(
+          {p_.data, p_.options, p_.cells, p_.strip, p_.preview, [this] { return lateNight(); }}),
+      routeSetting_({p_.data, p_.options, p_.sound, p_.tape, p_.strip, p_.cells,
+                     [this] { enableAfterRoute(); }, [this](int row) { DispData(row); }, this}),
+      stepping_({p_.data, p_.options, p_.sound, [this](int row) { showStop(row); }}),
+      displayClear_({p_.strip,
+                     p_.cells,
+                     p_.board,
+                     [this](bool enabled) { setPanelControlsEnabled(enabled); },
+                     {},  // the announcement group arrives with the announcements
+                     p_.speechAvailable,
+                     [this] { showStop(p_.data.StopIndex + 1); }}) {
+    setObjectName(QStringLiteral("frmCtl"));
+    setWindowTitle(QStringLiteral("集中操作盤"));
+    setAttribute(Qt::WA_StyledBackground);
+    setFixedSize(kWidth, kHeight);
+    setFont(face(QStringLiteral("IPAPGothic"), 9));
+    setStyleSheet(QString::fromUtf8(kPanelStyle));
+
+    // The list panel lies under the keypad panel, which shows at the first start.
+    buildListPanel();
+    buildKeypadPanel();
+    buildRightSide();
+    setTooltips();
+
+    shortcuts_ = new KeyboardShortcuts(
+        {this}, [this](Target t) { return buttonForKey(static_cast<int>(t)); }, this);
+    qApp->installEventFilter(shortcuts_);
+
+    Form_Load();
+}
+
+frmCtl::~frmCtl() { qApp->removeEventFilter(shortcuts_); }
+
+void frmCtl::watchKeysOf(QWidget* window) { shortcuts_->addWindow(window); }
+
+void frmCtl::buildKeypadPanel() {
+    auto* f = new PanelFrame(this);
+    f->setObjectName(QStringLiteral("Frame1(1)"));
+    f->setGeometry(0, 0, 133, kHeight);
+    Frame1[1] = f;
+    connect(f, &PanelFrame::backgroundDoubleClicked, this, [this] { Frame1_DblClick(1); });
+
+    Label9 = label(f, QStringLiteral("Label9"), {}, {6, 6, 121, 26});
+    Label9->setProperty("bordered", true);
+    const QFont displayFace = face(QStringLiteral("IPAGothic"), 14.25);
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    Label2[0] = label(f, QStringLiteral("Label2(0)"), {}, {10, 9, 62, 20}, right);
+    Label2[1] = label(f, QStringLiteral("Label2(1)"), QStringLiteral("-"), {72, 9, 12, 20},
+                      Qt::AlignCenter);
+    Label2[2] = label(f, QStringLiteral("Label2(2)"), {}, {84, 9, 38, 20}, right);
+    for (QLabel* l : Label2) {
+        l->setFont(displayFace);
+        l->setProperty("display", true);
+    }
+
+    // 7 8 9 / 4 5 6 / 1 2 3 / 0 系統 区間
+    static constexpr int kLayout[4][3] = {{7, 8, 9}, {4, 5, 6}, {1, 2, 3}, {0, 10, 11}};
+    const QFont digitFace = face(QStringLiteral("IPAPGothic"), 15.75, true);
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            const int k = kLayout[r][c];
+            const QString text = k == RouteEntry::kRouteKey     ? QStringLiteral("系統")
+                                 : k == RouteEntry::kSectionKey ? QStringLiteral("区間")
+                                                                : QString::number(k);
+            auto* b = button(f, QStringLiteral("CommandButton1(%1)").arg(k), text,
+                             {21 + 30 * c, 36 + 26 * r, 30, 26}, k <= 9 ? "digit" : "mode");
+            if (k <= 9) b->setFont(digitFace);
+            CommandButton1[static_cast<size_t>(k)] = b;
+            connect(b, &QPushButton::clicked, this, [this, k] { CommandButton1_Click(k); });
+        }
+    }
+
+    Command1[1] =
+        button(f, QStringLiteral("Command1(1)"), QStringLiteral("リセット"), {23, 142, 86, 26});
+    connect(Command1[1], &QPushButton::clicked, this, [this] { Command1_Click(1); });
+}
+
+void frmCtl::buildListPanel() {
+    auto* f = new PanelFrame(this);
+    f->setObjectName(QStringLiteral("Frame1(0)"));
+    f->setGeometry(0, 0, 133, kHeight);
+    Frame1[0] = f;
+    connect(f, &PanelFrame::backgroundDoubleClicked, this, [this] { Frame1_DblClick(0); });
+
+    Label5 = label(f, QStringLiteral("Label5"), QStringLiteral("系統設定"), {4, 3, 125, 16},
+                   Qt::AlignCenter);
+    Label6 = label(f, QStringLiteral("Label6"), QStringLiteral("系　統"), {4, 21, 125, 14});
+    for (int i = 0; i < 5; ++i) {
+        List2[static_cast<size_t>(i)] =
+            digitList(f, QStringLiteral("List2(%1)").arg(i), {4 + 25 * i, 37, 25, 21});
+        connect(List2[static_cast<size_t>(i)], &QListWidget::itemClicked, this,
+                [this] { entry_.routeListClicked(); });
+    }
+    auto* picture = new QWidget(f);
+    picture->setObjectName(QStringLiteral("Picture1"));
+    picture->setGeometry(4, 63, 125, 3);
+    picture->setStyleSheet(QStringLiteral("background: black;"));
+    picture->setAttribute(Qt::WA_StyledBackground);
+    Picture1 = picture;
+    Label7 = label(f, QStringLiteral("Label7"), QStringLiteral("区間"), {4, 70, 125, 14});
+    for (int i = 0; i < 3; ++i) {
+        List3[static_cast<size_t>(i)] =
+            digitList(f, QStringLiteral("List3(%1)").arg(i), {4 + 25 * i, 86, 25, 21});
+        connect(List3[static_cast<size_t>(i)], &QListWidget::itemClicked, this,
+                [this] { entry_.sectionListClicked(); });
+    }
+
+    Command1[0] =
+        button(f, QStringLiteral("Command1(0)"), QStringLiteral("リセット"), {23, 142, 86, 26});
+    connect(Command1[0], &QPushButton::clicked, this, [this] { Command1_Click(0); });
+}
+
+void frmCtl::buildRightSide() {
+    const QFont dataFace = face(QStringLiteral("IPAPGothic"), 12, true);
+    Command2[0] = button(this, QStringLiteral("Command2(0)"), QStringLiteral("データ戻し"),
+                         {137, 4, 104, 56}, "data");
+    Command2[1] = button(this, QStringLiteral("Command2(1)"), QStringLiteral("データ送り"),
+                         {245, 4, 104, 56}, "data");
+    for (int i = 0; i < 2; ++i) {
+        QPushButton* b = Command2[static_cast<size_t>(i)];
+        b->setFont(dataFace);
+        b->setEnabled(false);
+        connect(b, &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
+    }
+
+    Check1 = button(this, QStringLiteral("Check1"), QStringLiteral("表示消去"), {137, 64, 68, 24});
+    Check1->setCheckable(true);
+    Check1->setEnabled(false);
+    connect(Check1, &QPushButton::toggled, this, [this] { Check1_Click(); });
+
+    Command4 =
+        button(this, QStringLiteral("Command4"), QStringLiteral("設定..."), {209, 64, 68, 24});
+    Command4->setEnabled(static_cast<bool>(p_.openOptions));
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    Command8 =
+        button(this, QStringLiteral("Command8"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ"), {281, 64, 68, 24});
+    connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
+
+    auto* frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("Frame6"));
+    frame->setGeometry(137, 92, 212, 77);
+    Frame6 = frame;
+    struct Slider {
+        const char* caption;
+        int leftEnd, rightEnd;
+    };
+    static constexpr Slider kSliders[2] = {{"ｽｸﾛｰﾙ速度", 2000, 1}, {"ｽｸﾛｰﾙ間隔", 3000, 0}};
+    for (int i = 0; i < 2; ++i) {
+        const auto s = static_cast<size_t>(i);
+        const int y = 6 + 22 * i;
+        Label3[s] = label(frame, QStringLiteral("Label3(%1)").arg(i),
+                          QString::fromUtf8(kSliders[i].caption), {4, y, 60, 16});
+        auto* bar = new QScrollBar(Qt::Horizontal, frame);
+        bar->setObjectName(QStringLiteral("HScroll1(%1)").arg(i));
+        bar->setGeometry(66, y, 104, 16);
+        // The left end is the larger value.
+        bar->setRange(kSliders[i].rightEnd, kSliders[i].leftEnd);
+        bar->setInvertedAppearance(true);
+        bar->setInvertedControls(true);
+        bar->setSingleStep(1);
+        bar->setPageStep(i == 0 ? 100 : 250);
+        bar->setValue(kSliders[i].rightEnd);
+        HScroll1[s] = bar;
+        Label1[s] =
+            label(frame, QStringLiteral("Label1(%1)").arg(i), QString::number(kSliders[i].rightEnd),
+                  {174, y, 34, 16}, Qt::AlignRight | Qt::AlignVCenter);
+        Label1[s]->setProperty("bordered", true);
+        connect(bar, &QScrollBar::valueChanged, this, [this, i] { HScroll1_Change(i); });
+    }
+    Check2 = new QCheckBox(QStringLiteral("深夜料金"), frame);
+    Check2->setObjectName(QStringLiteral("Check2"));
+    Check2->setGeometry(4, 52, 100, 20);
+}
+
+void frmCtl::setTooltips() {
+    for (int k = 0; k < kKeyCount; ++k) {
+        const Target t = k <= 9 ? static_cast<Target>(static_cast<int>(Target::Digit0) + k)
+                         : k == RouteEntry::kRouteKey ? Target::RouteKey
+                                                      : Target::SectionKey;
+        CommandButton1[static_cast<size_t>(k)]->setToolTip(KeyboardShortcuts::keyNames(t));
+    }
+    for (QPushButton* b : Command1) b->setToolTip(KeyboardShortcuts::keyNames(Target::Reset));
+    Command2[0]->setToolTip(KeyboardShortcuts::keyNames(Target::Back));
+    Command2[1]->setToolTip(KeyboardShortcuts::keyNames(Target::Forward));
+}
+
+void frmCtl::Form_Load() {
+    p_.board.setCaption(QStringLiteral("ミルネア - 型番:") + services().app->executableName());
+    const QRegion shape = roundedKeyRegion();
+    for (int i = 0; i < kKeyCount; ++i) {
+        keyRegions_[static_cast<size_t>(i)] = shape;
+        CommandButton1[static_cast<size_t>(i)]->setMask(shape);
+    }
+    if (p_.initSpeech) p_.initSpeech();
+}
+
+void frmCtl::closeEvent(QCloseEvent* event) {
+    if (!confirmQuit(this)) {
+        event->ignore();
+        return;
+    }
+    QuitSteps steps;
+    steps.blankStrip = [this] { p_.strip.SetChimei(QString()); };
+    steps.deleteBoardRegion = [this] { p_.board.DeleteRgn(); };
+    // A shape given to a widget is the toolkit's; only our copies go.
+    steps.releaseKeyRegions = [this] { keyRegions_.fill(QRegion()); };
+    steps.closeAllSounds = [this] { p_.sound.CloseAllSounds(); };
+    steps.releaseSpeech = p_.releaseSpeech;
+    steps.saveIni = p_.saveIni;
+    steps.endProgram = p_.endProgram;
+    runQuitSteps(steps);
+    event->accept();
+}
+
+void frmCtl::DispData(int nIndex) { boardUpdate_.DispData(nIndex); }
+
+bool frmCtl::lateNight() const { return Check2->isChecked(); }
+
+void frmCtl::refreshDisplays() {
+    Label2[0]->setText(entry_.routeDisplay());
+    Label2[2]->setText(entry_.sectionDisplay());
+}
+
+void frmCtl::CommandButton1_Click(int index) {
+    entry_.CommandButton1_Click(index);
+    refreshDisplays();
+}
+
+void frmCtl::Command1_Click(int index) {
+    if (index == 0) {
+        QStringList route, section;
+        for (const QListWidget* l : List2) route << selectedDigit(l);
+        for (const QListWidget* l : List3) section << selectedDigit(l);
+        routeSetting_.run(RouteEntry::joinSelected(route), RouteEntry::joinSelected(section));
+    } else {
+        routeSetting_.run(entry_.routeDisplay(), entry_.sectionDisplay());
+    }
+}
+
+void frmCtl::Command2_Click(int index) { stepping_.Command2_Click(index); }
+
+void frmCtl::Frame1_DblClick(int index) {
+    if (index < 0 || index > 1) return;
+    entry_.Frame1_DblClick(index);
+    Frame1[static_cast<size_t>(index)]->lower();
+}
+
+void frmCtl::Check1_Click() { displayClear_.Check1_Click(Check1->isChecked()); }
+
+void frmCtl::HScroll1_Change(int index) {
+    if (index < 0 || index > 1) return;
+    Label1[static_cast<size_t>(index)]->setText(
+        QString::number(HScroll1[static_cast<size_t>(index)]->value()));
+    p_.scroll.setScroll(static_cast<int16_t>(HScroll1[0]->value()),
+                        static_cast<int32_t>(HScroll1[1]->value()));
+}
+
+void frmCtl::Command4_Click() {
+    if (!p_.openOptions) return;
+    p_.board.setBoardEnabled(false);
+    setEnabled(false);
+    p_.openOptions();
+    p_.board.setBoardEnabled(true);
+    setEnabled(true);
+    // Draw the current name anew with the options now in force.
+    p_.strip.SetChimei(QString());
+    p_.strip.SetChimei(p_.data.currentRow().StopName);
+}
+
+void frmCtl::Command8_Click() {
+    const QString text =
+        versionText(services().app->executableName(), p_.version, services().clock->today().year());
+    p_.board.setBoardEnabled(false);
+    services().dialogs->Call_dlg110(this, 1, text);
+    p_.board.setBoardEnabled(true);
+}
+
+void frmCtl::enableAfterRoute() {
+    for (QPushButton* b : Command2) b->setEnabled(true);
+    Check1->setEnabled(true);
+}
+
+void frmCtl::setPanelControlsEnabled(bool enabled) {
+    for (PanelFrame* f : Frame1) f->setEnabled(enabled);
+    for (QPushButton* b : Command2) b->setEnabled(enabled);
+    Frame6->setEnabled(enabled);
+}
+
+void frmCtl::showStop(int row) {
+    try {
+        DispData(row);
+    } catch (const Failure& f) {
+        services().messages->show(this, f.description());
+    }
+}
+
+QAbstractButton* frmCtl::buttonForKey(int target) {
+    const auto t = static_cast<Target>(target);
+    const bool keypadInFront = entry_.frontPanel() == 1;
+    switch (t) {
+        case Target::None:
+            return nullptr;
+        case Target::RouteKey:
+            return keypadInFront ? CommandButton1[RouteEntry::kRouteKey] : nullptr;
+        case Target::SectionKey:
+            return keypadInFront ? CommandButton1[RouteEntry::kSectionKey] : nullptr;
+        case Target::Reset:
+            return Command1[static_cast<size_t>(entry_.frontPanel())];
+        case Target::Forward:
+            return Command2[1];
+        case Target::Back:
+            return Command2[0];
+        default: {
+            const int digit = target - static_cast<int>(Target::Digit0);
+            return keypadInFront ? CommandButton1[static_cast<size_t>(digit)] : nullptr;
+        }
+    }
+}

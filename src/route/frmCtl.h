@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QRegion>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+#include "route/BoardUpdate.h"
+#include "route/DisplayClear.h"
+#include "route/RouteEntry.h"
+#include "route/RouteSetting.h"
+#include "route/Stepping.h"
+#include "route/VersionText.h"
+
+class QAbstractButton;
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QScrollBar;
+class BoardWindowControl;
+class KeyboardShortcuts;
+class PanelFrame;
+class StripScrollSettings;
+
+struct ControlPanelPorts {
+    DataIo& data;
+    OptionsModel& options;
+    SoundPlayer& sound;
+    TapeLoader& tape;
+    BoardCells& cells;
+    StopNameDisplay& strip;
+    TicketPreview& preview;
+    BoardWindowControl& board;
+    StripScrollSettings& scroll;
+    ProgramVersion version;
+
+    // Parts of the program that come later; each may stay empty.
+    std::function<void()> openOptions;  // the options dialog, shown modally
+    std::function<void()> initSpeech;
+    std::function<void()> releaseSpeech;
+    std::function<bool()> speechAvailable;
+    std::function<void()> saveIni;
+    // Ends the program at once; the last step of the quit.
+    std::function<void()> endProgram;
+};
+
+// The operator's control panel "集中操作盤": the two entry panels, the data
+// buttons, display clear, the scroll sliders, the late-night toggle and the
+// settings and version buttons. The behaviour lives in the modules it wires.
+class frmCtl : public QWidget {
+    Q_OBJECT
+  public:
+    static constexpr int kKeyCount = 12;
+    static constexpr int kWidth = 353;   // 5295 twips
+    static constexpr int kHeight = 173;  // 2595 twips
+
+    explicit frmCtl(ControlPanelPorts ports, QWidget* parent = nullptr);
+    ~frmCtl() override;
+
+    // The board update of row nIndex; failures go to the caller.
+    void DispData(int nIndex);
+
+    // Event handlers, public so that the settings restore and the
+    // announcements can call them as the buttons do.
+    void CommandButton1_Click(int index);
+    void Command1_Click(int index);
+    void Command2_Click(int index);
+    void Frame1_DblClick(int index);
+    void Check1_Click();
+    void HScroll1_Change(int index);
+    void Command4_Click();
+    void Command8_Click();
+
+    RouteEntry& entry() { return entry_; }
+    const RouteEntry& entry() const { return entry_; }
+    bool lateNight() const;
+    const std::array<QRegion, kKeyCount>& KeyRegions() const { return keyRegions_; }
+    // Application-wide keys; watches the given windows besides the panel.
+    void watchKeysOf(QWidget* window);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void Form_Load();
+    void buildKeypadPanel();
+    void buildListPanel();
+    void buildRightSide();
+    void setTooltips();
+    void refreshDisplays();
+    void enableAfterRoute();
+    void setPanelControlsEnabled(bool enabled);
+    // The board update of stepping and display clear: an overflow is shown
+    // as route setting shows it, and the program goes on.
+    void showStop(int row);
+    QAbstractButton* buttonForKey(int target);
+
+    ControlPanelPorts p_;
+    RouteEntry entry_;
+    BoardUpdate boardUpdate_;
+    RouteSetting routeSetting_;
+    Stepping stepping_;
+    DisplayClear displayClear_;
+    KeyboardShortcuts* shortcuts_ = nullptr;
+    std::array<QRegion, kKeyCount> keyRegions_;
+
+  public:
+    // The controls, named as the operator's manual names them.
+    std::array<PanelFrame*, 2> Frame1{};
+    std::array<QPushButton*, kKeyCount> CommandButton1{};
+    std::array<QLabel*, 3> Label2{};
+    QLabel* Label9 = nullptr;
+    std::array<QPushButton*, 2> Command1{};
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    std::array<QListWidget*, 5> List2{};
+    std::array<QListWidget*, 3> List3{};
+    QWidget* Picture1 = nullptr;
+    std::array<QPushButton*, 2> Command2{};
+    QPushButton* Check1 = nullptr;
+    QWidget* Frame6 = nullptr;
+    std::array<QLabel*, 2> Label3{};
+    std::array<QScrollBar*, 2> HScroll1{};
+    std::array<QLabel*, 2> Label1{};
+    QCheckBox* Check2 = nullptr;
+    QPushButton* Command4 = nullptr;
+    QPushButton* Command8 = nullptr;
+};

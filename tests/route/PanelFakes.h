@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QStringList>
+#include <array>
+#include <vector>
+
+#include "controls/DisplayPorts.h"
+#include "route/PanelPorts.h"
+#include "route/RoutePorts.h"
+#include "route/core/DataIo.h"
+#include "sound/SoundPlayer.h"
+#include "support/RouteFixtures.h"
+
+// Recording fakes of what the control panel drives. Every fake can share one
+// log so that tests check the order of calls across them.
+struct PanelLog {
+    QStringList calls;
+};
+
+// What each cell shows: "" never written, "lit", "blank", a number, or a
+// text in quotes.
+struct RecordingCells : BoardCells {
+    PanelLog* log = nullptr;
+    std::array<QString, kCellCount + 1> shown{};
+    int writes = 0;
+
+    void ResetDegit(int cell, bool lit) override {
+        shown.at(static_cast<size_t>(cell)) = lit ? "lit" : "blank";
+        if (log && (cell == 1 || cell == kCellCount))
+            log->calls << QString("reset %1 %2").arg(cell).arg(lit);
+    }
+    void SetCellValue(int cell, const ScalarValue& v) override {
+        ++writes;
+        shown.at(static_cast<size_t>(cell)) = v.isText() ? "'" + v.text() + "'" : v.toText();
+        if (log && (cell == 1 || cell == kCellCount))
+            log->calls << QString("value %1 %2").arg(cell).arg(shown[static_cast<size_t>(cell)]);
+    }
+    QString at(int cell) const { return shown.at(static_cast<size_t>(cell)); }
+};
+
+struct RecordingStrip : StopNameDisplay {
+    PanelLog* log = nullptr;
+    QStringList names;
+    void SetChimei(const QString& text) override {
+        names << text;
+        if (log) log->calls << "chimei " + text;
+    }
+};
+
+struct RecordingSound : SoundPlayer {
+    PanelLog* log = nullptr;
+    QStringList played;  // "file channel wait"
+    int closeAll = 0;
+    void PlaySoundFile(const QString& f, const QString& ch, bool wait, int pause) override {
+        played << QString("%1 %2 %3 %4").arg(f, ch).arg(wait).arg(pause);
+        if (log) log->calls << "sound " + played.last();
+    }
+    void CloseAllSounds() override {
+        ++closeAll;
+        if (log) log->calls << "close sounds";
+    }
+};
+
+struct RecordingPreview : TicketPreview {
+    PanelLog* log = nullptr;
+    QStringList calls;
+    void clearPreview() override {
+        calls << "clear";
+        if (log) log->calls << "preview clear";
+    }
+    void drawPreview(int row, const QString& date) override {
+        calls << QString("draw %1 %2").arg(row).arg(date);
+        if (log) log->calls << "preview " + calls.last();
+    }
+};
+
+struct RecordingBoardWindow : BoardWindowControl {
+    PanelLog* log = nullptr;
+    QString caption;
+    bool enabled = true;
+    QStringList calls;
+    void record(const QString& c) {
+        calls << c;
+        if (log) log->calls << "board " + c;
+    }
+    void setCaption(const QString& c) override {
+        caption = c;
+        record("caption " + c);
+    }
+    void setBoardEnabled(bool e) override {
+        enabled = e;
+        record(e ? "enable" : "disable");
+    }
+    void stopClock() override { record("stop clock"); }
+    void restartClockIfShown() override { record("restart clock"); }
+    void DeleteRgn() override { record("delete region"); }
+};
+
+struct RecordingScroll : StripScrollSettings {
+    std::vector<std::pair<int, int>> set;
+    void setScroll(int16_t speed, int32_t wait) override { set.emplace_back(speed, wait); }
+};
+
+// Puts records into the route table as route setting does.
+inline void loadRoute(DataIo& data, const std::vector<StopRecord>& records) {
+    data.ClearRouteData();
+    for (size_t k = 0; k < records.size(); ++k) {
+        const int row = static_cast<int>(k) + 1;
+        data.SetRouteData(row, 1, records[k].StopName);
+        data.SetRouteData(row, 2, int(records[k].TicketNo));
+        for (int c = 3; c <= DataIo::kColumnCount; ++c)
+            data.SetRouteData(row, c, int(records[k].data(c - 2)));
+    }
+    data.StopCount = static_cast<int16_t>(records.size());
+}

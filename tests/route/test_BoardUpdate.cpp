@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include "PanelFakes.h"
+#include "platform/Failure.h"
+#include "route/BoardUpdate.h"
+#include "settings/OptionsModel.h"
+#include "support/TestServices.h"
+
+namespace {
+
+struct BoardUpdateTest : ::testing::Test {
+    FakeServices fakes;
+    DataIo data;
+    OptionsModel options{fakes.clock};
+    RecordingCells cells;
+    RecordingStrip strip;
+    RecordingPreview preview;
+    bool lateNight = false;
+    BoardUpdate update{{data, options, cells, strip, preview, [this] { return lateNight; }}};
+
+    BoardUpdateTest() {
+        loadRoute(data, makeRoute(5));
+        data.RouteNo = "00012";
+        data.SectionNo = 1;
+    }
+    void setFare(int row, int cell, int value) { data.SetRouteData(row, cell + 2, value); }
+};
+
+TEST_F(BoardUpdateTest, FaresFromTheSectionOnAndCellsBelowItUntouched) {
+    data.SectionNo = 5;
+    update.DispData(3);
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(cells.at(i), "") << i;
+    for (int i = 5; i <= 60; ++i) EXPECT_EQ(cells.at(i), QString::number(30 + i)) << i;
+    EXPECT_EQ(strip.names, QStringList{"停留所3"});
+}
+
+TEST_F(BoardUpdateTest, SectionAboveSixtyWritesNoFare) {
+    data.SectionNo = 61;
+    update.DispData(1);
+    EXPECT_EQ(cells.writes, 0);
+    EXPECT_EQ(strip.names, QStringList{"停留所1"});
+}
+
+TEST_F(BoardUpdateTest, LateNightDoublesEveryFareButMinusOne) {
+    struct Case {
+        int fare, shown;
+    };
+    const Case cases[] = {{150, 300}, {-1, -1}, {0, 0}, {-2, -4}, {16383, 32766}, {-16384, -32768}};
+    lateNight = true;
+    for (const Case& c : cases) {
+        setFare(1, 7, c.fare);
+        update.DispData(1);
+        EXPECT_EQ(cells.at(7), QString::number(c.shown)) << c.fare;
+    }
+    lateNight = false;
+    setFare(1, 7, 150);
+    update.DispData(1);
+    EXPECT_EQ(cells.at(7), "150");
+}
+
+TEST_F(BoardUpdateTest, DoubledFareOutsideSixteenBitsStopsAtThatCell) {
+    lateNight = true;
+    for (int fare : {16384, -16385}) {
+        cells = RecordingCells{};
+        strip.names.clear();
+        preview.calls.clear();
+        setFare(2, 10, fare);
+        try {
+            update.DispData(2);
+            FAIL() << "no overflow for " << fare;
+        } catch (const Failure& f) {
+            EXPECT_EQ(f.number(), Failure::Overflow);
+        }
+        EXPECT_EQ(cells.at(9), QString::number(2 * (20 + 9)));
+        EXPECT_EQ(cells.at(10), "");
+        EXPECT_EQ(cells.at(11), "");
+        EXPECT_TRUE(strip.names.isEmpty());
+        EXPECT_TRUE(preview.calls.isEmpty());
+    }
+}
+
+TEST_F(BoardUpdateTest, InformationDigitsOverwriteTheirCells) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, int>> settings;
+        int cell;
+        QString shown;
+    };
+    // Row 4 of the fixture: ticket number 4, Data(i) = 40 + i.
+    const Case cases[] = {
+        {"order number", {{"Check3(0)", 1}, {"Combo4(0)", 11}}, 12, "4"},
+        {"order number from 0", {{"Check3(0)", 1}, {"Check3(4)", 1}, {"Combo4(0)", 11}}, 12, "3"},
+        {"from 0 alone does nothing", {{"Check3(4)", 1}, {"Combo4(0)", 11}}, 12, "52"},
+        {"ticket number", {{"Check3(1)", 1}, {"Combo4(1)", 0}}, 1, "4"},
+        {"route number as entered", {{"Check3(2)", 1}, {"Combo4(2)", 59}}, 60, "'00012'"},
+        {"data column", {{"Check3(3)", 1}, {"Combo4(4)", 149}, {"Combo4(3)", 19}}, 20, "190"},
+        {"below the section", {{"Check3(1)", 1}, {"Combo4(1)", 1}}, 2, "4"},
+    };
+    for (const Case& c : cases) {
+        OptionsModel fresh{fakes.clock};
+        BoardUpdate u{{data, fresh, cells, strip, preview, [] { return false; }}};
+        for (const auto& [control, value] : c.settings) fresh.setValue(control, value);
+        cells = RecordingCells{};
+        data.SectionNo = 5;
+        u.DispData(4);
+        EXPECT_EQ(cells.at(c.cell), c.shown) << c.name;
+    }
+}
+
+TEST_F(BoardUpdateTest, OrderAndTicketAtOneCellShowTheTicketNumber) {
+    options.setValue("Check3(0)", 1);
+    options.setValue("Combo4(0)", 2);
+    options.setValue("Check3(1)", 1);
+    options.setValue("Combo4(1)", 2);
+    data.SetRouteData(2, 2, 99);
+    update.DispData(2);
+    EXPECT_EQ(cells.at(3), "99");
+}
+
+TEST_F(BoardUpdateTest, DataColumnIsNeverDoubled) {
+    lateNight = true;
+    options.setValue("Check3(3)", 1);
+    options.setValue("Combo4(4)", 0);  // Data(1)
+    options.setValue("Combo4(3)", 29);
+    update.DispData(1);
+    EXPECT_EQ(cells.at(30), "11");
+    EXPECT_EQ(cells.at(31), "82");  // fares still doubled
+}
+
+TEST_F(BoardUpdateTest, InformationDigitWithoutChosenEntryWritesNothing) {
+    options.setValue("Check3(1)", 1);
+    options.setValue("Combo4(1)", -1);
+    options.setValue("Check3(3)", 1);
+    options.setValue("Combo4(4)", -1);
+    data.SectionNo = 61;
+    update.DispData(1);
+    EXPECT_EQ(cells.writes, 0);
+}
+
+TEST_F(BoardUpdateTest, PreviewIsClearedEveryTimeAndDrawnOnlyWhenOn) {
+    update.DispData(2);
+    EXPECT_EQ(preview.calls, QStringList{"clear"});
+
+    struct Case {
+        const char* option;
+        QString date;
+    };
+    data.TicketDate = "01-02-2023";
+    options.setText("Label10", "2025/01/01");
+    const Case cases[] = {
+        {"Option4(0)", "12-19-2024"}, {"Option4(1)", "01-02-2023"}, {"Option4(2)", "2025/01/01"}};
+    options.setValue("chkUseSeiriPrev", 1);
+    for (const Case& c : cases) {
+        options.setValue(c.option, -1);
+        preview.calls.clear();
+        update.DispData(3);
+        EXPECT_EQ(preview.calls, QStringList({"clear", "draw 3 " + c.date})) << c.option;
+    }
+}
+
+TEST_F(BoardUpdateTest, BoardPaintsBeforeTheStopNameWhichComesLast) {
+    update.DispData(5);
+    EXPECT_EQ(fakes.waiter.pendingEventRuns, 1);
+    EXPECT_EQ(strip.names, QStringList{"停留所5"});
+}
+
+TEST_F(BoardUpdateTest, RowOutsideTheTableFailsBeforeAnyWrite) {
+    for (int row : {0, 302}) {
+        try {
+            update.DispData(row);
+            FAIL() << row;
+        } catch (const Failure& f) {
+            EXPECT_EQ(f.number(), Failure::SubscriptOutOfRange);
+        }
+    }
+    EXPECT_EQ(cells.writes, 0);
+    EXPECT_TRUE(strip.names.isEmpty());
+}
+
+}  // namespace
