@@ -5,15 +5,18 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
 
+#include "platform/Cp932.h"
 #include "platform/Services.h"
 #include "sound/DemoSounds.h"
 #include "sound/GstMediaCommands.h"
+#include "sound/MediaCommand.h"
 #include "sound/SoundFileWriter.h"
 #include "sound/mdlSndAPI.h"
 
@@ -52,13 +55,15 @@ int64_t waitForFirstBuffer(const GstMediaCommands& commands, const QString& alia
     return 0;
 }
 
-void playKeyClick(benchmark::State& state, const QString& file) {
+void playKeyClicks(benchmark::State& state, const QStringList& files) {
     GstMediaCommands commands(GstMediaCommands::Output::Null);
     mdlSndAPI player(commands);
     const QString alias = services().app->executableName() + QStringLiteral("S1");
     std::vector<double> returnMs, firstBufferMs;
     int missed = 0;
+    qsizetype next = 0;
     for (auto _ : state) {
+        const QString& file = files[next++ % files.size()];
         const int64_t start = nowNs();
         player.PlaySoundFile(file, QStringLiteral("S1"), false, 0);
         const int64_t returned = nowNs();
@@ -78,24 +83,54 @@ void playKeyClick(benchmark::State& state, const QString& file) {
     reportLatencies(state, returnMs, firstBufferMs, missed);
 }
 
-void BM_KeyClickLatency(benchmark::State& state) {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("key.wav"));
+QString writeKeyClick(const QTemporaryDir& dir, const QString& name) {
+    const QString file = dir.filePath(name);
     SoundFileWriter::writeFile(
         file, SoundFileWriter::wav(DemoSounds::keyClick(), DemoSounds::kSampleRate));
-    playKeyClick(state, file);
+    return file;
 }
-BENCHMARK(BM_KeyClickLatency)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 
+// The same key again and again: the channel reopens its still loaded file.
+void BM_KeyClickLatency(benchmark::State& state) {
+    QTemporaryDir dir;
+    playKeyClicks(state, {writeKeyClick(dir, QStringLiteral("key.wav"))});
+}
+BENCHMARK(BM_KeyClickLatency)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// Two sounds taking turns on one channel (key and route setting on "S1"):
+// each playbin of the channel keeps one of them loaded.
+void BM_KeyClickLatencyTwoSounds(benchmark::State& state) {
+    QTemporaryDir dir;
+    playKeyClicks(state, {writeKeyClick(dir, QStringLiteral("a.wav")),
+                          writeKeyClick(dir, QStringLiteral("b.wav"))});
+}
+BENCHMARK(BM_KeyClickLatencyTwoSounds)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
+
+// Three sounds in turn: every open loads its file afresh.
+void BM_KeyClickLatencyThreeSounds(benchmark::State& state) {
+    QTemporaryDir dir;
+    playKeyClicks(state, {writeKeyClick(dir, QStringLiteral("a.wav")),
+                          writeKeyClick(dir, QStringLiteral("b.wav")),
+                          writeKeyClick(dir, QStringLiteral("c.wav"))});
+}
+BENCHMARK(BM_KeyClickLatencyThreeSounds)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
+
+// Parsing one command string, decoded from code page 932.
 void BM_ParseOpenCommand(benchmark::State& state) {
-    GstMediaCommands commands(GstMediaCommands::Output::Null);
-    const QByteArray command = "open \"/tmp/no such folder/a.wav\" type waveaudio alias 386S1 wait";
-    for (auto _ : state) benchmark::DoNotOptimize(commands.sendCommand(command));
+    const QByteArray command = Cp932::encode(
+        QStringLiteral("open \"C:\\音\\案内 1.wav\" type waveaudio alias 386S1 wait"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(parseMediaCommand(Cp932::decode(command)).command.has_value());
 }
 BENCHMARK(BM_ParseOpenCommand)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -3,7 +3,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
 #include <chrono>
 
 #include "AudioOutput.h"
@@ -16,7 +15,7 @@ constexpr GstClockTime kPrerollTimeout = 5 * GST_SECOND;
 constexpr int kWatchIntervalMs = 250;
 constexpr int kStallLimitMs = 5000;  // a waited sound whose clock stands still this long ends
 constexpr double kMidiGain = 0.6;
-constexpr int kKeepLoadedMs = 3000;  // how long a closed channel stays ready to reopen
+constexpr int kKeepLoadedMs = 3000;  // how long an unused playbin keeps its file loaded
 
 int64_t steadyNowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -35,28 +34,55 @@ bool fitsDeviceType(const QString& path, MediaCommand::DeviceType type) {
     return head.startsWith("MThd") || (riff && head.mid(8, 4) == "RMID");
 }
 
+// Waits for a preroll to finish; true when the playbin stands paused with data.
+bool prerolled(GstElement* playbin) {
+    GstState state = GST_STATE_NULL;
+    const GstStateChangeReturn result =
+        gst_element_get_state(playbin, &state, nullptr, kPrerollTimeout);
+    return result != GST_STATE_CHANGE_FAILURE && result != GST_STATE_CHANGE_ASYNC &&
+           state == GST_STATE_PAUSED;
+}
+
 }  // namespace
 
 GstChannel::GstChannel(const QString& sinkFactory, QObject* parent)
     : QObject(parent), sinkFactory_(sinkFactory) {
-    releaseTimer_.setSingleShot(true);
-    releaseTimer_.setInterval(kKeepLoadedMs);
-    connect(&releaseTimer_, &QTimer::timeout, this, [this] {
-        if (!open_) release();
-    });
+    for (int i = 0; i < int(slots_.size()); ++i) {
+        slots_[i] = std::make_unique<Slot>();
+        Slot& slot = *slots_[i];
+        slot.channel = this;
+        slot.index = i;
+        slot.releaseTimer.setSingleShot(true);
+        slot.releaseTimer.setInterval(kKeepLoadedMs);
+        connect(&slot.releaseTimer, &QTimer::timeout, this, [this, &slot] {
+            if (current_.load() != slot.index || !open_) release(slot);
+        });
+    }
 }
 
 GstChannel::~GstChannel() {
-    if (!playbin_) return;
-    gst_element_set_state(playbin_, GST_STATE_NULL);
-    GstBus* bus = gst_element_get_bus(playbin_);
-    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-    gst_object_unref(bus);
-    gst_object_unref(playbin_);
+    for (const auto& slot : slots_) {
+        if (!slot->playbin) continue;
+        gst_element_set_state(slot->playbin, GST_STATE_NULL);
+        GstBus* bus = gst_element_get_bus(slot->playbin);
+        gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+        gst_object_unref(bus);
+        gst_object_unref(slot->playbin);
+    }
 }
 
-bool GstChannel::ensurePipeline() {
-    if (playbin_) return true;
+GstChannel::FileStamp GstChannel::stampOf(const QString& path, MediaCommand::DeviceType type) {
+    const QFileInfo info(path);
+    return FileStamp{info.absoluteFilePath(), type, info.size(), info.lastModified()};
+}
+
+GstChannel::Slot* GstChannel::current() const {
+    const int i = current_.load();
+    return i < 0 ? nullptr : slots_[size_t(i)].get();
+}
+
+bool GstChannel::ensurePlaybin(Slot& slot) {
+    if (slot.playbin) return true;
     GstElement* playbin = gst_element_factory_make("playbin", nullptr);
     if (!playbin) return false;
     GstElement* sink = AudioOutput::makeSink(sinkFactory_);
@@ -65,76 +91,77 @@ bool GstChannel::ensurePipeline() {
         return false;
     }
     if (AudioOutput::isNullSink(sink))
-        g_signal_connect(sink, "handoff", G_CALLBACK(&GstChannel::onHandoff), this);
+        g_signal_connect(sink, "handoff", G_CALLBACK(&GstChannel::onHandoff), &slot);
     g_object_set(playbin, "audio-sink", sink, "flags", kPlayFlagAudio, nullptr);
-    g_signal_connect(playbin, "element-setup", G_CALLBACK(&GstChannel::onElementSetup), this);
+    g_signal_connect(playbin, "element-setup", G_CALLBACK(&GstChannel::onElementSetup), &slot);
     GstBus* bus = gst_element_get_bus(playbin);
-    gst_bus_set_sync_handler(bus, &GstChannel::onBusMessage, this, nullptr);
+    gst_bus_set_sync_handler(bus, &GstChannel::onBusMessage, &slot, nullptr);
     gst_object_unref(bus);
-    playbin_ = playbin;
+    slot.playbin = playbin;
     return true;
 }
 
-GstChannel::FileStamp GstChannel::stampOf(const QString& path, MediaCommand::DeviceType type) {
-    const QFileInfo info(path);
-    return FileStamp{info.absoluteFilePath(), type, info.size(), info.lastModified()};
-}
-
-bool GstChannel::reopenLoaded(const FileStamp& stamp) {
-    if (!loaded_ || !(stamp == loadedFile_)) return false;
+bool GstChannel::reopenLoaded(Slot& slot) {
     // Back to the start and prerolled again, without rebuilding the decoders.
-    if (!gst_element_seek_simple(playbin_, GST_FORMAT_TIME,
+    if (!gst_element_seek_simple(slot.playbin, GST_FORMAT_TIME,
                                  GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), 0))
         return false;
-    GstState state = GST_STATE_NULL;
-    const GstStateChangeReturn result =
-        gst_element_get_state(playbin_, &state, nullptr, kPrerollTimeout);
-    return result != GST_STATE_CHANGE_FAILURE && result != GST_STATE_CHANGE_ASYNC &&
-           state == GST_STATE_PAUSED;
+    return prerolled(slot.playbin);
 }
 
-void GstChannel::release() {
-    releaseTimer_.stop();
-    if (playbin_) gst_element_set_state(playbin_, GST_STATE_NULL);
-    loaded_ = false;
+int GstChannel::load(Slot& slot, const FileStamp& file) {
+    release(slot);
+    if (!ensurePlaybin(slot)) return MediaNoFramework;
+    GError* error = nullptr;
+    gchar* uri = gst_filename_to_uri(QFile::encodeName(file.path).constData(), &error);
+    if (!uri) {
+        g_clear_error(&error);
+        return MediaFileNotFound;
+    }
+    g_object_set(slot.playbin, "uri", uri, nullptr);
+    g_free(uri);
+    // "open ... wait": back only when the first buffer is ready at the sink, or
+    // the file turned out not to play.
+    gst_element_set_state(slot.playbin, GST_STATE_PAUSED);
+    if (!prerolled(slot.playbin)) {
+        release(slot);
+        return MediaCannotPlayFile;
+    }
+    slot.loaded = true;
+    slot.file = file;
+    return MediaOk;
+}
+
+void GstChannel::release(Slot& slot) {
+    slot.releaseTimer.stop();
+    if (slot.playbin) gst_element_set_state(slot.playbin, GST_STATE_NULL);
+    slot.loaded = false;
 }
 
 int GstChannel::open(const QString& path, MediaCommand::DeviceType type) {
     close();
     if (!fitsDeviceType(path, type)) return MediaCannotPlayFile;
-    if (!ensurePipeline()) return MediaNoFramework;
+    const FileStamp file = stampOf(path, type);
 
-    const FileStamp stamp = stampOf(path, type);
-    releaseTimer_.stop();
-    if (reopenLoaded(stamp)) {
-        open_ = true;
-        atStart_ = true;
-        return MediaOk;
+    Slot* chosen = nullptr;
+    for (const auto& slot : slots_) {
+        if (slot->loaded && slot->file == file) {
+            slot->releaseTimer.stop();
+            if (reopenLoaded(*slot)) chosen = slot.get();
+            break;
+        }
     }
-    release();
-
-    GError* error = nullptr;
-    gchar* uri = gst_filename_to_uri(QFile::encodeName(path).constData(), &error);
-    if (!uri) {
-        g_clear_error(&error);
-        return MediaFileNotFound;
+    if (!chosen) {
+        // The playbin used longer ago takes the new file; the other keeps its own.
+        Slot* older = slots_[0].get();
+        for (const auto& slot : slots_)
+            if (!slot->loaded || (older->loaded && slot->lastUsed < older->lastUsed))
+                older = slot.get();
+        if (const int result = load(*older, file); result != MediaOk) return result;
+        chosen = older;
     }
-    g_object_set(playbin_, "uri", uri, nullptr);
-    g_free(uri);
-
-    // "open ... wait": back only when the first buffer is ready at the sink, or
-    // the file turned out not to play.
-    gst_element_set_state(playbin_, GST_STATE_PAUSED);
-    GstState state = GST_STATE_NULL;
-    const GstStateChangeReturn result =
-        gst_element_get_state(playbin_, &state, nullptr, kPrerollTimeout);
-    if (result == GST_STATE_CHANGE_FAILURE || result == GST_STATE_CHANGE_ASYNC ||
-        state != GST_STATE_PAUSED) {
-        release();
-        return MediaCannotPlayFile;
-    }
-    loaded_ = true;
-    loadedFile_ = stamp;
+    chosen->lastUsed = ++useCounter_;
+    current_ = chosen->index;
     open_ = true;
     atStart_ = true;
     return MediaOk;
@@ -143,20 +170,26 @@ int GstChannel::open(const QString& path, MediaCommand::DeviceType type) {
 void GstChannel::close() {
     if (!open_) return;
     open_ = false;
-    // Silent at once; the decoders are let go a little later unless reopened.
-    gst_element_set_state(playbin_, GST_STATE_PAUSED);
-    releaseTimer_.start();
+    // Silent at once; the file stays loaded a little while in case it is opened again.
+    Slot* slot = current();
+    gst_element_set_state(slot->playbin, GST_STATE_PAUSED);
+    slot->releaseTimer.start();
     emit finishedOrClosed();
 }
 
 void GstChannel::stop() {
-    if (open_) gst_element_set_state(playbin_, GST_STATE_PAUSED);
+    if (!open_) return;
+    gst_element_set_state(current()->playbin, GST_STATE_PAUSED);
+    // A stopped sound has ended for whoever waits on it.
+    endedGeneration_ = playGeneration_.load();
+    emit finishedOrClosed();
 }
 
 int GstChannel::play(std::optional<qint64> fromMs, bool wait) {
     if (!open_) return MediaAliasNotOpen;
+    GstElement* playbin = current()->playbin;
     if (fromMs && !(atStart_ && *fromMs == 0)) {
-        gst_element_seek_simple(playbin_, GST_FORMAT_TIME,
+        gst_element_seek_simple(playbin, GST_FORMAT_TIME,
                                 GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                                 *fromMs * GST_MSECOND);
     }
@@ -164,7 +197,9 @@ int GstChannel::play(std::optional<qint64> fromMs, bool wait) {
     // After the seek: an end posted before it belongs to the previous play.
     const uint64_t generation = ++playGeneration_;
     firstRenderNs_ = 0;
-    if (gst_element_set_state(playbin_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
+    // A waited play of this channel further out (a timer may start a sound) is over.
+    emit finishedOrClosed();
+    if (gst_element_set_state(playbin, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
         return MediaCannotPlayFile;
     if (wait) waitForEnd(generation);
     return MediaOk;
@@ -190,40 +225,49 @@ void GstChannel::waitForEnd(uint64_t generation) {
     });
     watch.start(kWatchIntervalMs);
 
-    while (open_ && endedGeneration_.load() != generation && !givenUp)
+    while (open_ && playGeneration_.load() == generation && endedGeneration_.load() != generation &&
+           !givenUp)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 bool GstChannel::isPlaying() const {
     if (!open_ || endedGeneration_.load() == playGeneration_.load()) return false;
     GstState state = GST_STATE_NULL, pending = GST_STATE_VOID_PENDING;
-    gst_element_get_state(playbin_, &state, &pending, 0);
+    gst_element_get_state(current()->playbin, &state, &pending, 0);
     return state == GST_STATE_PLAYING || pending == GST_STATE_PLAYING;
 }
 
 qint64 GstChannel::positionMs() const {
     gint64 position = -1;
-    if (!open_ || !gst_element_query_position(playbin_, GST_FORMAT_TIME, &position)) return -1;
+    if (!open_ || !gst_element_query_position(current()->playbin, GST_FORMAT_TIME, &position))
+        return -1;
     return position / GST_MSECOND;
 }
 
-GstBusSyncReply GstChannel::onBusMessage(GstBus*, GstMessage* message, gpointer self) {
-    auto* channel = static_cast<GstChannel*>(self);
-    switch (GST_MESSAGE_TYPE(message)) {
-        case GST_MESSAGE_EOS:
-        case GST_MESSAGE_ERROR:
-            channel->endedGeneration_ = channel->playGeneration_.load();
-            QMetaObject::invokeMethod(channel, &GstChannel::finishedOrClosed, Qt::QueuedConnection);
-            break;
-        default:
-            break;
+qint64 GstChannel::durationMs() const {
+    gint64 duration = -1;
+    if (!open_ || !gst_element_query_duration(current()->playbin, GST_FORMAT_TIME, &duration))
+        return -1;
+    return duration / GST_MSECOND;
+}
+
+GstBusSyncReply GstChannel::onBusMessage(GstBus*, GstMessage* message, gpointer data) {
+    const auto* slot = static_cast<const Slot*>(data);
+    GstChannel* channel = slot->channel;
+    const GstMessageType type = GST_MESSAGE_TYPE(message);
+    if ((type == GST_MESSAGE_EOS || type == GST_MESSAGE_ERROR) &&
+        channel->current_.load() == slot->index) {
+        channel->endedGeneration_ = channel->playGeneration_.load();
+        QMetaObject::invokeMethod(channel, &GstChannel::finishedOrClosed, Qt::QueuedConnection);
     }
     // Nothing waits on the bus itself; state changes are asked for directly.
     return GST_BUS_DROP;
 }
 
-void GstChannel::onHandoff(GstElement*, GstBuffer*, GstPad*, gpointer self) {
-    auto* channel = static_cast<GstChannel*>(self);
+void GstChannel::onHandoff(GstElement*, GstBuffer*, GstPad*, gpointer data) {
+    const auto* slot = static_cast<const Slot*>(data);
+    GstChannel* channel = slot->channel;
+    if (channel->current_.load() != slot->index) return;
     ++channel->rendered_;
     int64_t none = 0;
     channel->firstRenderNs_.compare_exchange_strong(none, steadyNowNs());

@@ -6,16 +6,19 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "MediaCommand.h"
 
-// One sound channel: a playbin that holds one file at a time. The playbin is
-// kept from one open to the next, since building it anew costs more than a
-// key click may wait; a closed channel even stays loaded (paused, silent) for a
-// moment, so the same key pressed again reopens at once. Bus messages arrive on
+// One sound channel, holding one file at a time. Building a playbin and its
+// decoders anew costs more than a key click may wait, so the channel keeps two
+// playbins, each with the last file it played still loaded (paused, silent) for
+// a few seconds after use: the key sound and the route-setting sound, taking
+// turns on one channel, both reopen at once. Bus messages arrive on
 // GStreamer's threads and are handed to the GUI thread.
 class GstChannel : public QObject {
     Q_OBJECT
@@ -36,6 +39,7 @@ class GstChannel : public QObject {
 
     bool isPlaying() const;
     qint64 positionMs() const;
+    qint64 durationMs() const;  // of the open file; -1 when not known
     // Buffers the null sink has rendered so far (0 on a sound device).
     int64_t renderedBuffers() const { return rendered_.load(); }
     // Steady-clock nanoseconds of the first buffer rendered since the last
@@ -43,7 +47,7 @@ class GstChannel : public QObject {
     int64_t firstRenderSincePlayNs() const { return firstRenderNs_.load(); }
 
   signals:
-    // Posted for each end of stream, failure or close; waiting loops recheck.
+    // Emitted for each end of stream, failure, stop, close or new play; waiting loops recheck.
     void finishedOrClosed();
 
   private:
@@ -54,22 +58,33 @@ class GstChannel : public QObject {
         QDateTime modified;
         bool operator==(const FileStamp&) const = default;
     };
+    // One playbin and the file it has loaded.
+    struct Slot {
+        GstChannel* channel = nullptr;
+        int index = 0;
+        GstElement* playbin = nullptr;
+        bool loaded = false;
+        FileStamp file;
+        uint64_t lastUsed = 0;
+        QTimer releaseTimer;
+    };
     static FileStamp stampOf(const QString& path, MediaCommand::DeviceType type);
 
-    bool ensurePipeline();
-    bool reopenLoaded(const FileStamp& stamp);
-    void release();
+    bool ensurePlaybin(Slot& slot);
+    bool reopenLoaded(Slot& slot);
+    int load(Slot& slot, const FileStamp& file);
+    void release(Slot& slot);
+    Slot* current() const;
     void waitForEnd(uint64_t generation);
-    static GstBusSyncReply onBusMessage(GstBus* bus, GstMessage* message, gpointer self);
-    static void onHandoff(GstElement* sink, GstBuffer* buffer, GstPad* pad, gpointer self);
-    static void onElementSetup(GstElement* playbin, GstElement* element, gpointer self);
+    static GstBusSyncReply onBusMessage(GstBus* bus, GstMessage* message, gpointer slot);
+    static void onHandoff(GstElement* sink, GstBuffer* buffer, GstPad* pad, gpointer slot);
+    static void onElementSetup(GstElement* playbin, GstElement* element, gpointer slot);
 
     QString sinkFactory_;
-    GstElement* playbin_ = nullptr;
+    std::array<std::unique_ptr<Slot>, 2> slots_;
+    std::atomic<int> current_{-1};  // the slot that plays; read on streaming threads
+    uint64_t useCounter_ = 0;
     bool open_ = false;
-    bool loaded_ = false;  // prerolled or playing: open, or closed but kept loaded
-    FileStamp loadedFile_;
-    QTimer releaseTimer_;
     bool atStart_ = false;  // prerolled at the beginning, never played since
     std::atomic<uint64_t> playGeneration_{0};
     std::atomic<uint64_t> endedGeneration_{0};

@@ -80,6 +80,7 @@ GstMediaCommands::ChannelStatus GstMediaCommands::status(const QString& alias) c
     s.open = c.isOpen();
     s.playing = c.isPlaying();
     s.positionMs = c.positionMs();
+    s.durationMs = c.durationMs();
     s.renderedBuffers = c.renderedBuffers();
     s.firstRenderSincePlayNs = c.firstRenderSincePlayNs();
     return s;

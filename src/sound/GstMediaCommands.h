@@ -33,6 +33,7 @@ class GstMediaCommands : public MediaCommandSink {
         bool open = false;
         bool playing = false;
         qint64 positionMs = -1;
+        qint64 durationMs = -1;
         int64_t renderedBuffers = 0;         // null sink only
         int64_t firstRenderSincePlayNs = 0;  // steady clock; null sink only
     };

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "RecordingCommandSink.h"
 #include "sound/DemoSounds.h"
@@ -109,6 +110,23 @@ TEST_F(GstPlayback, AWaitedSoundBlocksForItsLengthWhileTimersRun) {
     EXPECT_TRUE(timerRan) << "the nested loop keeps timers and painting going";
     EXPECT_FALSE(status("386S2").playing);
     EXPECT_TRUE(status("386S2").open) << "an ended sound stays open";
+}
+
+TEST_F(GstPlayback, AWaitedSoundEndsWhenItsChannelIsStoppedClosedOrReplayed) {
+    const QString longer = wav(QStringLiteral("long.wav"), 2000);
+    const QString shorter = wav(QStringLiteral("short.wav"), 400);
+    const std::pair<const char*, std::function<void()>> interruptions[] = {
+        {"stop", [&] { commands.sendCommand("stop 386S2"); }},
+        {"close", [&] { commands.sendCommand("close 386S2"); }},
+        {"replay", [&] { player.PlaySoundFile(shorter, QStringLiteral("S2"), false, 0); }},
+    };
+    for (const auto& [name, interrupt] : interruptions) {
+        QTimer::singleShot(100, interrupt);
+        const qint64 elapsed = timedPlay(longer, QStringLiteral("S2"), true);
+        EXPECT_GE(elapsed, 90) << name;
+        EXPECT_LT(elapsed, 600) << name;
+    }
+    EXPECT_TRUE(status("386S2").playing) << "the replayed sound plays on";
 }
 
 TEST_F(GstPlayback, AnUnwaitedSoundReturnsAtOnceAndPlaysOn) {
@@ -226,6 +244,19 @@ TEST_F(GstPlayback, AFileChangedOnDiskIsReadAfresh) {
     const qint64 elapsed = timedPlay(file, QStringLiteral("S2"), true);
     EXPECT_GE(elapsed, 150);
     EXPECT_LT(elapsed, 450);
+}
+
+TEST_F(GstPlayback, SoundsTakingTurnsOnOneChannelEachPlayTheirOwnFile) {
+    const QString a = wav(QStringLiteral("a.wav"), 100);
+    const QString b = wav(QStringLiteral("b.wav"), 300);
+    const QString c = wav(QStringLiteral("c.wav"), 600);
+    const std::pair<QString, qint64> turns[] = {{a, 100}, {b, 300}, {a, 100}, {c, 600},
+                                                {b, 300}, {c, 600}, {a, 100}};
+    for (const auto& [file, length] : turns) {
+        player.PlaySoundFile(file, QStringLiteral("S1"), false, 0);
+        EXPECT_TRUE(status("386S1").playing) << length;
+        EXPECT_NEAR(double(status("386S1").durationMs), double(length), 5) << length;
+    }
 }
 
 TEST_F(GstPlayback, AnEmptyWaveEndsAWaitedPlayAtOnce) {
