@@ -129,6 +129,15 @@ TEST_F(GstPlayback, AWaitedSoundEndsWhenItsChannelIsStoppedClosedOrReplayed) {
     EXPECT_TRUE(status("386S2").playing) << "the replayed sound plays on";
 }
 
+TEST_F(GstPlayback, ASoundPlayedToItsEndPlaysWholeAgain) {
+    const QString file = wav(QStringLiteral("click.wav"), 150);
+    for (int round = 0; round < 3; ++round) {
+        const qint64 elapsed = timedPlay(file, QStringLiteral("S1"), true);
+        EXPECT_GE(elapsed, 130) << round;
+        EXPECT_LT(elapsed, 600) << round;
+    }
+}
+
 TEST_F(GstPlayback, AnUnwaitedSoundReturnsAtOnceAndPlaysOn) {
     const QString file = wav(QStringLiteral("half.wav"), 500);
     EXPECT_LT(timedPlay(file, QStringLiteral("S1"), false), 250);
