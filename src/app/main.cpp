@@ -1,6 +1,12 @@
 #include <QApplication>
 
+#include "app/Program.h"
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    return 0;
+    // The program ends only through the control panel's quit.
+    app.setQuitOnLastWindowClosed(false);
+    Program program;
+    program.start();
+    return app.exec();
 }

@@ -36,13 +36,13 @@ struct ControlPanelPorts {
     ProgramVersion version;
 
     // Parts of the program that come later; each may stay empty.
-    std::function<void()> openOptions;  // the options dialog, shown modally
-    std::function<void()> initSpeech;
-    std::function<void()> releaseSpeech;
-    std::function<bool()> speechAvailable;
-    std::function<void()> saveIni;
+    std::function<void()> openOptions = {};  // the options dialog, shown modally
+    std::function<void()> initSpeech = {};
+    std::function<void()> releaseSpeech = {};
+    std::function<bool()> speechAvailable = {};
+    std::function<void()> saveIni = {};
     // Ends the program at once; the last step of the quit.
-    std::function<void()> endProgram;
+    std::function<void()> endProgram = {};
 };
 
 // The operator's control panel "集中操作盤": the two entry panels, the data

@@ -1,0 +1,72 @@
+#include "Program.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+
+#include "app/BoardLink.h"
+#include "board/Form1.h"
+#include "platform/Services.h"
+#include "route/PanelPorts.h"
+#include "route/RoutePorts.h"
+#include "route/core/DataIo.h"
+#include "route/frmCtl.h"
+#include "settings/OptionsModel.h"
+#include "sound/mdlSndAPI.h"
+
+#ifndef MILNEA_VERSION_MAJOR
+#error "the project version comes from CMake"
+#endif
+
+Program::Program(Parts parts)
+    : options_(std::make_unique<OptionsModel>(*services().clock)),
+      data_(std::make_unique<DataIo>()),
+      sound_(parts.sound ? std::move(parts.sound) : std::make_unique<mdlSndAPI>()),
+      tape_(std::make_unique<NoTapeLoader>()),
+      preview_(std::make_unique<NoTicketPreview>()),
+      board_(std::make_unique<Form1>(*options_)),
+      link_(std::make_unique<BoardLink>(*board_)),
+      endProgram_(parts.endProgram ? std::move(parts.endProgram)
+                                   : [] { QCoreApplication::exit(0); }) {
+    board_->setLoadHooks({[this] { showControlPanel(); }, [this] { loadIni(); }});
+    // Closing the board asks the panel's quit question, so that the program
+    // never goes on without its board.
+    board_->installEventFilter(this);
+}
+
+Program::~Program() {
+    // The panel refers to the board; it goes first.
+    panel_.reset();
+}
+
+ProgramVersion Program::version() {
+    return {MILNEA_VERSION_MAJOR, MILNEA_VERSION_MINOR, MILNEA_VERSION_PATCH};
+}
+
+void Program::start() {
+    board_->Form_Load();
+    board_->show();
+}
+
+void Program::showControlPanel() {
+    ControlPanelPorts ports{*data_,  *options_, *sound_, *tape_, *board_,
+                            *board_, *preview_, *link_,  *link_, version()};
+    ports.initSpeech = [this] { initSpeech(); };
+    ports.releaseSpeech = [this] { releaseSpeech(); };
+    ports.speechAvailable = [] { return false; };
+    ports.saveIni = [this] { saveIni(); };
+    ports.endProgram = endProgram_;
+    panel_ = std::make_unique<frmCtl>(std::move(ports));
+    panel_->watchKeysOf(board_.get());
+    board_->setControlPanel(panel_.get());
+    panel_->show();
+}
+
+bool Program::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == board_.get() && event->type() == QEvent::Close && panel_ &&
+        panel_->isVisible()) {
+        event->ignore();
+        panel_->close();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}

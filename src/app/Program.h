@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+#include <memory>
+
+#include "route/VersionText.h"
+#include "sound/SoundPlayer.h"
+
+class BoardLink;
+class DataIo;
+class Form1;
+class NoTapeLoader;
+class NoTicketPreview;
+class OptionsModel;
+class frmCtl;
+
+// The composition root: creates the windows and the modules they share,
+// wires them and runs the start-up.
+class Program : public QObject {
+    Q_OBJECT
+  public:
+    struct Parts {
+        // Defaults: the GStreamer sound player and ending the event loop.
+        std::unique_ptr<SoundPlayer> sound;
+        std::function<void()> endProgram;
+    };
+
+    explicit Program(Parts parts = {});
+    ~Program() override;
+
+    // Form1's load: blank cells, board defaults, the control panel shown and
+    // placed, the board's region, the settings file; then the board shows.
+    void start();
+
+    static ProgramVersion version();
+
+    Form1& board() { return *board_; }
+    frmCtl* panel() { return panel_.get(); }
+    OptionsModel& options() { return *options_; }
+    DataIo& data() { return *data_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void showControlPanel();
+    // Parts of start-up and quit that later parts of the program fill in.
+    void loadIni() {}
+    void saveIni() {}
+    void initSpeech() {}
+    void releaseSpeech() {}
+
+    std::unique_ptr<OptionsModel> options_;
+    std::unique_ptr<DataIo> data_;
+    std::unique_ptr<SoundPlayer> sound_;
+    std::unique_ptr<NoTapeLoader> tape_;
+    std::unique_ptr<NoTicketPreview> preview_;
+    std::unique_ptr<Form1> board_;
+    std::unique_ptr<BoardLink> link_;
+    std::unique_ptr<frmCtl> panel_;
+    std::function<void()> endProgram_;
+};

@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/Program.h"
+#include "board/Form1.h"
+#include "route/PanelFrame.h"
+#include "route/core/DataIo.h"
+#include "route/core/RouteMessages.h"
+#include "route/frmCtl.h"
+#include "settings/OptionsModel.h"
+#include "support/RouteFixtures.h"
+#include "support/TestServices.h"
+
+namespace {
+
+struct CountingSound : SoundPlayer {
+    QStringList played;
+    int closeAll = 0;
+    void PlaySoundFile(const QString& f, const QString& ch, bool wait, int) override {
+        played << QString("%1 %2 %3").arg(f, ch).arg(wait);
+    }
+    void CloseAllSounds() override { ++closeAll; }
+};
+
+// Looks at the board while the lamp test holds the program.
+struct WatchingWaiter : Waiter {
+    std::function<void(int)> onWait;
+    std::vector<int> waits;
+    void waitMs(int ms) override {
+        waits.push_back(ms);
+        if (onWait) onWait(ms);
+    }
+    void processPendingEvents() override {}
+};
+
+// The real windows, driven in-process as the operator drives them.
+struct ProgramTest : ::testing::Test {
+    FakeServices fakes;
+    WatchingWaiter waiter;
+    QTemporaryDir dir;
+    CountingSound* sound = nullptr;
+    int ended = 0;
+    std::unique_ptr<Program> program;
+
+    ProgramTest() {
+        services().waiter = &waiter;
+        auto s = std::make_unique<CountingSound>();
+        sound = s.get();
+        program = std::make_unique<Program>(Program::Parts{std::move(s), [this] { ++ended; }});
+        writeBytes(dir.filePath("12.hy3"), FareFile::encode(makeRoute(4)));
+        program->options().setText("Text2(0)", dir.path());
+        program->options().setText("txtSelectSound(1)", "key.wav");
+        program->options().setText("txtSelectSound(7)", "step.wav");
+        program->start();
+    }
+    ~ProgramTest() override { program.reset(); }
+
+    frmCtl& panel() { return *program->panel(); }
+    Form1& board() { return program->board(); }
+    void keys(std::initializer_list<Qt::Key> list) {
+        for (Qt::Key k : list) QTest::keyClick(&panel(), k);
+    }
+    QString cell(int i) { return board().Degit(i).Value().toText(); }
+    QString stripText() { return board().ChimeiCtl().text(); }
+    QString display(int i) { return panel().Label2[static_cast<size_t>(i)]->text(); }
+    void setRoute12() { keys({Qt::Key_Slash, Qt::Key_1, Qt::Key_2, Qt::Key_Return}); }
+};
+
+TEST_F(ProgramTest, StartUpShowsBothWindowsInTheirCorners) {
+    EXPECT_EQ(board().windowTitle(), "ミルネア - 型番:386");
+    EXPECT_TRUE(board().isVisible());
+    EXPECT_TRUE(panel().isVisible());
+    EXPECT_EQ(board().pos(), QPoint(0, 0));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(panel().frameGeometry().bottomRight(), screen.bottomRight());
+    EXPECT_EQ(panel().windowTitle(), "集中操作盤");
+    // No fares until the first route setting.
+    for (int i = 1; i <= 60; ++i) EXPECT_EQ(board().Degit(i).shownText().trimmed(), "") << i;
+    EXPECT_FALSE(panel().Command2[0]->isEnabled());
+    EXPECT_FALSE(panel().Command2[1]->isEnabled());
+    EXPECT_FALSE(panel().Check1->isEnabled());
+    EXPECT_FALSE(panel().Command4->isEnabled());
+}
+
+TEST_F(ProgramTest, KeyedRouteAndSectionFillTheDisplays) {
+    keys({Qt::Key_Slash, Qt::Key_0, Qt::Key_0, Qt::Key_0, Qt::Key_1, Qt::Key_2, Qt::Key_3});
+    EXPECT_EQ(display(0), "00012");
+    EXPECT_EQ(sound->played.size(), 7);  // the ignored sixth digit sounds too
+    keys({Qt::Key_Asterisk, Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4});
+    EXPECT_EQ(display(2), "123");
+    // The numeric keypad's keys are the same keys.
+    QTest::keyClick(&panel(), Qt::Key_Asterisk, Qt::KeypadModifier);
+    QTest::keyClick(&panel(), Qt::Key_7, Qt::KeypadModifier);
+    EXPECT_EQ(display(2), "7");
+}
+
+TEST_F(ProgramTest, ResetRunsTheLampTestThenShowsTheFirstStop) {
+    QStringList duringTest;
+    waiter.onWait = [&](int) {
+        duringTest << board().Degit(1).shownText() << board().Degit(60).shownText() << stripText();
+    };
+    keys({Qt::Key_Slash, Qt::Key_0, Qt::Key_0, Qt::Key_0, Qt::Key_1, Qt::Key_2});
+    keys({Qt::Key_Asterisk, Qt::Key_1, Qt::Key_Return});
+    EXPECT_EQ(waiter.waits, std::vector<int>{3000});
+    EXPECT_EQ(duringTest, QStringList({"8888", "8888", "系統設定"}));
+    for (int i = 1; i <= 60; ++i) EXPECT_EQ(cell(i), QString::number(10 + i)) << i;
+    EXPECT_EQ(stripText(), "停留所1");
+    EXPECT_TRUE(panel().Command2[1]->isEnabled());
+    EXPECT_TRUE(panel().Check1->isEnabled());
+}
+
+TEST_F(ProgramTest, SteppingMovesOneStopAndStopsAtBothEnds) {
+    setRoute12();
+    const auto before = sound->played.size();
+    QTest::keyClick(&panel(), Qt::Key_Left);  // already at the first stop
+    EXPECT_EQ(sound->played.size(), before);
+    EXPECT_EQ(stripText(), "停留所1");
+
+    QStringList names;
+    for (Qt::Key k : {Qt::Key_Right, Qt::Key_Plus, Qt::Key_Space, Qt::Key_Right}) {
+        QTest::keyClick(&board(), k);  // keys work on the board window too
+        names << stripText();
+    }
+    EXPECT_EQ(names, QStringList({"停留所2", "停留所3", "停留所4", "停留所4"}));
+    EXPECT_EQ(cell(5), "45");
+    EXPECT_EQ(sound->played.size(), before + 3);
+    EXPECT_EQ(sound->played.last(), "step.wav S2 0");
+
+    for (int i = 0; i < 4; ++i) QTest::keyClick(&panel(), Qt::Key_Minus);
+    EXPECT_EQ(program->data().StopIndex, 0);
+    EXPECT_EQ(cell(5), "15");
+}
+
+TEST_F(ProgramTest, RejectedRoutesShowTheirMessagesAndKeepTheStop) {
+    setRoute12();
+    writeBytes(dir.filePath("7.hy3"), FareFile::encode({}));
+    struct Case {
+        std::vector<Qt::Key> keys;
+        QString message;
+    };
+    const Case cases[] = {
+        {{Qt::Key_Slash, Qt::Key_9, Qt::Key_Return}, RouteMessages::noData()},
+        {{Qt::Key_Slash, Qt::Key_7, Qt::Key_Return}, RouteMessages::zeroRecords()},
+        {{Qt::Key_Slash, Qt::Key_1, Qt::Key_2, Qt::Key_Asterisk, Qt::Key_4, Qt::Key_Return},
+         RouteMessages::sectionTooLarge()},
+    };
+    for (const Case& c : cases) {
+        fakes.messages.shown.clear();
+        for (Qt::Key k : c.keys) QTest::keyClick(&panel(), k);
+        ASSERT_EQ(fakes.messages.shown.size(), 1u);
+        const auto& shown = fakes.messages.shown.front();
+        EXPECT_EQ(shown.text, c.message);
+        EXPECT_EQ(shown.title, QString());  // the application's title
+        EXPECT_EQ(shown.buttons, MessageBoxes::Buttons::Ok);
+        EXPECT_EQ(shown.icon, MessageBoxes::Icon::None);
+        EXPECT_EQ(cell(1), "11");
+        EXPECT_EQ(stripText(), "停留所1");
+    }
+}
+
+TEST_F(ProgramTest, ListPanelResetWorksOnceItIsInFront) {
+    // Keys of the keypad do nothing while the list panel is in front.
+    QTest::mouseDClick(panel().Frame1[1], Qt::LeftButton, Qt::NoModifier, QPoint(3, 150));
+    EXPECT_EQ(panel().entry().PanelIndex, 1);
+    EXPECT_EQ(panel().childAt(QPoint(60, 150)), panel().Command1[0]);
+    keys({Qt::Key_Slash, Qt::Key_1});
+    EXPECT_EQ(display(0), "");
+    EXPECT_TRUE(sound->played.isEmpty());
+
+    panel().List2[3]->setCurrentRow(1);
+    panel().List2[4]->setCurrentRow(2);
+    keys({Qt::Key_Enter});
+    EXPECT_EQ(program->data().RouteNo, "12");
+    EXPECT_EQ(stripText(), "停留所1");
+}
+
+TEST_F(ProgramTest, DisplayClearBlanksTheBoardAndHoldsTheControls) {
+    keys({Qt::Key_Slash, Qt::Key_1, Qt::Key_2, Qt::Key_Asterisk, Qt::Key_3, Qt::Key_Return});
+    panel().Check1->click();
+    for (int i = 1; i <= 60; ++i) EXPECT_EQ(board().Degit(i).shownText().trimmed(), "") << i;
+    EXPECT_EQ(stripText(), "");
+    EXPECT_FALSE(panel().Frame1[0]->isEnabled());
+    EXPECT_FALSE(panel().Frame1[1]->isEnabled());
+    EXPECT_FALSE(panel().Command2[1]->isEnabled());
+    EXPECT_FALSE(panel().Frame6->isEnabled());
+    QTest::keyClick(&panel(), Qt::Key_Right);  // held: nothing moves
+    EXPECT_EQ(program->data().StopIndex, 2);
+
+    panel().Check1->click();
+    EXPECT_TRUE(panel().Command2[1]->isEnabled());
+    EXPECT_EQ(stripText(), "停留所3");
+    EXPECT_EQ(cell(3), "33");
+    // Cells below the section are not written by the board update.
+    EXPECT_EQ(board().Degit(2).shownText().trimmed(), "");
+    EXPECT_FALSE(board().Timer1().isActive());
+}
+
+TEST_F(ProgramTest, SlidersSetTheStripAtEveryChange) {
+    panel().HScroll1[0]->setValue(panel().HScroll1[0]->maximum());
+    EXPECT_EQ(panel().Label1[0]->text(), "2000");
+    EXPECT_EQ(board().ChimeiCtl().Speed(), 2000);
+    panel().HScroll1[1]->setValue(1200);
+    EXPECT_EQ(board().ChimeiCtl().ScrollStartWait(), 1200);
+    EXPECT_EQ(board().ChimeiCtl().Speed(), 2000);
+}
+
+TEST_F(ProgramTest, VersionBoxHoldsTheBoardWhileOpen) {
+    bool boardEnabledDuringBox = true;
+    struct Dialogs : ScriptedDialogs {
+        std::function<void()> during;
+        void Call_dlg110(QWidget* owner, int kind, const QString& text) override {
+            EXPECT_EQ(kind, 1);
+            EXPECT_NE(owner, nullptr);
+            during();
+            ScriptedDialogs::Call_dlg110(owner, kind, text);
+        }
+    } dialogs;
+    dialogs.during = [&] { boardEnabledDuringBox = board().isEnabled(); };
+    services().dialogs = &dialogs;
+    panel().Command8->click();
+    services().dialogs = &fakes.dialogs;
+    ASSERT_EQ(dialogs.dlg110Texts.size(), 1u);
+    const ProgramVersion v = Program::version();
+    EXPECT_TRUE(
+        dialogs.dlg110Texts[0].startsWith(QString("型番：386\r\nバージョン：%1.%2.%3\r\n\r\n")
+                                              .arg(v.major)
+                                              .arg(v.minor)
+                                              .arg(v.patch)));
+    EXPECT_FALSE(boardEnabledDuringBox);
+    EXPECT_TRUE(board().isEnabled());
+}
+
+TEST_F(ProgramTest, QuitAsksAndEndsOnlyOnYes) {
+    setRoute12();
+    fakes.messages.answer = MessageBoxes::Result::No;
+    panel().close();
+    EXPECT_TRUE(panel().isVisible());
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(sound->closeAll, 0);
+    EXPECT_EQ(stripText(), "停留所1");
+    const auto& asked = fakes.messages.shown.back();
+    EXPECT_EQ(asked.text, "ミルネアを終了しますか？");
+    EXPECT_EQ(asked.title, "ミルネアの終了確認");
+    EXPECT_EQ(asked.buttons, MessageBoxes::Buttons::YesNo);
+    EXPECT_EQ(asked.icon, MessageBoxes::Icon::Question);
+
+    // Closing the board asks the same question.
+    board().close();
+    EXPECT_TRUE(board().isVisible());
+    EXPECT_EQ(fakes.messages.shown.size(), 2u);
+
+    fakes.messages.answer = MessageBoxes::Result::Yes;
+    panel().close();
+    EXPECT_FALSE(panel().isVisible());
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(sound->closeAll, 1);
+    EXPECT_EQ(stripText(), "");
+}
+
+TEST_F(ProgramTest, DemoRouteIsFoundInTheCurrentFolder) {
+    const QString demo = QStringLiteral(MILNEA_DEMO_DIR);
+    if (!QFile::exists(demo + "/12.hy3")) GTEST_SKIP() << "demo route not built";
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(demo);
+    program->options().setText("Text2(0)", "");
+    setRoute12();
+    QDir::setCurrent(old);
+    EXPECT_TRUE(fakes.messages.shown.empty());
+    EXPECT_FALSE(stripText().isEmpty());
+    EXPECT_TRUE(panel().Command2[1]->isEnabled());
+}
+
+}  // namespace
