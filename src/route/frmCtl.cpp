@@ -22,7 +22,6 @@ namespace {
 using Target = KeyboardShortcuts::Target;
 
 const char* const kPanelStyle = R"(
-frmCtl { background: black; }
 QLabel { color: white; }
 QCheckBox { color: white; }
 QCheckBox:disabled, QLabel:disabled { color: #808080; }
@@ -38,6 +37,9 @@ QLabel[display="true"] { color: #FF8000; }
 QLabel[bordered="true"] { border: 1px solid #808080; }
 QFrame#Frame6 { background: black; border: 1px solid #404040; }
 QListWidget { background: white; color: black; border: 1px solid #606060; }
+QListWidget::item { padding: 0; }
+QListWidget::item:selected { background: #000080; color: white; }
+QListWidget QScrollBar:vertical { width: 10px; }
 )";
 
 QFont face(const QString& family, double points, bool bold = false) {
@@ -78,7 +80,13 @@ QListWidget* digitList(QWidget* parent, const QString& name, QRect where) {
     auto* l = new QListWidget(parent);
     l->setObjectName(name);
     l->setGeometry(where);
-    for (int d = 0; d <= 9; ++d) l->addItem(QString::number(d));
+    // One item fills the list's view, so exactly one digit shows at a time.
+    const int itemHeight = where.height() - 2;
+    for (int d = 0; d <= 9; ++d) {
+        auto* item = new QListWidgetItem(QString::number(d), l);
+        item->setTextAlignment(Qt::AlignCenter);
+        item->setSizeHint(QSize(0, itemHeight));
+    }
     l->setSelectionMode(QAbstractItemView::SingleSelection);
     l->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -116,7 +124,13 @@ frmCtl::frmCtl(ControlPanelPorts ports, QWidget* parent)
     setAttribute(Qt::WA_StyledBackground);
     setFixedSize(kWidth, kHeight);
     setFont(face(QStringLiteral("IPAPGothic"), 9));
-    setStyleSheet(QString::fromUtf8(kPanelStyle));
+    setStyleSheet(QStringLiteral("frmCtl { background: black; }"));
+    // The controls' look stays on their own surface, so that the boxes the
+    // panel owns keep the standard look.
+    surface_ = new QWidget(this);
+    surface_->setObjectName(QStringLiteral("surface"));
+    surface_->setGeometry(0, 0, kWidth, kHeight);
+    surface_->setStyleSheet(QString::fromUtf8(kPanelStyle));
 
     // The list panel lies under the keypad panel, which shows at the first start.
     buildListPanel();
@@ -136,7 +150,7 @@ frmCtl::~frmCtl() { qApp->removeEventFilter(shortcuts_); }
 void frmCtl::watchKeysOf(QWidget* window) { shortcuts_->addWindow(window); }
 
 void frmCtl::buildKeypadPanel() {
-    auto* f = new PanelFrame(this);
+    auto* f = new PanelFrame(surface_);
     f->setObjectName(QStringLiteral("Frame1(1)"));
     f->setGeometry(0, 0, 133, kHeight);
     Frame1[1] = f;
@@ -178,7 +192,7 @@ void frmCtl::buildKeypadPanel() {
 }
 
 void frmCtl::buildListPanel() {
-    auto* f = new PanelFrame(this);
+    auto* f = new PanelFrame(surface_);
     f->setObjectName(QStringLiteral("Frame1(0)"));
     f->setGeometry(0, 0, 133, kHeight);
     Frame1[0] = f;
@@ -214,9 +228,9 @@ void frmCtl::buildListPanel() {
 
 void frmCtl::buildRightSide() {
     const QFont dataFace = face(QStringLiteral("IPAPGothic"), 12, true);
-    Command2[0] = button(this, QStringLiteral("Command2(0)"), QStringLiteral("データ戻し"),
+    Command2[0] = button(surface_, QStringLiteral("Command2(0)"), QStringLiteral("データ戻し"),
                          {137, 4, 104, 56}, "data");
-    Command2[1] = button(this, QStringLiteral("Command2(1)"), QStringLiteral("データ送り"),
+    Command2[1] = button(surface_, QStringLiteral("Command2(1)"), QStringLiteral("データ送り"),
                          {245, 4, 104, 56}, "data");
     for (int i = 0; i < 2; ++i) {
         QPushButton* b = Command2[static_cast<size_t>(i)];
@@ -225,20 +239,21 @@ void frmCtl::buildRightSide() {
         connect(b, &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
     }
 
-    Check1 = button(this, QStringLiteral("Check1"), QStringLiteral("表示消去"), {137, 64, 68, 24});
+    Check1 =
+        button(surface_, QStringLiteral("Check1"), QStringLiteral("表示消去"), {137, 64, 68, 24});
     Check1->setCheckable(true);
     Check1->setEnabled(false);
     connect(Check1, &QPushButton::toggled, this, [this] { Check1_Click(); });
 
     Command4 =
-        button(this, QStringLiteral("Command4"), QStringLiteral("設定..."), {209, 64, 68, 24});
+        button(surface_, QStringLiteral("Command4"), QStringLiteral("設定..."), {209, 64, 68, 24});
     Command4->setEnabled(static_cast<bool>(p_.openOptions));
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     Command8 =
-        button(this, QStringLiteral("Command8"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ"), {281, 64, 68, 24});
+        button(surface_, QStringLiteral("Command8"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ"), {281, 64, 68, 24});
     connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
 
-    auto* frame = new QFrame(this);
+    auto* frame = new QFrame(surface_);
     frame->setObjectName(QStringLiteral("Frame6"));
     frame->setGeometry(137, 92, 212, 77);
     Frame6 = frame;

@@ -102,6 +102,7 @@ class frmCtl : public QWidget {
     RouteSetting routeSetting_;
     Stepping stepping_;
     DisplayClear displayClear_;
+    QWidget* surface_ = nullptr;
     KeyboardShortcuts* shortcuts_ = nullptr;
     std::array<QRegion, kKeyCount> keyRegions_;
 
