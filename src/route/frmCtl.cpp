@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScrollBar>
+#include <QSlider>
 
 #include "controls/DisplayPorts.h"
 #include "platform/Failure.h"
@@ -267,13 +267,12 @@ void frmCtl::buildRightSide() {
         const int y = 6 + 22 * i;
         Label3[s] = label(frame, QStringLiteral("Label3(%1)").arg(i),
                           QString::fromUtf8(kSliders[i].caption), {4, y, 60, 16});
-        auto* bar = new QScrollBar(Qt::Horizontal, frame);
+        auto* bar = new QSlider(Qt::Horizontal, frame);
         bar->setObjectName(QStringLiteral("HScroll1(%1)").arg(i));
         bar->setGeometry(66, y, 104, 16);
         // The left end is the larger value.
         bar->setRange(kSliders[i].rightEnd, kSliders[i].leftEnd);
         bar->setInvertedAppearance(true);
-        bar->setInvertedControls(true);
         bar->setSingleStep(1);
         bar->setPageStep(i == 0 ? 100 : 250);
         bar->setValue(kSliders[i].rightEnd);
@@ -282,7 +281,7 @@ void frmCtl::buildRightSide() {
             label(frame, QStringLiteral("Label1(%1)").arg(i), QString::number(kSliders[i].rightEnd),
                   {174, y, 34, 16}, Qt::AlignRight | Qt::AlignVCenter);
         Label1[s]->setProperty("bordered", true);
-        connect(bar, &QScrollBar::valueChanged, this, [this, i] { HScroll1_Change(i); });
+        connect(bar, &QSlider::valueChanged, this, [this, i] { HScroll1_Change(i); });
     }
     Check2 = new QCheckBox(QStringLiteral("深夜料金"), frame);
     Check2->setObjectName(QStringLiteral("Check2"));

@@ -17,7 +17,7 @@ class QCheckBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
-class QScrollBar;
+class QSlider;
 class BoardWindowControl;
 class KeyboardShortcuts;
 class PanelFrame;
@@ -123,7 +123,7 @@ class frmCtl : public QWidget {
     QPushButton* Check1 = nullptr;
     QWidget* Frame6 = nullptr;
     std::array<QLabel*, 2> Label3{};
-    std::array<QScrollBar*, 2> HScroll1{};
+    std::array<QSlider*, 2> HScroll1{};
     std::array<QLabel*, 2> Label1{};
     QCheckBox* Check2 = nullptr;
     QPushButton* Command4 = nullptr;

@@ -1,0 +1,369 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+#include "PanelFakes.h"
+#include "platform/Failure.h"
+#include "platform/dialogs/Dlg110Dialog.h"
+#include "route/KeyboardShortcuts.h"
+#include "route/PanelFrame.h"
+#include "route/VersionText.h"
+#include "route/frmCtl.h"
+#include "settings/OptionsModel.h"
+#include "support/TestServices.h"
+
+namespace {
+
+using Target = KeyboardShortcuts::Target;
+
+struct ControlPanelTest : ::testing::Test {
+    FakeServices fakes;
+    PanelLog log;
+    DataIo data;
+    OptionsModel options{fakes.clock};
+    RecordingSound sound;
+    NoTapeLoader tape;
+    RecordingCells cells;
+    RecordingStrip strip;
+    RecordingPreview preview;
+    RecordingBoardWindow board;
+    RecordingScroll scroll;
+    int speechStarted = 0;
+    std::function<void()> openOptions;
+    std::unique_ptr<frmCtl> panel;
+
+    ControlPanelTest() {
+        for (auto* l :
+             std::initializer_list<PanelLog**>{&sound.log, &cells.log, &strip.log, &board.log})
+            *l = &log;
+        make();
+    }
+    void make() {
+        panel.reset();
+        ControlPanelPorts ports{data,  options, sound, tape,   cells,
+                                strip, preview, board, scroll, ProgramVersion{2, 3, 14}};
+        ports.openOptions = openOptions;
+        ports.initSpeech = [this] { ++speechStarted; };
+        ports.releaseSpeech = [this] { log.calls << "release speech"; };
+        ports.saveIni = [this] { log.calls << "save settings"; };
+        ports.endProgram = [this] { log.calls << "end"; };
+        panel = std::make_unique<frmCtl>(std::move(ports));
+    }
+    // A route as route setting leaves it, without the file.
+    void setRoute(int count, int index) {
+        loadRoute(data, makeRoute(count));
+        data.SectionNo = 1;
+        data.StopIndex = static_cast<int16_t>(index);
+        for (QPushButton* b : panel->Command2) b->setEnabled(true);
+        panel->Check1->setEnabled(true);
+    }
+    template <class W>
+    W* find(const QString& name) {
+        return panel->findChild<W*>(name);
+    }
+};
+
+TEST_F(ControlPanelTest, WindowAndControlsAsTheOperatorKnowsThem) {
+    EXPECT_EQ(panel->windowTitle(), "集中操作盤");
+    EXPECT_EQ(panel->size(), QSize(353, 173));
+    EXPECT_EQ(panel->minimumSize(), panel->maximumSize());
+    const Qt::WindowFlags f = panel->windowFlags();
+    EXPECT_EQ(f & Qt::WindowType_Mask, Qt::Tool);  // kept out of the task bar
+    EXPECT_FALSE(f & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(f & Qt::WindowMaximizeButtonHint);
+
+    struct Named {
+        const char* name;
+        const char* text;
+    };
+    const Named buttons[] = {
+        {"CommandButton1(7)", "7"},     {"CommandButton1(0)", "0"},
+        {"CommandButton1(10)", "系統"}, {"CommandButton1(11)", "区間"},
+        {"Command1(0)", "リセット"},    {"Command1(1)", "リセット"},
+        {"Command2(0)", "データ戻し"},  {"Command2(1)", "データ送り"},
+        {"Check1", "表示消去"},         {"Command4", "設定..."},
+        {"Command8", "ﾊﾞｰｼﾞｮﾝ"},
+    };
+    for (const Named& n : buttons) {
+        auto* b = find<QPushButton>(n.name);
+        ASSERT_NE(b, nullptr) << n.name;
+        EXPECT_EQ(b->text(), n.text);
+    }
+    const Named labels[] = {{"Label5", "系統設定"},     {"Label6", "系　統"},
+                            {"Label7", "区間"},         {"Label3(0)", "ｽｸﾛｰﾙ速度"},
+                            {"Label3(1)", "ｽｸﾛｰﾙ間隔"}, {"Label1(0)", "1"},
+                            {"Label1(1)", "0"},         {"Label2(1)", "-"}};
+    for (const Named& n : labels) {
+        auto* l = find<QLabel>(n.name);
+        ASSERT_NE(l, nullptr) << n.name;
+        EXPECT_EQ(l->text(), n.text);
+    }
+    for (const char* name : {"List2(0)", "List2(4)", "List3(0)", "List3(2)"}) {
+        auto* l = find<QListWidget>(name);
+        ASSERT_NE(l, nullptr) << name;
+        EXPECT_EQ(l->count(), 10);
+        EXPECT_EQ(l->item(9)->text(), "9");
+        EXPECT_TRUE(l->selectedItems().isEmpty());
+        EXPECT_EQ(l->height(), 21);
+    }
+    EXPECT_EQ(find<QCheckBox>("Check2")->text(), "深夜料金");
+    for (const char* name : {"Frame1(0)", "Frame1(1)", "Frame6", "Picture1", "Label9"})
+        EXPECT_NE(find<QWidget>(name), nullptr) << name;
+    // Both panels lie on the same spot; the keypad is in front.
+    EXPECT_EQ(panel->Frame1[0]->geometry(), panel->Frame1[1]->geometry());
+    EXPECT_EQ(panel->childAt(panel->Command1[1]->geometry().center()), panel->Command1[1]);
+}
+
+TEST_F(ControlPanelTest, StartStateBeforeAnyRoute) {
+    EXPECT_EQ(board.caption, "ミルネア - 型番:386");
+    EXPECT_EQ(speechStarted, 1);
+    EXPECT_FALSE(panel->Command2[0]->isEnabled());
+    EXPECT_FALSE(panel->Command2[1]->isEnabled());
+    EXPECT_FALSE(panel->Check1->isEnabled());
+    EXPECT_FALSE(panel->Command4->isEnabled());  // until the options dialog exists
+    EXPECT_TRUE(panel->Command8->isEnabled());
+    EXPECT_EQ(panel->entry().EntryMode, 0);
+    EXPECT_EQ(panel->entry().PanelIndex, 0);
+    EXPECT_TRUE(scroll.set.empty());
+}
+
+TEST_F(ControlPanelTest, KeysAreRoundedWithTheirTwoPixelInset) {
+    for (int k = 0; k < frmCtl::kKeyCount; ++k) {
+        QPushButton* key = panel->CommandButton1[static_cast<size_t>(k)];
+        EXPECT_EQ(key->size(), QSize(30, 26));
+        const QRegion mask = key->mask();
+        EXPECT_EQ(mask, panel->KeyRegions()[static_cast<size_t>(k)]);
+        EXPECT_EQ(mask.boundingRect(), QRect(2, 2, 26, 23)) << k;
+        EXPECT_FALSE(mask.contains(QPoint(2, 2)));
+        EXPECT_FALSE(mask.contains(QPoint(27, 24)));
+        EXPECT_TRUE(mask.contains(QPoint(3, 2)));
+        EXPECT_FALSE(mask.contains(QPoint(1, 10)));
+        EXPECT_FALSE(mask.contains(QPoint(28, 10)));
+    }
+}
+
+TEST_F(ControlPanelTest, ClickedKeysFillTheDisplays) {
+    options.setText("txtSelectSound(1)", "key.wav");
+    for (int k : {10, 0, 0, 0, 1, 2, 3, 11, 4, 5})
+        panel->CommandButton1[static_cast<size_t>(k)]->click();
+    EXPECT_EQ(panel->Label2[0]->text(), "00012");
+    EXPECT_EQ(panel->Label2[2]->text(), "45");
+    EXPECT_EQ(sound.played.size(), 10);
+}
+
+TEST_F(ControlPanelTest, ListClicksSoundTheirFiles) {
+    options.setText("txtSelectSound(0)", "set.wav");
+    options.setText("txtSelectSound(1)", "key.wav");
+    panel->Frame1_DblClick(1);
+    for (QListWidget* l : {panel->List2[2], panel->List3[0]}) {
+        const QRect r = l->visualItemRect(l->item(0));
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    }
+    EXPECT_EQ(sound.played, QStringList({"key.wav S1 0 0", "set.wav S1 0 0"}));
+    EXPECT_EQ(panel->List2[2]->selectedItems().size(), 1);
+}
+
+TEST_F(ControlPanelTest, DoubleClickOnAPanelBackgroundSendsItBack) {
+    const QPoint resetSpot = panel->Command1[1]->geometry().center();
+    QTest::mouseDClick(panel->Frame1[1], Qt::LeftButton, Qt::NoModifier, QPoint(3, 150));
+    EXPECT_EQ(panel->entry().PanelIndex, 1);
+    EXPECT_EQ(panel->childAt(resetSpot), panel->Command1[0]);
+    // A double-click on a display label is not the background.
+    QTest::mouseDClick(panel->Frame1[0], Qt::LeftButton, Qt::NoModifier, QPoint(3, 150));
+    EXPECT_EQ(panel->childAt(resetSpot), panel->Command1[1]);
+    QTest::mouseDClick(panel->Label2[0], Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(panel->entry().PanelIndex, 0);
+    EXPECT_EQ(panel->childAt(resetSpot), panel->Command1[1]);
+}
+
+TEST_F(ControlPanelTest, SlidersRunFromTheirLeftEndValueAndSetTheStrip) {
+    QSlider* speed = panel->HScroll1[0];
+    QSlider* wait = panel->HScroll1[1];
+    EXPECT_EQ(speed->value(), 1);
+    EXPECT_EQ(wait->value(), 0);
+    // A click left of the handle moves toward the left end's larger value.
+    panel->show();
+    QTest::mouseClick(speed, Qt::LeftButton, Qt::NoModifier, QPoint(3, speed->height() / 2));
+    EXPECT_GT(speed->value(), 1);
+    EXPECT_EQ(panel->Label1[0]->text(), QString::number(speed->value()));
+    speed->setValue(speed->maximum());
+    EXPECT_EQ(panel->Label1[0]->text(), "2000");
+    wait->setValue(wait->maximum());
+    EXPECT_EQ(panel->Label1[1]->text(), "3000");
+    ASSERT_FALSE(scroll.set.empty());
+    EXPECT_EQ(scroll.set.back(), std::make_pair(2000, 3000));
+    EXPECT_EQ(scroll.set.size(), 3u);
+}
+
+TEST_F(ControlPanelTest, OverflowWhileSteppingIsShownAndTheProgramGoesOn) {
+    setRoute(3, 0);
+    data.SetRouteData(2, 2 + 5, 20000);
+    panel->Check2->setChecked(true);
+    panel->Command2[1]->click();
+    ASSERT_EQ(fakes.messages.shown.size(), 1u);
+    EXPECT_EQ(fakes.messages.shown[0].text, Failure::overflow().description());
+    EXPECT_EQ(fakes.messages.shown[0].buttons, MessageBoxes::Buttons::Ok);
+    EXPECT_EQ(fakes.messages.shown[0].icon, MessageBoxes::Icon::None);
+    EXPECT_EQ(data.StopIndex, 1);
+    EXPECT_EQ(cells.at(4), "48");  // written before the failing cell
+    panel->Command2[1]->click();
+    EXPECT_EQ(data.StopIndex, 2);
+    EXPECT_EQ(cells.at(5), "70");
+}
+
+TEST_F(ControlPanelTest, DisplayClearOnAndOff) {
+    setRoute(3, 1);
+    data.SectionNo = 4;
+    log.calls.clear();
+    panel->Check1->click();
+    EXPECT_EQ(log.calls.mid(0, 4),
+              QStringList({"chimei ", "reset 1 0", "reset 60 0", "board stop clock"}));
+    for (QWidget* w :
+         {static_cast<QWidget*>(panel->Frame1[0]), static_cast<QWidget*>(panel->Frame1[1]),
+          static_cast<QWidget*>(panel->Command2[0]), static_cast<QWidget*>(panel->Command2[1]),
+          panel->Frame6})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_TRUE(panel->Check1->isEnabled());
+    EXPECT_TRUE(panel->Command8->isEnabled());
+
+    log.calls.clear();
+    panel->Check1->click();
+    EXPECT_EQ(log.calls.first(), "board restart clock");
+    EXPECT_EQ(log.calls.last(), "chimei 停留所2");
+    EXPECT_EQ(cells.at(3), "blank");
+    EXPECT_EQ(cells.at(4), "24");
+    EXPECT_TRUE(panel->Frame6->isEnabled());
+    EXPECT_TRUE(panel->Command2[1]->isEnabled());
+}
+
+TEST_F(ControlPanelTest, QuitRunsItsStepsInOrderOnlyOnYes) {
+    panel->show();
+    log.calls.clear();
+    fakes.messages.answer = MessageBoxes::Result::No;
+    EXPECT_FALSE(panel->close());
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(log.calls.isEmpty());
+
+    fakes.messages.answer = MessageBoxes::Result::Yes;
+    EXPECT_TRUE(panel->close());
+    EXPECT_EQ(log.calls, QStringList({"chimei ", "board delete region", "close sounds",
+                                      "release speech", "save settings", "end"}));
+    for (const QRegion& r : panel->KeyRegions()) EXPECT_TRUE(r.isEmpty());
+}
+
+TEST_F(ControlPanelTest, VersionBoxTextAndOwner) {
+    panel->Command8->click();
+    ASSERT_EQ(fakes.dialogs.dlg110Texts.size(), 1u);
+    EXPECT_EQ(
+        fakes.dialogs.dlg110Texts[0],
+        "型番：386\r\nバージョン：2.3.14\r\n\r\nミルネア　ワンマンバス運賃表示器シミュレーター\r\n"
+        "Copyright (C) ミルネア開発チーム 2024\r\n");
+    EXPECT_EQ(board.calls.mid(1), QStringList({"disable", "enable"}));
+}
+
+TEST_F(ControlPanelTest, SettingsButtonHoldsBothWindowsAndRedrawsTheName) {
+    bool panelEnabledDuring = true, boardEnabledDuring = true;
+    openOptions = [&] {
+        panelEnabledDuring = panel->isEnabled();
+        boardEnabledDuring = board.enabled;
+    };
+    make();
+    setRoute(3, 2);
+    strip.names.clear();
+    ASSERT_TRUE(panel->Command4->isEnabled());
+    panel->Command4->click();
+    EXPECT_FALSE(panelEnabledDuring);
+    EXPECT_FALSE(boardEnabledDuring);
+    EXPECT_TRUE(panel->isEnabled());
+    EXPECT_TRUE(board.enabled);
+    EXPECT_EQ(strip.names, QStringList({"", "停留所3"}));
+    EXPECT_EQ(cells.writes, 0);
+}
+
+TEST_F(ControlPanelTest, KeysActAsClicksOnTheirButtons) {
+    options.setText("txtSelectSound(1)", "key.wav");
+    setRoute(3, 0);
+    QTest::keyClick(panel.get(), Qt::Key_Slash);
+    QTest::keyClick(panel.get(), Qt::Key_4);
+    QTest::keyClick(panel.get(), Qt::Key_2, Qt::KeypadModifier);
+    EXPECT_EQ(panel->Label2[0]->text(), "42");
+    // Held with Ctrl: not ours.
+    QTest::keyClick(panel.get(), Qt::Key_5, Qt::ControlModifier);
+    EXPECT_EQ(panel->Label2[0]->text(), "42");
+    // A held key clicks once.
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_6, Qt::NoModifier, "6", true);
+    QApplication::sendEvent(panel.get(), &repeat);
+    EXPECT_EQ(panel->Label2[0]->text(), "42");
+
+    QTest::keyClick(panel.get(), Qt::Key_Right);
+    EXPECT_EQ(data.StopIndex, 1);
+    panel->Command2[1]->setEnabled(false);
+    QTest::keyClick(panel.get(), Qt::Key_Right);
+    EXPECT_EQ(data.StopIndex, 1);
+
+    // Nothing while a modal box is open.
+    QDialog modal(panel.get());
+    modal.setWindowModality(Qt::ApplicationModal);
+    modal.show();
+    QTest::keyClick(panel.get(), Qt::Key_Left);
+    EXPECT_EQ(data.StopIndex, 1);
+    modal.hide();
+    QTest::keyClick(panel.get(), Qt::Key_Left);
+    EXPECT_EQ(data.StopIndex, 0);
+}
+
+TEST_F(ControlPanelTest, TooltipsNameTheKeys) {
+    EXPECT_EQ(panel->CommandButton1[7]->toolTip(), "キー： 7");
+    EXPECT_EQ(panel->CommandButton1[10]->toolTip(), "キー： /");
+    EXPECT_EQ(panel->CommandButton1[11]->toolTip(), "キー： *");
+    EXPECT_EQ(panel->Command1[0]->toolTip(), "キー： Enter");
+    EXPECT_EQ(panel->Command2[1]->toolTip(), "キー： → + スペース");
+    EXPECT_EQ(panel->Command2[0]->toolTip(), "キー： ← -");
+}
+
+TEST(KeyboardShortcutsMap, KeysAndTheirButtons) {
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers mods;
+        Target target;
+    };
+    const Case cases[] = {
+        {Qt::Key_0, Qt::NoModifier, Target::Digit0},
+        {Qt::Key_9, Qt::KeypadModifier, Target::Digit9},
+        {Qt::Key_Slash, Qt::KeypadModifier, Target::RouteKey},
+        {Qt::Key_Asterisk, Qt::ShiftModifier, Target::SectionKey},
+        {Qt::Key_Return, Qt::NoModifier, Target::Reset},
+        {Qt::Key_Enter, Qt::KeypadModifier, Target::Reset},
+        {Qt::Key_Right, Qt::NoModifier, Target::Forward},
+        {Qt::Key_Plus, Qt::KeypadModifier, Target::Forward},
+        {Qt::Key_Space, Qt::NoModifier, Target::Forward},
+        {Qt::Key_Left, Qt::NoModifier, Target::Back},
+        {Qt::Key_Minus, Qt::NoModifier, Target::Back},
+        {Qt::Key_A, Qt::NoModifier, Target::None},
+        {Qt::Key_Up, Qt::NoModifier, Target::None},
+        {Qt::Key_1, Qt::AltModifier, Target::None},
+        {Qt::Key_Right, Qt::ControlModifier, Target::None},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KeyboardShortcuts::targetFor(c.key, c.mods), c.target) << c.key;
+}
+
+TEST(VersionBox, TextEndsWithTheYearInFourDigitsAndShowsWithoutCarriageReturns) {
+    const QString text = versionText("386", {1, 0, 0}, 987);
+    EXPECT_TRUE(text.endsWith(" 0987\r\n"));
+    EXPECT_TRUE(text.startsWith("型番：386\r\nバージョン：1.0.0\r\n\r\n"));
+    EXPECT_EQ(text.count("\r\n"), 5);
+    Dlg110Dialog box(nullptr, 1, text);
+    EXPECT_FALSE(box.textLabel()->text().contains('\r'));
+    EXPECT_EQ(box.textLabel()->text().count('\n'), 4);
+    EXPECT_TRUE(box.isModal());
+}
+
+}  // namespace
