@@ -1,0 +1,89 @@
+// One board update on the real board window: the 60 fare cells, the
+// information digits and the stop name, as every stop change does it.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include "board/Form1.h"
+#include "platform/Services.h"
+#include "route/BoardUpdate.h"
+#include "route/PanelPorts.h"
+#include "route/Stepping.h"
+#include "route/core/DataIo.h"
+#include "settings/OptionsModel.h"
+#include "sound/SoundPlayer.h"
+
+namespace {
+
+struct SilentSound : SoundPlayer {
+    void PlaySoundFile(const QString&, const QString&, bool, int) override {}
+    void CloseAllSounds() override {}
+};
+
+void fillRoute(DataIo& data, int rows) {
+    for (int r = 1; r <= rows; ++r) {
+        data.SetRouteData(r, 1, QStringLiteral("停留所%1").arg(r));
+        data.SetRouteData(r, 2, r);
+        for (int c = 3; c <= DataIo::kColumnCount; ++c)
+            data.SetRouteData(r, c, 100 + 10 * ((r + c) % 50));
+    }
+    data.StopCount = static_cast<int16_t>(rows);
+    data.SectionNo = 1;
+    data.RouteNo = QStringLiteral("00012");
+}
+
+void BM_DispDataOnTheBoard(benchmark::State& state) {
+    OptionsModel options(*services().clock);
+    options.setValue("Check3(0)", 1);
+    options.setValue("Check3(2)", 1);
+    options.setValue("Combo4(2)", 59);
+    Form1 board(options);
+    board.Form_Load();
+    DataIo data;
+    fillRoute(data, 30);
+    NoTicketPreview preview;
+    BoardUpdate update({data, options, board, board, preview, [] { return false; }});
+    int row = 0;
+    for (auto _ : state) {
+        row = row % 30 + 1;
+        update.DispData(row);
+    }
+}
+BENCHMARK(BM_DispDataOnTheBoard)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_StepForwardAndBack(benchmark::State& state) {
+    OptionsModel options(*services().clock);
+    Form1 board(options);
+    board.Form_Load();
+    DataIo data;
+    fillRoute(data, 30);
+    NoTicketPreview preview;
+    SilentSound sound;
+    BoardUpdate update({data, options, board, board, preview, [] { return false; }});
+    Stepping stepping({data, options, sound, [&](int row) { update.DispData(row); }});
+    int direction = Stepping::Forward;
+    for (auto _ : state) {
+        if (!stepping.Command2_Click(direction)) {
+            direction = 1 - direction;
+            stepping.Command2_Click(direction);
+        }
+    }
+}
+BENCHMARK(BM_StepForwardAndBack)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
