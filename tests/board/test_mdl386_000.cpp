@@ -20,6 +20,8 @@ struct StyleCase {
     bool firstIsNumber;     // label 1 shows 1 + offset
 };
 
+void PrintTo(const StyleCase& c, std::ostream* os) { *os << "style " << c.style; }
+
 class LabelStyles : public BoardTest, public ::testing::WithParamInterface<StyleCase> {
   protected:
     void SetUp() override {

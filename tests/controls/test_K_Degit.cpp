@@ -73,6 +73,7 @@ struct WriteCase {
 };
 
 class K_DegitWrites : public K_DegitTest, public ::testing::WithParamInterface<WriteCase> {};
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(K_DegitWrites, StoresWithinLimits) {
     const auto& c = GetParam();

@@ -20,6 +20,7 @@ struct FormatCase {
 };
 
 class DegitFormatTable : public ::testing::TestWithParam<FormatCase> {};
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(DegitFormatTable, ShowsPositions) {
     const auto& c = GetParam();

@@ -19,6 +19,8 @@ struct Accepted {
 };
 
 class AcceptedCommand : public ::testing::TestWithParam<Accepted> {};
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Accepted& c, std::ostream* os) { *os << c.text; }
 
 TEST_P(AcceptedCommand, ParsesIntoItsParts) {
     const Accepted& c = GetParam();
@@ -65,6 +67,7 @@ struct Refused {
 };
 
 class RefusedCommand : public ::testing::TestWithParam<Refused> {};
+void PrintTo(const Refused& c, std::ostream* os) { *os << c.text; }
 
 TEST_P(RefusedCommand, AnswersItsError) {
     const MediaCommandParse parsed = parseMediaCommand(QString::fromUtf8(GetParam().text));

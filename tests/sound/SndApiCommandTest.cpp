@@ -38,6 +38,7 @@ struct PlayCase {
 };
 
 class SndApiPlay : public SndApiCommands, public ::testing::WithParamInterface<PlayCase> {};
+void PrintTo(const PlayCase& c, std::ostream* os) { *os << c.name << " " << c.channel; }
 
 TEST_P(SndApiPlay, SendsTheCommandsOfTheEnding) {
     const PlayCase& c = GetParam();
