@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 #include <time.h>
 
-#include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -84,12 +83,3 @@ BENCHMARK(BM_ScrollCpu)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

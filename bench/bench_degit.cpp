@@ -1,7 +1,6 @@
 // One full redraw of the board's 60 fare cells, as a stop change does it.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -58,12 +57,3 @@ BENCHMARK(BM_BlankSixtyCells)
     ->ReportAggregatesOnly(true);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

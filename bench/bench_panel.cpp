@@ -2,7 +2,6 @@
 // information digits and the stop name, as every stop change does it.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 
 #include "board/Form1.h"
 #include "platform/Services.h"
@@ -78,12 +77,3 @@ BENCHMARK(BM_StepForwardAndBack)
     ->ReportAggregatesOnly(true);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -4,7 +4,6 @@
 // Runs on the real-time null sink, so no sound card is needed.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -131,11 +130,3 @@ void BM_ParseOpenCommand(benchmark::State& state) {
 BENCHMARK(BM_ParseOpenCommand)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
