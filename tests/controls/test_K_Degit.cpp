@@ -108,9 +108,9 @@ TEST_F(K_DegitTest, KetaAndSizeStepResize) {
         int16_t keta, size;
         QSize expected;
     };
-    const Case cases[] = {{4, 0, {52, 20}},  {4, 1, {68, 26}}, {4, 2, {76, 29}},
-                          {4, 3, {44, 15}},  {2, 0, {26, 20}}, {15, 3, {165, 15}},
-                          {16, 0, {52, 20}}, {1, 9, {13, 20}}};
+    const Case cases[] = {{4, 0, {52, 20}}, {4, 1, {68, 26}},   {4, 2, {76, 29}},  {4, 3, {44, 15}},
+                          {2, 0, {26, 20}}, {15, 3, {165, 15}}, {16, 0, {52, 20}}, {1, 9, {13, 20}},
+                          {0, 1, {68, 26}}, {-3, 2, {76, 29}}};
     for (const auto& c : cases) {
         degit.setDegitSize(c.size);
         degit.setKeta(c.keta);
@@ -265,6 +265,42 @@ TEST_F(K_DegitTest, WindowRepaintOnlyCopiesTheSurface) {
     const QImage shown = degit.grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(shown, degit.surface().convertToFormat(QImage::Format_RGB32));
     EXPECT_EQ(litPositions(shown, 4, degit.DegitForeColor()), "_LLL");
+}
+
+// Whatever was drawn before, a redraw shows what a new group with the same
+// settings shows: nothing of an earlier colour, face or size is left behind.
+TEST_F(K_DegitTest, RedrawMatchesAFreshGroupAfterEveryChange) {
+    struct Settings {
+        uint32_t back, unlit, lit;
+        int16_t style, size, keta;
+        ScalarValue value;
+    };
+    const auto apply = [](K_Degit& d, const Settings& s) {
+        d.setBackColor(s.back);
+        d.setBaseForeColor(s.unlit);
+        d.setDegitForeColor(s.lit);
+        d.setDegitStyle(s.style);
+        d.setDegitSize(s.size);
+        d.setKeta(s.keta);
+        d.setValue(s.value);
+    };
+    const Settings steps[] = {
+        {0x808080, 0x969696, 0x72D2F8, 0, 0, 4, 150},
+        {0x808080, 0x0000FF, 0x72D2F8, 0, 0, 4, 150},  // unlit colour
+        {0x000000, 0x0000FF, 0x72D2F8, 0, 0, 4, 150},  // background
+        {0x000000, 0x0000FF, 0x00FF00, 0, 0, 4, 150},  // lit colour
+        {0x000000, 0x0000FF, 0x00FF00, 1, 0, 4, 150},  // face
+        {0x000000, 0x0000FF, 0x00FF00, 1, 2, 4, 150},  // size step
+        {0x000000, 0x0000FF, 0x00FF00, 1, 2, 6, 150},  // positions
+        {0x000000, 0x0000FF, 0x00FF00, 1, 2, 6, QString()},
+    };
+    for (const auto& s : steps) {
+        apply(degit, s);
+        K_Degit fresh;
+        apply(fresh, s);
+        ASSERT_EQ(degit.surface(), fresh.surface())
+            << "style " << s.style << " size " << s.size << " keta " << s.keta;
+    }
 }
 
 TEST_F(K_DegitTest, ColoursAreBlueGreenRed) {
