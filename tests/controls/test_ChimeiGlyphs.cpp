@@ -126,6 +126,40 @@ TEST(ChimeiGlyphRules, PerCharacterTable) {
     }
 }
 
+TEST(ChimeiGlyphRules, RulesHoldForTheCharactersAsReadFromFiles) {
+    // Names arrive as code page 932 bytes; each rule must match the character
+    // those bytes decode to (e.g. 0x8160 is U+FF5E, not the wave dash U+301C).
+    struct Case {
+        unsigned code;
+        int x, y;
+        bool transposed;
+    } cases[] = {
+        {0x905C, 1, 0, false},    {0x8E52, 1, 0, false}, {0x8142, 10, -10, false},
+        {0x8141, 10, -10, false}, {0x8169, 0, 0, true},  {0x816A, 0, 0, true},
+        {0x8177, 0, 0, true},     {0x8178, 0, 0, true},  {0x816B, 0, 0, true},
+        {0x816C, 0, 0, true},     {0x8175, 0, 0, true},  {0x8176, 0, 0, true},
+        {0x816D, 0, 0, true},     {0x816E, 0, 0, true},  {0x8183, 0, 0, true},
+        {0x8184, 0, 0, true},     {0x816F, 0, 0, true},  {0x8170, 0, 0, true},
+        {0x8171, 0, 0, true},     {0x8172, 0, 0, true},  {0x8173, 0, 0, true},
+        {0x8174, 0, 0, true},     {0x8179, 0, 0, true},  {0x817A, 0, 0, true},
+        {0x8160, 0, 0, true},     {0x8181, 0, 0, true},  {0x81A8, 0, 0, true},
+        {0x81A9, 0, 0, true},     {0x81CB, 0, 0, true},  {0x81CC, 0, 0, true},
+        {0x817C, 0, 0, true},     {0x815B, 0, 0, false}, {0x938C, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        QByteArray bytes;
+        bytes.append(static_cast<char>(c.code >> 8));
+        bytes.append(static_cast<char>(c.code & 0xFF));
+        const GlyphPlan plan = GlyphRules::plan(Cp932::decode(bytes), 0);
+        SCOPED_TRACE(::testing::Message() << std::hex << c.code);
+        EXPECT_EQ(plan.x, c.x);
+        EXPECT_EQ(plan.y, c.y);
+        EXPECT_EQ(plan.transposed, c.transposed);
+        // Printed as itself, except the long-vowel mark, which prints as 丨.
+        EXPECT_EQ(plan.printed, c.code == 0x815B ? QString(QChar(0x4E28)) : Cp932::decode(bytes));
+    }
+}
+
 TEST(ChimeiGlyphRules, FontModeChoosesFaceByCode) {
     constexpr auto G = GlyphFace::Gothic;
     constexpr auto M = GlyphFace::Mincho;

@@ -90,6 +90,30 @@ TEST_F(ChimeiScroll, PauseStepWrapPause) {
     EXPECT_EQ(strip->stripTop(), 0);
 }
 
+TEST_F(ChimeiScroll, CycleLastsTheWholeDistanceInPasses) {
+    // (32 x 7 + 196) pixels at Speed/200 pixel a pass, whatever the speed; the
+    // wrap comes on the first pass that reaches the distance, not half a pixel
+    // early because the shown top is rounded.
+    struct Case {
+        int16_t speed;
+        int64_t wrapPass;
+    } cases[] = {{5, 16800}, {1, 84000}, {3, 28000}, {7, 12000}, {11, 7637}, {200, 420}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        strip->setSpeed(c.speed);
+        strip->SetChimei(kSeven);
+        const Duration moveStart = clock->now() + 1500ms;
+        at(moveStart + passes(c.wrapPass - 1));
+        EXPECT_LE(strip->stripTop(), -419) << "still moving";
+        at(moveStart + passes(c.wrapPass));
+        EXPECT_EQ(strip->stripTop(), 0) << "wrapped";
+        at(moveStart + passes(c.wrapPass) + 1499ms);
+        EXPECT_EQ(strip->stripTop(), 0) << "pausing";
+        at(moveStart + passes(c.wrapPass) + 1500ms + passes((100 + c.speed) / c.speed));
+        EXPECT_EQ(strip->stripTop(), -1) << "moving again";
+    }
+}
+
 TEST_F(ChimeiScroll, WrapFollowsTheWindowHeight) {
     strip->setAppearance(0);  // 35 x 185
     strip->setSpeed(200);

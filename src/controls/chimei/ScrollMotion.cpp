@@ -49,6 +49,7 @@ void ScrollMotion::stop() {
 
 void ScrollMotion::beginPause(Phase phase, Duration at) {
     phase_ = phase;
+    // A negative wait would read as an endless sleep; it counts as none.
     const int ms = in_.pauseMs ? std::max(0, in_.pauseMs()) : 0;
     pauseEnd_ = at + std::chrono::milliseconds(ms);
 }
@@ -65,9 +66,10 @@ int ScrollMotion::top() const {
 }
 
 int64_t ScrollMotion::passesToWrap(int speed) const {
-    // Wrap once top + height <= -window height, i.e. top <= last.
-    const int64_t last = -(int64_t{windowHeight_} + stripHeight_);
-    const int64_t bound = (last + 1) * kSpeedUnitsPerPixel - kSpeedUnitsPerPixel / 2 - 1;
+    // Wrap once top + height <= -window height. The test is on the exact
+    // offset, not the rounded top shown, so a cycle takes exactly
+    // (height + window height) * 200 / Speed passes.
+    const int64_t bound = -(int64_t{windowHeight_} + stripHeight_) * kSpeedUnitsPerPixel;
     return std::max<int64_t>(1, ceilDiv(offset_ - bound, speed));
 }
 
@@ -114,9 +116,10 @@ std::optional<ScrollMotion::Duration> ScrollMotion::nextChange(Duration now, Dur
         if (speed == 0) return std::nullopt;
         const int64_t t = topOf(offset_);
         int64_t passes;
-        if (speed > 0)  // the top drops by one once offset <= t*200 - 101
-            passes =
-                ceilDiv(offset_ - (t * kSpeedUnitsPerPixel - kSpeedUnitsPerPixel / 2 - 1), speed);
+        if (speed > 0)  // the top drops by one once offset <= t*200 - 101, or wraps
+            passes = std::min(
+                ceilDiv(offset_ - (t * kSpeedUnitsPerPixel - kSpeedUnitsPerPixel / 2 - 1), speed),
+                passesToWrap(speed));
         else  // it rises by one once offset >= (t+1)*200 - 100
             passes = ceilDiv((t + 1) * kSpeedUnitsPerPixel - kSpeedUnitsPerPixel / 2 - offset_,
                              -int64_t{speed});
