@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <functional>
+#include <string>
 
 #include "PanelFakes.h"
 #include "platform/Failure.h"
@@ -202,20 +204,45 @@ TEST_F(ControlPanelTest, SlidersRunFromTheirLeftEndValueAndSetTheStrip) {
     EXPECT_EQ(scroll.set.size(), 3u);
 }
 
-TEST_F(ControlPanelTest, OverflowWhileSteppingIsShownAndTheProgramGoesOn) {
-    setRoute(3, 0);
-    data.SetRouteData(2, 2 + 5, 20000);
-    panel->Check2->setChecked(true);
-    panel->Command2[1]->click();
-    ASSERT_EQ(fakes.messages.shown.size(), 1u);
-    EXPECT_EQ(fakes.messages.shown[0].text, Failure::overflow().description());
-    EXPECT_EQ(fakes.messages.shown[0].buttons, MessageBoxes::Buttons::Ok);
-    EXPECT_EQ(fakes.messages.shown[0].icon, MessageBoxes::Icon::None);
-    EXPECT_EQ(data.StopIndex, 1);
-    EXPECT_EQ(cells.at(4), "48");  // written before the failing cell
-    panel->Command2[1]->click();
-    EXPECT_EQ(data.StopIndex, 2);
-    EXPECT_EQ(cells.at(5), "70");
+TEST_F(ControlPanelTest, OverflowOfABoardUpdateIsShownAndTheProgramGoesOn) {
+    // The board updates that stepping and display clear start report an
+    // overflow as route setting does, and the operator carries on.
+    struct Case {
+        const char* trigger;
+        std::function<void(frmCtl&)> before;  // with the late-night toggle off
+        std::function<void(frmCtl&)> press;   // with it on
+    };
+    const Case cases[] = {
+        {"stepping", [](frmCtl&) {}, [](frmCtl& p) { p.Command2[1]->click(); }},
+        {"display clear off", [](frmCtl& p) { p.Command2[1]->click(); },
+         [](frmCtl& p) {
+             p.Check1->click();
+             p.Check1->click();
+         }},
+    };
+    for (const Case& c : cases) {
+        make();
+        setRoute(3, 0);
+        data.SetRouteData(2, 2 + 5, 20000);
+        c.before(*panel);
+        fakes.messages.shown.clear();
+        cells = RecordingCells{};
+        panel->Check2->setChecked(true);
+        c.press(*panel);
+        ASSERT_EQ(fakes.messages.shown.size(), 1u) << c.trigger;
+        EXPECT_EQ(fakes.messages.shown[0].text, Failure::overflow().description());
+        EXPECT_EQ(fakes.messages.shown[0].title, QString());
+        EXPECT_EQ(fakes.messages.shown[0].buttons, MessageBoxes::Buttons::Ok);
+        EXPECT_EQ(fakes.messages.shown[0].icon, MessageBoxes::Icon::None);
+        EXPECT_EQ(data.StopIndex, 1) << c.trigger;
+        EXPECT_EQ(cells.at(4), "48") << c.trigger;  // written before the failing cell
+        EXPECT_EQ(cells.at(5), c.trigger == std::string("stepping") ? "" : "blank");
+        EXPECT_TRUE(panel->Command2[1]->isEnabled()) << c.trigger;
+        EXPECT_TRUE(panel->Frame6->isEnabled()) << c.trigger;
+        panel->Command2[1]->click();
+        EXPECT_EQ(data.StopIndex, 2) << c.trigger;
+        EXPECT_EQ(cells.at(5), "70") << c.trigger;
+    }
 }
 
 TEST_F(ControlPanelTest, DisplayClearOnAndOff) {
@@ -259,10 +286,29 @@ TEST_F(ControlPanelTest, QuitRunsItsStepsInOrderOnlyOnYes) {
 }
 
 TEST_F(ControlPanelTest, VersionBoxTextAndOwner) {
+    // The box is owned by the panel, of kind 1, and holds the board while open.
+    struct Dialogs : ScriptedDialogs {
+        RecordingBoardWindow* board = nullptr;
+        QWidget* owner = nullptr;
+        int kind = 0;
+        bool boardEnabled = true;
+        void Call_dlg110(QWidget* o, int k, const QString& text) override {
+            owner = o;
+            kind = k;
+            boardEnabled = board->enabled;
+            ScriptedDialogs::Call_dlg110(o, k, text);
+        }
+    } dialogs;
+    dialogs.board = &board;
+    services().dialogs = &dialogs;
     panel->Command8->click();
-    ASSERT_EQ(fakes.dialogs.dlg110Texts.size(), 1u);
+    services().dialogs = &fakes.dialogs;
+    EXPECT_EQ(dialogs.owner, panel.get());
+    EXPECT_EQ(dialogs.kind, 1);
+    EXPECT_FALSE(dialogs.boardEnabled);
+    ASSERT_EQ(dialogs.dlg110Texts.size(), 1u);
     EXPECT_EQ(
-        fakes.dialogs.dlg110Texts[0],
+        dialogs.dlg110Texts[0],
         "型番：386\r\nバージョン：2.3.14\r\n\r\nミルネア　ワンマンバス運賃表示器シミュレーター\r\n"
         "Copyright (C) ミルネア開発チーム 2024\r\n");
     EXPECT_EQ(board.calls.mid(1), QStringList({"disable", "enable"}));
