@@ -275,6 +275,72 @@ TEST_F(GstPlayback, AnEmptyWaveEndsAWaitedPlayAtOnce) {
     EXPECT_LT(elapsed, 1000);
 }
 
+// Files a user may point the options at: each plays what it holds, or nothing,
+// and a waited play never outlasts the sound that is there.
+TEST_F(GstPlayback, OddFilesPlayWhatTheyHoldOrNothingAndNeverHang) {
+    const QByteArray second = SoundFileWriter::wav(DemoSounds::sine(880, 1000), kRate);
+    const QByteArray tenth = second.left(44 + 2 * kRate / 10);  // header still says 1 s
+    QString deep;
+    for (int level = 0; level < 16; ++level) deep += QString(60, QChar(0x6848)) + QLatin1Char('/');
+    struct Odd {
+        QString name;  // "/" makes folders
+        QByteArray content;
+        bool opens;
+        qint64 maxMs;
+    };
+    std::vector<Odd> cases = {
+        {QStringLiteral("cut.wav"), tenth, true, 600},
+        {QStringLiteral("header only.wav"), second.left(44), true, 600},
+        {QStringLiteral("cut header.wav"), second.left(20), false, 300},
+        {QStringLiteral("text.mp3"), QByteArray("not a sound at all\n"), false, 300},
+        {QStringLiteral("text.mid"), QByteArray("not a sound at all\n"), false, 300},
+        {QStringLiteral("picture.wav"), QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(200, 'x'),
+         false, 300},
+        {QStringLiteral("案内放送～次は停車します.wav"), tenth, true, 600},
+        // Both kanji end in the byte of "\" in code page 932.
+        {QStringLiteral("ソ表/ソ表.WAV"), tenth, true, 600},
+        {QStringLiteral("50% off #1 ? [a].wav"), tenth, true, 600},
+        {QString(200, QLatin1Char('a')) + QStringLiteral(".wav"), tenth, true, 600},
+        {deep + QStringLiteral("奥.wav"), tenth, true, 600},
+    };
+    const QString encoded = mp3(QStringLiteral("whole.mp3"), 400);
+    if (!encoded.isEmpty()) {
+        QFile whole(encoded);
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        const QByteArray bytes = whole.readAll();
+        cases.push_back({QStringLiteral("cut.mp3"), bytes.left(bytes.size() / 2), true, 600});
+        cases.push_back({QStringLiteral("stub.mp3"), bytes.left(100), false, 300});
+    }
+    for (const Odd& c : cases) {
+        const std::string label = c.name.right(40).toStdString();
+        const qsizetype slash = c.name.lastIndexOf(QLatin1Char('/'));
+        if (slash > 0) {
+            ASSERT_TRUE(QDir(dir.path()).mkpath(c.name.left(slash))) << label;
+        }
+        const QString file = bytes(c.name, c.content);
+        sink.raw.clear();
+        sink.answers.clear();
+        const qint64 elapsed = timedPlay(file, QStringLiteral("S3"), true);
+        ASSERT_EQ(sink.answers.size(), c.opens ? 3u : 2u) << label;
+        EXPECT_EQ(sink.answers[1] == 0, c.opens) << label;
+        EXPECT_EQ(status("386S3").open, c.opens) << label;
+        EXPECT_LT(elapsed, c.maxMs) << label;
+    }
+}
+
+// A waited play ends early only when the sound's clock stands still, so every
+// kind must report a moving position while it plays.
+TEST_F(GstPlayback, EveryKindReportsItsTimeWhilePlaying) {
+    std::vector<QString> files = {wav(QStringLiteral("a.wav"), 600), midi(QStringLiteral("a.mid"))};
+    if (const QString m = mp3(QStringLiteral("a.mp3"), 600); !m.isEmpty()) files.push_back(m);
+    for (const QString& file : files) {
+        player.PlaySoundFile(file, QStringLiteral("S2"), false, 0);
+        QTest::qWait(250);
+        EXPECT_TRUE(status("386S2").playing) << file.toStdString();
+        EXPECT_GT(status("386S2").positionMs, 100) << file.toStdString();
+    }
+}
+
 TEST_F(GstPlayback, FindsTheFileByItsWindowsStyleName) {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Sounds")));
     wav(QStringLiteral("Sounds/Key.WAV"), 300);

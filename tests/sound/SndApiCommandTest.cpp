@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -78,9 +79,14 @@ INSTANTIATE_TEST_SUITE_P(Endings, SndApiPlay, ::testing::ValuesIn(kPlayCases));
 
 TEST_F(SndApiCommands, SendsNothingWithoutAnOrdinaryFile) {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.wav")));
+    ASSERT_TRUE(QFile::link(dir.path(), dir.filePath(QStringLiteral("link.wav"))));
+    // Reading a pipe would block until something writes to it.
+    ASSERT_EQ(mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.wav"))).constData(), 0600),
+              0);
     for (const QString& name :
          {QString(), dir.filePath(QStringLiteral("missing.wav")),
-          dir.filePath(QStringLiteral("folder.wav")), QStringLiteral("/no/such/folder/a.wav")}) {
+          dir.filePath(QStringLiteral("folder.wav")), dir.filePath(QStringLiteral("link.wav")),
+          dir.filePath(QStringLiteral("pipe.wav")), QStringLiteral("/no/such/folder/a.wav")}) {
         player.PlaySoundFile(name, QStringLiteral("S1"), false, 0);
         player.PlaySoundFile(name, QStringLiteral("S2"), true, 100);
     }
