@@ -93,6 +93,13 @@ bool GstChannel::ensurePlaybin(Slot& slot) {
     if (AudioOutput::isNullSink(sink))
         g_signal_connect(sink, "handoff", G_CALLBACK(&GstChannel::onHandoff), &slot);
     g_object_set(playbin, "audio-sink", sink, "flags", kPlayFlagAudio, nullptr);
+    // A video file given as a sound still has its video stream looked at; left to
+    // itself, playbin would try the installed video sinks, and some of them crash
+    // without a display of their kind. A sink of our own that takes anything stops that.
+    if (GstElement* video = gst_element_factory_make("fakesink", nullptr)) {
+        g_object_set(video, "sync", FALSE, nullptr);
+        g_object_set(playbin, "video-sink", video, nullptr);
+    }
     g_signal_connect(playbin, "element-setup", G_CALLBACK(&GstChannel::onElementSetup), &slot);
     GstBus* bus = gst_element_get_bus(playbin);
     gst_bus_set_sync_handler(bus, &GstChannel::onBusMessage, &slot, nullptr);
@@ -123,7 +130,10 @@ int GstChannel::load(Slot& slot, const FileStamp& file) {
     // "open ... wait": back only when the first buffer is ready at the sink, or
     // the file turned out not to play.
     gst_element_set_state(slot.playbin, GST_STATE_PAUSED);
-    if (!prerolled(slot.playbin)) {
+    // A picture or a video without sound prerolls as well, yet is no sound.
+    gint audioStreams = 0;
+    if (prerolled(slot.playbin)) g_object_get(slot.playbin, "n-audio", &audioStreams, nullptr);
+    if (audioStreams < 1) {
         release(slot);
         return MediaCannotPlayFile;
     }

@@ -3,9 +3,11 @@
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -49,14 +51,24 @@ class GstPlayback : public ::testing::Test {
 
     // An MP3 encoded at test time by GStreamer's LAME encoder; empty when it is missing.
     QString mp3(const QString& name, int milliseconds) {
-        const QString path = dir.filePath(name);
         const int buffers = milliseconds / 10;  // 441 samples of 44.1 kHz per buffer
+        return encoded(name, QStringLiteral("audiotestsrc num-buffers=%1 samplesperbuffer=441 ! "
+                                            "audio/x-raw,rate=44100 ! audioconvert ! lamemp3enc")
+                                 .arg(buffers));
+    }
+
+    // A second of silent motion picture (no sound track); empty without the encoders.
+    QString video(const QString& name) {
+        return encoded(name, QStringLiteral("videotestsrc num-buffers=10 ! "
+                                            "video/x-raw,width=64,height=48,framerate=10/1 ! "
+                                            "jpegenc ! avimux"));
+    }
+
+    // The output of a GStreamer pipeline description, written to the named file.
+    QString encoded(const QString& name, const QString& source) {
+        const QString path = dir.filePath(name);
         const QString description =
-            QStringLiteral(
-                "audiotestsrc num-buffers=%1 samplesperbuffer=441 ! audio/x-raw,rate=44100 ! "
-                "audioconvert ! lamemp3enc ! filesink location=\"%2\"")
-                .arg(buffers)
-                .arg(path);
+            source + QStringLiteral(" ! filesink location=\"%1\"").arg(path);
         GError* error = nullptr;
         GstElement* pipeline = gst_parse_launch(description.toUtf8().constData(), &error);
         if (!pipeline) {
@@ -74,6 +86,17 @@ class GstPlayback : public ::testing::Test {
         gst_element_set_state(pipeline, GST_STATE_NULL);
         gst_object_unref(pipeline);
         return ok ? path : QString();
+    }
+
+    // A picture in the given format, made by Qt.
+    QString picture(const QString& name, const char* format) {
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray content;
+        QBuffer buffer(&content);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(image.save(&buffer, format)) << format;
+        return bytes(name, content);
     }
 
     QString midi(const QString& name) {
@@ -310,6 +333,17 @@ TEST_F(GstPlayback, OddFilesPlayWhatTheyHoldOrNothingAndNeverHang) {
         const QByteArray bytes = whole.readAll();
         cases.push_back({QStringLiteral("cut.mp3"), bytes.left(bytes.size() / 2), true, 600});
         cases.push_back({QStringLiteral("stub.mp3"), bytes.left(100), false, 300});
+    }
+    // Pictures and motion pictures decode, but hold no sound: the open fails.
+    QFile picturePng(picture(QStringLiteral("picture.png"), "PNG"));
+    QFile pictureJpeg(picture(QStringLiteral("picture.jpg"), "JPEG"));
+    ASSERT_TRUE(picturePng.open(QIODevice::ReadOnly) && pictureJpeg.open(QIODevice::ReadOnly));
+    cases.push_back({QStringLiteral("picture.mp3"), picturePng.readAll(), false, 300});
+    cases.push_back({QStringLiteral("photo.mp3"), pictureJpeg.readAll(), false, 300});
+    if (const QString film = video(QStringLiteral("film.avi")); !film.isEmpty()) {
+        QFile f(film);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        cases.push_back({QStringLiteral("film.mp3"), f.readAll(), false, 300});
     }
     for (const Odd& c : cases) {
         const std::string label = c.name.right(40).toStdString();
