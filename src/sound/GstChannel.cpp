@@ -25,13 +25,17 @@ int64_t steadyNowNs() {
 
 // The device types check the file's own signature, as each plays one kind of file.
 bool fitsDeviceType(const QString& path, MediaCommand::DeviceType type) {
-    if (type == MediaCommand::DeviceType::MpegVideo) return true;  // whatever decodes
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray head = file.read(12);
-    const bool riff = head.size() == 12 && head.startsWith("RIFF");
+    const QByteArray head = file.read(14);
+    // A tune with a division of zero ticks has no time base: it would play on for
+    // ever, and a waited play would never return.
+    const bool tune = head.startsWith("MThd");
+    if (tune && (head.size() < 14 || (head[12] == 0 && head[13] == 0))) return false;
+    if (type == MediaCommand::DeviceType::MpegVideo) return true;  // whatever decodes
+    const bool riff = head.size() >= 12 && head.startsWith("RIFF");
     if (type == MediaCommand::DeviceType::WaveAudio) return riff && head.mid(8, 4) == "WAVE";
-    return head.startsWith("MThd") || (riff && head.mid(8, 4) == "RMID");
+    return tune || (riff && head.mid(8, 4) == "RMID");
 }
 
 // Waits for a preroll to finish; true when the playbin stands paused with data.

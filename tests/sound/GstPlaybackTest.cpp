@@ -220,12 +220,17 @@ TEST_F(GstPlayback, AFileThatDoesNotDecodeFailsTheOpenAndIsNotPlayed) {
     riffGarbage += QByteArray(64, '\x5A');
     QByteArray noise;
     for (int i = 0; i < 4096; ++i) noise += char((i * 7919) % 251);
+    QByteArray zeroDivision = SoundFileWriter::midi({{0, 96, 60, 100}}, 96, 500000, 0);
+    zeroDivision[12] = zeroDivision[13] = '\0';
     const BadFile cases[] = {
         {"broken.wav", riffGarbage},
         {"noise.wav", noise},
         {"noise.mp3", noise},
         {"noise.mid", noise},
         {"truncated.mid", QByteArray("MThd\x00\x00\x00\x06\x00", 9)},
+        // No time base: the tune would never end, nor a waited play of it.
+        {"no division.mid", zeroDivision},
+        {"no division.mp3", zeroDivision},
         {"empty.wav", QByteArray()},
         // A tune named as wave audio: the wave device plays only wave files.
         {"tune.wav", SoundFileWriter::midi({{0, 96, 60, 100}}, 96, 500000, 0)},
