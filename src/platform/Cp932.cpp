@@ -2,14 +2,41 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <utility>
 
 namespace {
 constexpr const char* kCodecName = "windows-31j";
 
-// Encodes in one go; nullopt-like empty + error flag when a character has no form.
+// Characters that Linux input methods and JIS-based tables give where Windows
+// has its own code points (the wave dash typed as 〜, for one). Windows'
+// conversion writes them as their look-alikes; so do we, instead of "?".
+constexpr std::pair<char16_t, char16_t> kBestFit[] = {
+    {u'\u301C', u'\uFF5E'},  // WAVE DASH → FULLWIDTH TILDE
+    {u'\u2016', u'\u2225'},  // DOUBLE VERTICAL LINE → PARALLEL TO
+    {u'\u2212', u'\uFF0D'},  // MINUS SIGN → FULLWIDTH HYPHEN-MINUS
+    {u'\u2014', u'\u2015'},  // EM DASH → HORIZONTAL BAR
+    {u'\u00A2', u'\uFFE0'},  // CENT SIGN
+    {u'\u00A3', u'\uFFE1'},  // POUND SIGN
+    {u'\u00AC', u'\uFFE2'},  // NOT SIGN
+};
+
+QString withBestFit(const QString& text) {
+    QString out = text;
+    for (QChar& c : out) {
+        for (const auto& [from, to] : kBestFit) {
+            if (c.unicode() == from) {
+                c = QChar(to);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+// Encodes in one go; false when some character has no form.
 bool tryEncode(const QString& text, QByteArray& out) {
     QStringEncoder encoder(kCodecName, QStringConverter::Flag::Stateless);
-    out = encoder(text);
+    out = encoder(withBestFit(text));
     return !encoder.hasError();
 }
 }  // namespace

@@ -25,6 +25,22 @@ TEST(Cp932, WindowsMappingsBothWays) {
     EXPECT_EQ(Cp932::decode(Cp932::encode(QString(QChar(0x4E28)))), QString(QChar(0x4E28)));
 }
 
+TEST(Cp932, LinuxLookAlikesAreWrittenAsWindowsWritesThem) {
+    // 〜 as Linux input methods type it, and the other JIS-table code points.
+    const std::pair<char16_t, QByteArray> cases[] = {
+        {u'\u301C', QByteArray("\x81\x60", 2)}, {u'\u2212', QByteArray("\x81\x7c", 2)},
+        {u'\u2016', QByteArray("\x81\x61", 2)}, {u'\u2014', QByteArray("\x81\x5c", 2)},
+        {u'\u00A2', QByteArray("\x81\x91", 2)}, {u'\u00A3', QByteArray("\x81\x92", 2)},
+        {u'\u00AC', QByteArray("\x81\xca", 2)},
+    };
+    for (const auto& [c, bytes] : cases) {
+        EXPECT_EQ(Cp932::encode(QString(QChar(c))), bytes) << int(c);
+        EXPECT_TRUE(Cp932::canEncode(QString(QChar(c)))) << int(c);
+    }
+    EXPECT_EQ(Cp932::encode(QString::fromUtf8("桜ヶ丘\u301C駅")),
+              Cp932::encode(QStringLiteral("桜ヶ丘～駅")));
+}
+
 TEST(Cp932, UnmappableCharactersBecomeQuestionMarks) {
     EXPECT_EQ(Cp932::encode(QString::fromUtf8("a€b😀c")), QByteArray("a?b?c"));
     EXPECT_EQ(Cp932::encode(QStringLiteral("한글")), QByteArray("??"));
