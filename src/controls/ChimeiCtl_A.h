@@ -100,7 +100,6 @@ class ChimeiCtl_A : public QWidget {
 
     QString text_;
     QImage strip_;
-    int paintedTop_ = 0;
     uint32_t backColor_ = kDefaultBackColor;
     uint32_t foreColor_ = kDefaultForeColor;
     int16_t speed_ = kDefaultSpeed;
