@@ -51,16 +51,7 @@ void RouteSetting::run(const QString& routeText, const QString& sectionText) {
         }
         d.StopIndex = static_cast<int16_t>(d.SectionNo - 1);
 
-        const std::vector<StopRecord> records = reader.readRecords();
-        d.ClearRouteData();
-        for (size_t k = 0; k < records.size(); ++k) {
-            const int row = static_cast<int>(k) + 1;
-            const StopRecord& r = records[k];
-            d.SetRouteData(row, 1, r.StopName);
-            d.SetRouteData(row, 2, static_cast<int>(r.TicketNo));
-            for (int c = 3; c <= DataIo::kColumnCount; ++c)
-                d.SetRouteData(row, c, static_cast<int>(r.data(c - 2)));
-        }
+        d.loadRecords(reader.readRecords());
 
         p_.strip.SetChimei(QStringLiteral("系統設定"));
 

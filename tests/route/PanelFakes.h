@@ -103,13 +103,6 @@ struct RecordingScroll : StripScrollSettings {
 
 // Puts records into the route table as route setting does.
 inline void loadRoute(DataIo& data, const std::vector<StopRecord>& records) {
-    data.ClearRouteData();
-    for (size_t k = 0; k < records.size(); ++k) {
-        const int row = static_cast<int>(k) + 1;
-        data.SetRouteData(row, 1, records[k].StopName);
-        data.SetRouteData(row, 2, int(records[k].TicketNo));
-        for (int c = 3; c <= DataIo::kColumnCount; ++c)
-            data.SetRouteData(row, c, int(records[k].data(c - 2)));
-    }
+    data.loadRecords(records);
     data.StopCount = static_cast<int16_t>(records.size());
 }

@@ -22,6 +22,14 @@ void DataIo::SetRouteData(int row, int column, const ScalarValue& value) {
 
 void DataIo::ClearRouteData() { table_.fill(StopRecord{}); }
 
+void DataIo::loadRecords(const std::vector<StopRecord>& records) {
+    ClearRouteData();
+    for (size_t k = 0; k < records.size(); ++k) {
+        if (k >= table_.size()) throw Failure::subscriptOutOfRange();
+        table_[k] = records[k];
+    }
+}
+
 const StopRecord& DataIo::row(int n) const {
     if (n < 1 || n > kRowCount) throw Failure::subscriptOutOfRange();
     return table_[static_cast<size_t>(n - 1)];

@@ -3,6 +3,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "platform/ScalarValue.h"
 #include "route/core/StopRecord.h"
@@ -18,6 +19,9 @@ class DataIo {
     // (outside 16 bits after rounding); nothing is stored then.
     void SetRouteData(int row, int column, const ScalarValue& value);
     void ClearRouteData();
+    // Empties the table, then stores the records as rows 1, 2, ... A record
+    // past row 301 fails with subscript out of range; the rows before it stay.
+    void loadRecords(const std::vector<StopRecord>& records);
 
     // Row 1 to 301; fails with subscript out of range otherwise.
     const StopRecord& row(int n) const;
