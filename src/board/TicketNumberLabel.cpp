@@ -1,6 +1,7 @@
 #include "TicketNumberLabel.h"
 
 #include "board/BoardFaces.h"
+#include "platform/BgrColour.h"
 
 TicketNumberLabel::TicketNumberLabel(QWidget* parent) : QLabel(parent) {
     setAlignment(Qt::AlignCenter);
@@ -27,9 +28,7 @@ void TicketNumberLabel::setFontBold(bool bold) {
 void TicketNumberLabel::setForeColor(uint32_t colour) {
     foreColor_ = colour;
     QPalette p = palette();
-    p.setColor(QPalette::WindowText,
-               QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
-                      static_cast<int>((colour >> 16) & 0xFF)));
+    p.setColor(QPalette::WindowText, fromBgr(colour));
     setPalette(p);
 }
 

@@ -8,14 +8,10 @@
 #include "controls/chimei/GlyphRules.h"
 #include "controls/chimei/GlyphSource.h"
 #include "controls/chimei/StripLayout.h"
+#include "platform/BgrColour.h"
 #include "platform/Cp932.h"
 
 namespace {
-
-QColor fromBgr(uint32_t bgr) {
-    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
-                  static_cast<int>((bgr >> 16) & 0xFF));
-}
 
 // Border widths: a three-dimensional edge is two pixels, a flat one one.
 int borderWidth(int16_t appearance) { return appearance != 0 ? 2 : 1; }

@@ -8,14 +8,10 @@
 
 #include "controls/degit/DegitFace.h"
 #include "controls/degit/DegitFormat.h"
+#include "platform/BgrColour.h"
 #include "platform/Services.h"
 
 namespace {
-
-QColor toQColor(uint32_t bgr) {
-    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
-                  static_cast<int>((bgr >> 16) & 0xFF));
-}
 
 // The face's space is narrow; "!" is its all-off glyph of full width.
 QString withFullWidthBlanks(QString text) {
@@ -175,7 +171,7 @@ void K_Degit::DrawDegit(const ScalarValue& value, uint32_t unlit, uint32_t lit) 
     const auto face =
         position > 0 ? DegitFace::scaledFace(degitStyle_, degitBold_, position) : nullptr;
     if (!face || face->advance <= 0) {
-        surface_.fill(toQColor(backColor_));
+        surface_.fill(fromBgr(backColor_));
         update();
         return;
     }
@@ -187,10 +183,10 @@ void K_Degit::DrawDegit(const ScalarValue& value, uint32_t unlit, uint32_t lit) 
     const UnlitLayerKey key{surface_.size(), backColor_, unlit, keta_, face.get(), charExtra_};
     if (unlitLayer_.isNull() || !(key == unlitKey_)) {
         unlitLayer_ = QImage(surface_.size(), QImage::Format_RGB32);
-        unlitLayer_.fill(toQColor(backColor_));
+        unlitLayer_.fill(fromBgr(backColor_));
         QPainter p(&unlitLayer_);
         p.setRenderHint(QPainter::Antialiasing);
-        drawFaceText(p, *face, QString(keta_, u'8'), baseline, -1, charExtra_, toQColor(unlit));
+        drawFaceText(p, *face, QString(keta_, u'8'), baseline, -1, charExtra_, fromBgr(unlit));
         unlitKey_ = key;
     }
     surface_ = unlitLayer_;
@@ -198,7 +194,7 @@ void K_Degit::DrawDegit(const ScalarValue& value, uint32_t unlit, uint32_t lit) 
         QPainter p(&surface_);
         p.setRenderHint(QPainter::Antialiasing);
         drawFaceText(p, *face, withFullWidthBlanks(shown_), baseline, surface_.width(), charExtra_,
-                     toQColor(lit));
+                     fromBgr(lit));
     }
     update();
 }
@@ -247,7 +243,7 @@ void K_Degit::ReadProperties(const DegitPropertySet& stored) {
     propertiesChanged_ = false;
     // Only the background is applied to the surface; the digits wait for the first redraw.
     syncSurfaceSize();
-    surface_.fill(toQColor(backColor_));
+    surface_.fill(fromBgr(backColor_));
     shown_.clear();
     update();
 }
@@ -285,7 +281,7 @@ void K_Degit::syncSurfaceSize() {
     // The surface follows the size and keeps what it holds; new parts show the background.
     if (surface_.size() == size()) return;
     QImage grown(size(), QImage::Format_RGB32);
-    grown.fill(toQColor(backColor_));
+    grown.fill(fromBgr(backColor_));
     if (!surface_.isNull()) {
         QPainter p(&grown);
         p.drawImage(0, 0, surface_);

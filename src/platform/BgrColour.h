@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QColor>
+#include <cstdint>
+
+// Colours are stored as the classic 0x00BBGGRR value (red in the low byte).
+inline QColor fromBgr(uint32_t bgr) {
+    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
+                  static_cast<int>((bgr >> 16) & 0xFF));
+}
