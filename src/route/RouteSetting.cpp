@@ -15,7 +15,7 @@
 void RouteSetting::showMessage(const QString& text) { services().messages->show(p_.owner, text); }
 
 void RouteSetting::run(const QString& routeText, const QString& sectionText) {
-    const QString fareFolder = FileHelpers::withSeparator(p_.options.text("Text2(0)"));
+    const QString path = FareFile::path(p_.options.text("Text2(0)"), routeText);
     const QString tapeFolder = FileHelpers::withSeparator(p_.options.text("Text2(1)"));
 
     p_.sound.PlaySoundFile(p_.options.text("txtSelectSound(0)"), QStringLiteral("S1"), false, 0);
@@ -33,7 +33,6 @@ void RouteSetting::run(const QString& routeText, const QString& sectionText) {
     try {
         p_.tape.LoadTapeData(tapeFolder, stem);
 
-        const QString path = fareFolder + stem + QStringLiteral(".hy3");
         if (!FileHelpers::FileExists(path)) {
             showMessage(RouteMessages::noData());
             return;
