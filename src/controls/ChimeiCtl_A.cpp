@@ -74,10 +74,14 @@ void ChimeiCtl_A::stopScroll() {
     clock_->cancelWake();
 }
 
-void ChimeiCtl_A::setBackColor(uint32_t colour) {
-    backColor_ = colour;
+void ChimeiCtl_A::eraseStrip() {
     stopScroll();
     blankStrip(strip_.height());
+}
+
+void ChimeiCtl_A::setBackColor(uint32_t colour) {
+    backColor_ = colour;
+    eraseStrip();
     changed("BackColor");
 }
 
@@ -107,8 +111,7 @@ void ChimeiCtl_A::setMode(int16_t mode) {
 
 void ChimeiCtl_A::setAppearance(int16_t appearance) {
     appearance_ = appearance;
-    stopScroll();
-    blankStrip(strip_.height());
+    eraseStrip();
     resize(appearance != 0 ? kRaisedSize : kFlatSize);
     changed("Appearance");
 }
@@ -137,8 +140,7 @@ void ChimeiCtl_A::DrawDot16(int X, int Y, const QString& strText) {
 void ChimeiCtl_A::SetChimei(const QString& text) {
     text_ = text;
     if (text.isEmpty()) {
-        stopScroll();
-        blankStrip(strip_.height());
+        eraseStrip();
         return;
     }
     stopScroll();
@@ -242,6 +244,5 @@ void ChimeiCtl_A::ReadProperties(const QVariantMap& properties) {
     readInteger(properties, "FontMode", fontMode_);
     const auto bold = properties.constFind(QStringLiteral("FontBold"));
     if (bold != properties.constEnd()) fontBold_ = bold->toBool();
-    stopScroll();
-    blankStrip(strip_.height());
+    eraseStrip();
 }

@@ -88,6 +88,8 @@ class ChimeiCtl_A : public QWidget {
   private:
     void blankStrip(int height);
     void stopScroll();
+    // Ends any scroll and blanks the strip at its present height.
+    void eraseStrip();
     void onWake();
     void advanceScroll();
     void scheduleWake();
