@@ -8,15 +8,13 @@
 #include "route/core/DataIo.h"
 #include "settings/OptionsModel.h"
 
-namespace {
-QString monthDayYear(const Clock& clock) {
+QString BoardUpdate::ticketToday(const Clock& clock) {
     return clock.today().toString(QStringLiteral("MM-dd-yyyy"));
 }
-}  // namespace
 
 QString BoardUpdate::ticketDate(const OptionsModel& options, const DataIo& data,
                                 const Clock& clock) {
-    if (options.isSelected("Option4(0)")) return monthDayYear(clock);
+    if (options.isSelected("Option4(0)")) return ticketToday(clock);
     if (options.isSelected("Option4(1)")) return data.TicketDate;
     return options.text("Label10");
 }

@@ -35,6 +35,8 @@ class BoardUpdate {
 
     // The date handed to the ticket preview.
     static QString ticketDate(const OptionsModel& options, const DataIo& data, const Clock& clock);
+    // Today as tickets print it, month first.
+    static QString ticketToday(const Clock& clock);
 
   private:
     void writeInfoCell(int cell, const ScalarValue& value);

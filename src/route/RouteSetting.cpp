@@ -5,6 +5,7 @@
 #include "platform/FileHelpers.h"
 #include "platform/ScalarValue.h"
 #include "platform/Services.h"
+#include "route/BoardUpdate.h"
 #include "route/RoutePorts.h"
 #include "route/core/DataIo.h"
 #include "route/core/FareFile.h"
@@ -63,7 +64,7 @@ void RouteSetting::run(const QString& routeText, const QString& sectionText) {
         if (p_.enableControls) p_.enableControls();
 
         if (p_.options.isSelected("Option4(0)") || p_.options.isSelected("Option4(1)"))
-            d.TicketDate = services().clock->today().toString(QStringLiteral("MM-dd-yyyy"));
+            d.TicketDate = BoardUpdate::ticketToday(*services().clock);
         else
             d.TicketDate = p_.options.text("Label10");
 
