@@ -5,9 +5,6 @@
 namespace BoardLayout {
 
 namespace {
-int px(int twips) {
-    return static_cast<int>(std::lround(static_cast<double>(twips) / kTwipsPerPixel));
-}
 int rowOf(int cell) { return (cell - 1) / kColumns; }
 int columnOf(int cell) { return (cell - 1) % kColumns; }
 }  // namespace
@@ -20,8 +17,13 @@ QRect labelTwips(int cell) {
     return QRect(kColumnLeft[columnOf(cell)], kLabelTop[rowOf(cell)], kLabelWidth, kLabelHeight);
 }
 
+int toPixels(int twips) {
+    return static_cast<int>(std::lround(static_cast<double>(twips) / kTwipsPerPixel));
+}
+
 QRect toPixels(const QRect& twips) {
-    return QRect(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height()));
+    return QRect(toPixels(twips.x()), toPixels(twips.y()), toPixels(twips.width()),
+                 toPixels(twips.height()));
 }
 
 }  // namespace BoardLayout

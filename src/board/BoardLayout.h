@@ -30,6 +30,8 @@ const QRect kDegitTemplate{2100, 30, 780, 300};
 const QRect kLabelTemplate{1185, 45, 780, 240};
 const QRect kTimeDegit[2] = {{5445, 30, 390, 300}, {5850, 30, 390, 300}};
 
+// Rounded to the nearest pixel.
+int toPixels(int twips);
 QRect toPixels(const QRect& twips);
 inline QRect cellPixels(int cell) { return toPixels(cellTwips(cell)); }
 inline QRect labelPixels(int cell) { return toPixels(labelTwips(cell)); }

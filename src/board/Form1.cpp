@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
-#include <cmath>
 
 #include "board/PanelPicture.h"
 #include "board/WindowRegion.h"
@@ -139,11 +138,7 @@ Form1::FormInfo Form1::GetFormInfo() const {
 }
 
 void Form1::SetFormInfo(const FormInfo& info) {
-    const auto px = [](int32_t twips) {
-        return static_cast<int>(
-            std::lround(static_cast<double>(twips) / BoardLayout::kTwipsPerPixel));
-    };
-    move(px(info.left), px(info.top));
+    move(BoardLayout::toPixels(info.left), BoardLayout::toPixels(info.top));
 }
 
 void Form1::ResetDegit(int cell, bool lit) {
