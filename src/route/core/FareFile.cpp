@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
@@ -42,8 +43,8 @@ Reader::Reader(const QString& path) : path_(path) {
     file_.setFileName(FileHelpers::resolve(path));
     if (!file_.open(QIODevice::ReadOnly)) throw Failure::make(Failure::PathFileAccessError);
     char header[2];
+    // A throw here destroys file_, which closes it.
     if (!readExactly(file_, header, 2)) {
-        file_.close();
         throw Failure(Failure::InputPastEndOfFile,
                       QStringLiteral("運賃データ「%1」にはデータの数がありません。")
                           .arg(QFileInfo(path).fileName()));
@@ -52,11 +53,9 @@ Reader::Reader(const QString& path) : path_(path) {
 }
 
 std::vector<StopRecord> Reader::readRecords() {
+    const auto closeFile = qScopeGuard([this] { file_.close(); });
     std::vector<StopRecord> records;
-    if (count_ <= 0) {
-        file_.close();
-        return records;
-    }
+    if (count_ <= 0) return records;
     // Never trust the count: reserve only what the file can hold.
     const qint64 room = std::max<qint64>(0, file_.size() - file_.pos()) / kFixedRecordBytes;
     records.reserve(static_cast<size_t>(std::min<qint64>(count_, room)));
@@ -64,16 +63,11 @@ std::vector<StopRecord> Reader::readRecords() {
     char fixed[kFixedRecordBytes - 2];
     for (int k = 1; k <= count_; ++k) {
         char lengthBytes[2];
-        if (!readExactly(file_, lengthBytes, 2)) {
-            file_.close();
-            throw truncated(path_, k, count_);
-        }
+        if (!readExactly(file_, lengthBytes, 2)) throw truncated(path_, k, count_);
         const quint16 nameLength = qFromLittleEndian<quint16>(lengthBytes);
         const QByteArray name = file_.read(nameLength);
-        if (name.size() != nameLength || !readExactly(file_, fixed, sizeof fixed)) {
-            file_.close();
+        if (name.size() != nameLength || !readExactly(file_, fixed, sizeof fixed))
             throw truncated(path_, k, count_);
-        }
         StopRecord r;
         r.StopName = Cp932::decode(name);
         r.TicketNo = qFromLittleEndian<int16_t>(fixed);
@@ -81,7 +75,6 @@ std::vector<StopRecord> Reader::readRecords() {
             r.Data[static_cast<size_t>(i)] = qFromLittleEndian<int16_t>(fixed + 2 + 2 * i);
         records.push_back(std::move(r));
     }
-    file_.close();
     return records;
 }
 
