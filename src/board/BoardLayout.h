@@ -2,11 +2,13 @@
 
 #include <QRect>
 
+#include "controls/DisplayPorts.h"
+
 // Where the board's controls sit, in twips (15 per pixel) as the window defines them.
 namespace BoardLayout {
 
 constexpr int kTwipsPerPixel = 15;
-constexpr int kCellCount = 60;
+constexpr int kCellCount = BoardCells::kCellCount;
 constexpr int kColumns = 10;
 constexpr int kRows = 6;
 
