@@ -15,6 +15,18 @@ std::optional<double> ScalarValue::toNumber() const {
     return Numeric::parse(text());
 }
 
+namespace {
+
+// Moves i past a run of the digits 0 to 9 (no other scripts' digits); returns
+// how many there were.
+qsizetype skipDigits(const QString& t, qsizetype& i) {
+    const qsizetype start = i;
+    while (i < t.size() && t[i].unicode() >= '0' && t[i].unicode() <= '9') ++i;
+    return i - start;
+}
+
+}  // namespace
+
 namespace Numeric {
 
 std::optional<double> parse(const QString& text) {
@@ -22,19 +34,16 @@ std::optional<double> parse(const QString& text) {
     if (t.isEmpty()) return std::nullopt;
     qsizetype i = 0;
     if (t[i] == '+' || t[i] == '-') ++i;
-    qsizetype digits = 0;
-    while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128) ++i, ++digits;
+    qsizetype digits = skipDigits(t, i);
     if (i < t.size() && t[i] == '.') {
         ++i;
-        while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128) ++i, ++digits;
+        digits += skipDigits(t, i);
     }
     if (digits == 0) return std::nullopt;
     if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
         ++i;
         if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-        qsizetype expDigits = 0;
-        while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128) ++i, ++expDigits;
-        if (expDigits == 0) return std::nullopt;
+        if (skipDigits(t, i) == 0) return std::nullopt;
     }
     if (i != t.size()) return std::nullopt;
     bool ok = false;
@@ -47,10 +56,10 @@ double val(const QString& text) {
     const QString t = text.trimmed();
     qsizetype i = 0;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-    while (i < t.size() && t[i].unicode() >= '0' && t[i].unicode() <= '9') ++i;
+    skipDigits(t, i);
     if (i < t.size() && t[i] == '.') {
         ++i;
-        while (i < t.size() && t[i].unicode() >= '0' && t[i].unicode() <= '9') ++i;
+        skipDigits(t, i);
     }
     bool ok = false;
     const double v = t.left(i).toDouble(&ok);
