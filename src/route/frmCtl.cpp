@@ -149,12 +149,27 @@ frmCtl::~frmCtl() { qApp->removeEventFilter(shortcuts_); }
 
 void frmCtl::watchKeysOf(QWidget* window) { shortcuts_->addWindow(window); }
 
-void frmCtl::buildKeypadPanel() {
+PanelFrame* frmCtl::addEntryPanel(int index) {
     auto* f = new PanelFrame(surface_);
-    f->setObjectName(QStringLiteral("Frame1(1)"));
+    f->setObjectName(QStringLiteral("Frame1(%1)").arg(index));
     f->setGeometry(0, 0, 133, kHeight);
-    Frame1[1] = f;
-    connect(f, &PanelFrame::backgroundDoubleClicked, this, [this] { Frame1_DblClick(1); });
+    Frame1[static_cast<size_t>(index)] = f;
+    connect(f, &PanelFrame::backgroundDoubleClicked, this,
+            [this, index] { Frame1_DblClick(index); });
+    return f;
+}
+
+// Called last, so that the button keeps its place at the end of the panel's tab order.
+void frmCtl::addResetButton(int index) {
+    QPushButton* b =
+        button(Frame1[static_cast<size_t>(index)], QStringLiteral("Command1(%1)").arg(index),
+               QStringLiteral("リセット"), {23, 142, 86, 26});
+    Command1[static_cast<size_t>(index)] = b;
+    connect(b, &QPushButton::clicked, this, [this, index] { Command1_Click(index); });
+}
+
+void frmCtl::buildKeypadPanel() {
+    PanelFrame* f = addEntryPanel(1);
 
     Label9 = label(f, QStringLiteral("Label9"), {}, {6, 6, 121, 26});
     Label9->setProperty("bordered", true);
@@ -186,17 +201,11 @@ void frmCtl::buildKeypadPanel() {
         }
     }
 
-    Command1[1] =
-        button(f, QStringLiteral("Command1(1)"), QStringLiteral("リセット"), {23, 142, 86, 26});
-    connect(Command1[1], &QPushButton::clicked, this, [this] { Command1_Click(1); });
+    addResetButton(1);
 }
 
 void frmCtl::buildListPanel() {
-    auto* f = new PanelFrame(surface_);
-    f->setObjectName(QStringLiteral("Frame1(0)"));
-    f->setGeometry(0, 0, 133, kHeight);
-    Frame1[0] = f;
-    connect(f, &PanelFrame::backgroundDoubleClicked, this, [this] { Frame1_DblClick(0); });
+    PanelFrame* f = addEntryPanel(0);
 
     Label5 = label(f, QStringLiteral("Label5"), QStringLiteral("系統設定"), {4, 3, 125, 16},
                    Qt::AlignCenter);
@@ -221,9 +230,7 @@ void frmCtl::buildListPanel() {
                 [this] { entry_.sectionListClicked(); });
     }
 
-    Command1[0] =
-        button(f, QStringLiteral("Command1(0)"), QStringLiteral("リセット"), {23, 142, 86, 26});
-    connect(Command1[0], &QPushButton::clicked, this, [this] { Command1_Click(0); });
+    addResetButton(0);
 }
 
 void frmCtl::buildRightSide() {

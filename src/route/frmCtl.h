@@ -84,6 +84,9 @@ class frmCtl : public QWidget {
 
   private:
     void Form_Load();
+    // An entry panel's frame and its reset button, the same on both panels.
+    PanelFrame* addEntryPanel(int index);
+    void addResetButton(int index);
     void buildKeypadPanel();
     void buildListPanel();
     void buildRightSide();
