@@ -141,15 +141,15 @@ void Form1::SetFormInfo(const FormInfo& info) {
     move(BoardLayout::toPixels(info.left), BoardLayout::toPixels(info.top));
 }
 
-void Form1::ResetDegit(int cell, bool lit) {
+K_Degit& Form1::fareCell(int cell) {
+    // The hidden template 0 is no fare cell.
     if (cell < 1 || cell > BoardLayout::kCellCount) throw Failure::subscriptOutOfRange();
-    Degit(cell).ResetDegit(lit);
+    return *degit_[cell];
 }
 
-void Form1::SetCellValue(int cell, const ScalarValue& value) {
-    if (cell < 1 || cell > BoardLayout::kCellCount) throw Failure::subscriptOutOfRange();
-    Degit(cell).setValue(value);
-}
+void Form1::ResetDegit(int cell, bool lit) { fareCell(cell).ResetDegit(lit); }
+
+void Form1::SetCellValue(int cell, const ScalarValue& value) { fareCell(cell).setValue(value); }
 
 void Form1::SetChimei(const QString& text) { chimeiCtl_->SetChimei(text); }
 

@@ -86,6 +86,8 @@ class Form1 : public QWidget, public BoardCells, public StopNameDisplay {
     virtual bool startSystemDrag();
 
   private:
+    // Cells 1 to 60 only; anything else fails with subscript out of range.
+    K_Degit& fareCell(int cell);
     void placeControlPanel();
     void applyWindowRegion();
 
