@@ -228,8 +228,8 @@ void K_Degit::ReadProperties(const DegitPropertySet& stored) {
         if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
         return def;
     };
-    baseForeColor_ = colour("BaseForeColor", static_cast<double>(kDefaultBaseForeColor));
-    degitForeColor_ = colour("DegitForeColor", static_cast<double>(kDefaultDegitForeColor));
+    baseForeColor_ = colour("BaseForeColor", kDefaultBaseForeColor);
+    degitForeColor_ = colour("DegitForeColor", kDefaultDegitForeColor);
     fillZero_ = int16("FillZero", 0);
     zeroMode_ = int16("ZeroMode", 0);
     shift_ = int16("Shift", 0);
@@ -239,7 +239,7 @@ void K_Degit::ReadProperties(const DegitPropertySet& stored) {
     const ScalarValue* value = find("Value");
     value_ = value ? *value : ScalarValue(0);
     userSet_ = boolean("UserSet", true);
-    backColor_ = colour("BackColor", static_cast<double>(kDefaultBackColor));
+    backColor_ = colour("BackColor", kDefaultBackColor);
     propertiesChanged_ = false;
     // Only the background is applied to the surface; the digits wait for the first redraw.
     syncSurfaceSize();
