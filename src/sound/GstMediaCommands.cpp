@@ -30,34 +30,34 @@ int GstMediaCommands::sendCommand(const QByteArray& command) {
     return parsed.command ? execute(*parsed.command) : parsed.error;
 }
 
-GstChannel* GstMediaCommands::channel(const QString& alias, bool create) {
-    const QString key = alias.toUpper();
-    auto found = channels_.find(key);
-    if (found != channels_.end()) return found->get();
-    if (!create) return nullptr;
+std::shared_ptr<GstChannel> GstMediaCommands::find(const QString& alias) const {
+    return channels_.value(alias.toUpper());
+}
+
+GstChannel& GstMediaCommands::channelFor(const QString& alias) {
+    if (const auto found = find(alias)) return *found;
     if (!sinkChosen_) {
         sinkFactory_ = output_ == Output::Detect ? AudioOutput::deviceSinkFactory() : QString();
         sinkChosen_ = true;
     }
-    return channels_.insert(key, std::make_shared<GstChannel>(sinkFactory_))->get();
+    return **channels_.insert(alias.toUpper(), std::make_shared<GstChannel>(sinkFactory_));
 }
 
 int GstMediaCommands::execute(const MediaCommand& command) {
     switch (command.verb) {
         case MediaCommand::Verb::Open: {
             if (!frameworkAvailable()) return MediaNoFramework;
-            GstChannel* c = channel(command.alias, true);
-            if (c->isOpen()) return MediaAliasInUse;
+            GstChannel& c = channelFor(command.alias);
+            if (c.isOpen()) return MediaAliasInUse;
             const QString path = FileHelpers::resolve(command.file);
             if (command.file.isEmpty() || !QFileInfo(path).isFile()) return MediaFileNotFound;
-            return c->open(path, command.deviceType);
+            return c.open(path, command.deviceType);
         }
         case MediaCommand::Verb::Play:
         case MediaCommand::Verb::Stop: {
             // The channel lives on while a waited play runs, even if it is closed meanwhile.
-            const auto found = channels_.find(command.alias.toUpper());
-            if (found == channels_.end() || !(*found)->isOpen()) return MediaAliasNotOpen;
-            const std::shared_ptr<GstChannel> c = *found;
+            const std::shared_ptr<GstChannel> c = find(command.alias);
+            if (!c || !c->isOpen()) return MediaAliasNotOpen;
             if (command.verb == MediaCommand::Verb::Stop) {
                 c->stop();
                 return MediaOk;
@@ -66,7 +66,7 @@ int GstMediaCommands::execute(const MediaCommand& command) {
         }
         case MediaCommand::Verb::Close:
             // Closing an alias that is not open is harmless.
-            if (GstChannel* c = channel(command.alias, false)) c->close();
+            if (const auto c = find(command.alias)) c->close();
             return MediaOk;
     }
     return MediaUnknownCommand;
@@ -74,15 +74,14 @@ int GstMediaCommands::execute(const MediaCommand& command) {
 
 GstMediaCommands::ChannelStatus GstMediaCommands::status(const QString& alias) const {
     ChannelStatus s;
-    const auto found = channels_.find(alias.toUpper());
-    if (found == channels_.end()) return s;
-    const GstChannel& c = **found;
-    s.open = c.isOpen();
-    s.playing = c.isPlaying();
-    s.positionMs = c.positionMs();
-    s.durationMs = c.durationMs();
-    s.renderedBuffers = c.renderedBuffers();
-    s.firstRenderSincePlayNs = c.firstRenderSincePlayNs();
+    const std::shared_ptr<const GstChannel> c = find(alias);
+    if (!c) return s;
+    s.open = c->isOpen();
+    s.playing = c->isPlaying();
+    s.positionMs = c->positionMs();
+    s.durationMs = c->durationMs();
+    s.renderedBuffers = c->renderedBuffers();
+    s.firstRenderSincePlayNs = c->firstRenderSincePlayNs();
     return s;
 }
 

@@ -43,7 +43,10 @@ class GstMediaCommands : public MediaCommandSink {
     static bool frameworkAvailable();
 
   private:
-    GstChannel* channel(const QString& alias, bool create);
+    // Aliases are matched ignoring case. find answers nullptr for an alias
+    // never opened; channelFor makes its channel then.
+    std::shared_ptr<GstChannel> find(const QString& alias) const;
+    GstChannel& channelFor(const QString& alias);
 
     Output output_;
     QString sinkFactory_;
