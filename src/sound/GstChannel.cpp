@@ -38,6 +38,13 @@ bool fitsDeviceType(const QString& path, MediaCommand::DeviceType type) {
     return tune || (riff && head.mid(8, 4) == "RMID");
 }
 
+// A flushing seek to the exact time, not to the nearest key frame.
+bool seekTo(GstElement* playbin, gint64 positionNs) {
+    return gst_element_seek_simple(playbin, GST_FORMAT_TIME,
+                                   GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                                   positionNs);
+}
+
 // Waits for a preroll to finish; true when the playbin stands paused with data.
 bool prerolled(GstElement* playbin) {
     GstState state = GST_STATE_NULL;
@@ -114,10 +121,7 @@ bool GstChannel::ensurePlaybin(Slot& slot) {
 
 bool GstChannel::reopenLoaded(Slot& slot) {
     // Back to the start and prerolled again, without rebuilding the decoders.
-    if (!gst_element_seek_simple(slot.playbin, GST_FORMAT_TIME,
-                                 GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), 0))
-        return false;
-    return prerolled(slot.playbin);
+    return seekTo(slot.playbin, 0) && prerolled(slot.playbin);
 }
 
 int GstChannel::load(Slot& slot, const FileStamp& file) {
@@ -202,11 +206,7 @@ void GstChannel::stop() {
 int GstChannel::play(std::optional<qint64> fromMs, bool wait) {
     if (!open_) return MediaAliasNotOpen;
     GstElement* playbin = current()->playbin;
-    if (fromMs && !(atStart_ && *fromMs == 0)) {
-        gst_element_seek_simple(playbin, GST_FORMAT_TIME,
-                                GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-                                *fromMs * GST_MSECOND);
-    }
+    if (fromMs && !(atStart_ && *fromMs == 0)) seekTo(playbin, *fromMs * GST_MSECOND);
     atStart_ = false;
     // After the seek: an end posted before it belongs to the previous play.
     const uint64_t generation = ++playGeneration_;
