@@ -11,7 +11,6 @@
 #include "controls/DisplayPorts.h"
 #include "platform/Failure.h"
 #include "platform/Services.h"
-#include "route/KeyboardShortcuts.h"
 #include "route/PanelFrame.h"
 #include "route/PanelPorts.h"
 #include "route/QuitSequence.h"
@@ -139,7 +138,7 @@ frmCtl::frmCtl(ControlPanelPorts ports, QWidget* parent)
     setTooltips();
 
     shortcuts_ = new KeyboardShortcuts(
-        {this}, [this](Target t) { return buttonForKey(static_cast<int>(t)); }, this);
+        {this}, [this](Target t) { return buttonForKey(t); }, this);
     qApp->installEventFilter(shortcuts_);
 
     Form_Load();
@@ -417,10 +416,9 @@ void frmCtl::showStop(int row) {
     }
 }
 
-QAbstractButton* frmCtl::buttonForKey(int target) {
-    const auto t = static_cast<Target>(target);
+QAbstractButton* frmCtl::buttonForKey(Target target) {
     const bool keypadInFront = entry_.frontPanel() == 1;
-    switch (t) {
+    switch (target) {
         case Target::None:
             return nullptr;
         case Target::RouteKey:
@@ -434,7 +432,7 @@ QAbstractButton* frmCtl::buttonForKey(int target) {
         case Target::Back:
             return Command2[0];
         default: {
-            const int digit = target - static_cast<int>(Target::Digit0);
+            const int digit = static_cast<int>(target) - static_cast<int>(Target::Digit0);
             return keypadInFront ? CommandButton1[static_cast<size_t>(digit)] : nullptr;
         }
     }

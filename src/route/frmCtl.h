@@ -7,6 +7,7 @@
 
 #include "route/BoardUpdate.h"
 #include "route/DisplayClear.h"
+#include "route/KeyboardShortcuts.h"
 #include "route/RouteEntry.h"
 #include "route/RouteSetting.h"
 #include "route/Stepping.h"
@@ -19,7 +20,6 @@ class QListWidget;
 class QPushButton;
 class QSlider;
 class BoardWindowControl;
-class KeyboardShortcuts;
 class PanelFrame;
 class StripScrollSettings;
 
@@ -97,7 +97,7 @@ class frmCtl : public QWidget {
     // The board update of stepping and display clear: an overflow is shown
     // as route setting shows it, and the program goes on.
     void showStop(int row);
-    QAbstractButton* buttonForKey(int target);
+    QAbstractButton* buttonForKey(KeyboardShortcuts::Target target);
 
     ControlPanelPorts p_;
     RouteEntry entry_;
