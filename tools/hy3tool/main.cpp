@@ -1,7 +1,6 @@
 // hy3tool: converts fare data files (.hy3) to CSV and back, and checks them.
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 #include <cstdio>
 
 #include "Hy3Csv.h"
