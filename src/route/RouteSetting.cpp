@@ -1,5 +1,7 @@
 #include "RouteSetting.h"
 
+#include <QFileInfo>
+
 #include "controls/DisplayPorts.h"
 #include "platform/Failure.h"
 #include "platform/FileHelpers.h"
@@ -22,36 +24,43 @@ void RouteSetting::run(const QString& routeText, const QString& sectionText) {
     p_.sound.PlaySoundFile(p_.options.text("txtSelectSound(0)"), QStringLiteral("S1"), false, 0);
 
     DataIo& d = p_.data;
-    d.RouteNo = routeText;
 
     double section = Numeric::roundHalfEven(Numeric::val(sectionText));
     if (section == 0) section = 1;
     if (section >= 301) section = 300;
-    d.SectionNo = static_cast<int16_t>(section);
+    const auto sectionNo = static_cast<int16_t>(section);
 
-    const QString stem = FareFile::routeStem(d.RouteNo);
+    const QString stem = FareFile::routeStem(routeText);
 
     try {
         p_.tape.LoadTapeData(tapeFolder, stem);
 
+        // A rejected route leaves the position variables on the route that is
+        // loaded, so stepping and the board stay consistent with the table.
         if (!FileHelpers::FileExists(path)) {
             showMessage(RouteMessages::noData());
             return;
         }
         FareFile::Reader reader(path);
         const int16_t n = reader.count();
-        d.StopCount = n;
         if (n == 0) {
             showMessage(RouteMessages::zeroRecords());
             return;
         }
-        if (n - 1 < d.SectionNo) {
+        if (n - 1 < sectionNo) {
             showMessage(RouteMessages::sectionTooLarge());
             return;
         }
-        d.StopIndex = static_cast<int16_t>(d.SectionNo - 1);
+        if (n > DataIo::kRowCount) {
+            showMessage(RouteMessages::tooManyStops(QFileInfo(path).fileName(), n));
+            return;
+        }
 
         d.loadRecords(reader.readRecords());
+        d.RouteNo = routeText;
+        d.SectionNo = sectionNo;
+        d.StopCount = n;
+        d.StopIndex = static_cast<int16_t>(sectionNo - 1);
 
         p_.strip.SetChimei(QStringLiteral("系統設定"));
 

@@ -29,8 +29,7 @@ bool Stepping::Command2_Click(int index) {
         if (d.StopIndex <= 0) return false;
         --d.StopIndex;
     } else if (index == Forward) {
-        // Also stops at the last loaded row when a rejected route left a
-        // smaller count behind, and never walks past the table's last row.
+        // Never walks past the table's last row.
         const int last = std::min<int>(d.StopCount, DataIo::kRowCount);
         if (d.StopIndex + 1 >= last) return false;
         ++d.StopIndex;

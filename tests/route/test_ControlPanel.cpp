@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "route/KeyboardShortcuts.h"
 #include "route/PanelFrame.h"
 #include "route/VersionText.h"
+#include "route/core/RouteMessages.h"
 #include "route/frmCtl.h"
 #include "settings/OptionsModel.h"
 #include "support/TestServices.h"
@@ -242,6 +244,45 @@ TEST_F(ControlPanelTest, OverflowOfABoardUpdateIsShownAndTheProgramGoesOn) {
         panel->Command2[1]->click();
         EXPECT_EQ(data.StopIndex, 2) << c.trigger;
         EXPECT_EQ(cells.at(5), "70") << c.trigger;
+    }
+}
+
+TEST_F(ControlPanelTest, RejectedRouteLeavesBoardAndSteppingOnTheLoadedRoute) {
+    // Set first, rejected second (its section is past its stops), then ten
+    // steps forward: stepping ends at the loaded route's last stop and every
+    // cell from its section on shows that stop.
+    struct Case {
+        const char *setRoute, *rejectedRoute, *rejectedSection;
+        int loadedStops;
+    };
+    const Case cases[] = {{"3", "12", "30", 6}, {"12", "3", "6", 26}};
+    QTemporaryDir dir;
+    writeBytes(dir.filePath("3.hy3"), FareFile::encode(makeRoute(6)));
+    writeBytes(dir.filePath("12.hy3"), FareFile::encode(makeRoute(26)));
+    options.setText("Text2(0)", dir.path());
+    auto press = [this](const QString& route, const QString& section) {
+        for (const QString& part : {QString("/") + route, QString("*") + section})
+            for (const QChar c : part)
+                panel->CommandButton1_Click(c == '/'   ? RouteEntry::kRouteKey
+                                            : c == '*' ? RouteEntry::kSectionKey
+                                                       : c.digitValue());
+        panel->Command1[1]->click();
+    };
+    for (const Case& c : cases) {
+        make();
+        press(c.setRoute, "1");
+        fakes.messages.shown.clear();
+        press(c.rejectedRoute, c.rejectedSection);
+        EXPECT_EQ(fakes.messages.texts(), QStringList{RouteMessages::sectionTooLarge()});
+        EXPECT_EQ(data.RouteNo, c.setRoute);
+        EXPECT_EQ(data.SectionNo, 1);
+        EXPECT_EQ(data.StopCount, c.loadedStops);
+        for (int i = 0; i < 10; ++i) panel->Command2[1]->click();
+        const int last = std::min(c.loadedStops, 11);
+        EXPECT_EQ(data.StopIndex + 1, last) << c.setRoute;
+        EXPECT_EQ(strip.names.last(), QString("停留所%1").arg(last)) << c.setRoute;
+        for (int cell : {1, 2, 29, 60})
+            EXPECT_EQ(cells.at(cell), QString::number(10 * last + cell)) << c.setRoute << cell;
     }
 }
 

@@ -140,16 +140,16 @@ TEST_F(RouteSettingTest, MissingFareDataStillLoadsTheBroadcastDataAndPlaysTheSou
     EXPECT_EQ(messages(), QStringList{RouteMessages::noData()});
 }
 
-TEST_F(RouteSettingTest, RejectionKeepsTheTableAndPositionButTakesTheNewEntries) {
+TEST_F(RouteSettingTest, RejectionKeepsTheTableAndEveryPositionVariable) {
     writeRoute("12", 5);
     writeRoute("13", 3);
     setting.run("12", "2");
     log.calls.clear();
     setting.run("13", "3");
     EXPECT_EQ(messages(), QStringList{RouteMessages::sectionTooLarge()});
-    EXPECT_EQ(data.RouteNo, "13");
-    EXPECT_EQ(data.SectionNo, 3);
-    EXPECT_EQ(data.StopCount, 3);
+    EXPECT_EQ(data.RouteNo, "12");
+    EXPECT_EQ(data.SectionNo, 2);
+    EXPECT_EQ(data.StopCount, 5);
     EXPECT_EQ(data.StopIndex, 1);
     EXPECT_EQ(data.row(5).StopName, "停留所5");
     EXPECT_EQ(data.TicketDate, "12-19-2024");
@@ -157,13 +157,20 @@ TEST_F(RouteSettingTest, RejectionKeepsTheTableAndPositionButTakesTheNewEntries)
     EXPECT_FALSE(log.calls.contains("disp 2"));
 }
 
-TEST_F(RouteSettingTest, MoreThan301RecordsFailsAtRecord302) {
+TEST_F(RouteSettingTest, MoreThan301RecordsIsRefusedNamingTheFileAndTheLimit) {
+    writeRoute("4", 3);
+    setting.run("4", "2");
     writeRoute("5", 302);
+    log.calls.clear();
     setting.run("5", "4");
-    EXPECT_EQ(messages(), QStringList{"インデックスが有効範囲にありません。"});
-    EXPECT_EQ(data.row(301).StopName, "停留所301");
-    EXPECT_EQ(data.StopCount, 302);
-    EXPECT_EQ(data.StopIndex, 3);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].contains("5.hy3")) << messages()[0].toStdString();
+    EXPECT_TRUE(messages()[0].contains("301 停留所")) << messages()[0].toStdString();
+    EXPECT_EQ(data.row(3).StopName, "停留所3");
+    EXPECT_EQ(data.row(4).StopName, "");
+    EXPECT_EQ(data.RouteNo, "4");
+    EXPECT_EQ(data.StopCount, 3);
+    EXPECT_EQ(data.StopIndex, 1);
     EXPECT_FALSE(log.calls.contains("chimei 系統設定"));
     EXPECT_FALSE(log.calls.contains("enable"));
 }
@@ -178,6 +185,7 @@ TEST_F(RouteSettingTest, TruncatedFileShowsItsDescriptionAndLeavesTheTable) {
     EXPECT_TRUE(messages()[0].contains("12.hy3"));
     EXPECT_EQ(data.row(5).StopName, "");
     EXPECT_EQ(data.row(4).StopName, "停留所4");
+    EXPECT_EQ(data.StopCount, 4);
 }
 
 TEST_F(RouteSettingTest, FixedTicketDateTakesTheCaption) {
