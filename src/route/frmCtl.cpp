@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include "controls/ChimeiCtl_A.h"
 #include "controls/DisplayPorts.h"
 #include "platform/Failure.h"
 #include "platform/Services.h"
@@ -212,7 +213,8 @@ void frmCtl::buildListPanel() {
     for (int i = 0; i < 5; ++i) {
         List2[static_cast<size_t>(i)] =
             digitList(f, QStringLiteral("List2(%1)").arg(i), {4 + 25 * i, 37, 25, 21});
-        connect(List2[static_cast<size_t>(i)], &QListWidget::itemClicked, this,
+        // A change by mouse or keyboard sounds, once.
+        connect(List2[static_cast<size_t>(i)], &QListWidget::itemSelectionChanged, this,
                 [this] { entry_.routeListClicked(); });
     }
     auto* picture = new QWidget(f);
@@ -225,7 +227,7 @@ void frmCtl::buildListPanel() {
     for (int i = 0; i < 3; ++i) {
         List3[static_cast<size_t>(i)] =
             digitList(f, QStringLiteral("List3(%1)").arg(i), {4 + 25 * i, 86, 25, 21});
-        connect(List3[static_cast<size_t>(i)], &QListWidget::itemClicked, this,
+        connect(List3[static_cast<size_t>(i)], &QListWidget::itemSelectionChanged, this,
                 [this] { entry_.sectionListClicked(); });
     }
 
@@ -265,9 +267,13 @@ void frmCtl::buildRightSide() {
     Frame6 = frame;
     struct Slider {
         const char* caption;
-        int leftEnd, rightEnd;
+        int leftEnd, rightEnd, start;
     };
-    static constexpr Slider kSliders[2] = {{"ｽｸﾛｰﾙ速度", 2000, 1}, {"ｽｸﾛｰﾙ間隔", 3000, 0}};
+    // They start at the strip's own values, so the first touch changes only
+    // the value touched.
+    static constexpr Slider kSliders[2] = {
+        {"ｽｸﾛｰﾙ速度", 2000, 1, ChimeiCtl_A::kDefaultSpeed},
+        {"ｽｸﾛｰﾙ間隔", 3000, 0, ChimeiCtl_A::kDefaultScrollStartWait}};
     for (int i = 0; i < 2; ++i) {
         const auto s = static_cast<size_t>(i);
         const int y = 6 + 22 * i;
@@ -281,10 +287,10 @@ void frmCtl::buildRightSide() {
         bar->setInvertedAppearance(true);
         bar->setSingleStep(1);
         bar->setPageStep(i == 0 ? 100 : 250);
-        bar->setValue(kSliders[i].rightEnd);
+        bar->setValue(kSliders[i].start);
         HScroll1[s] = bar;
         Label1[s] =
-            label(frame, QStringLiteral("Label1(%1)").arg(i), QString::number(kSliders[i].rightEnd),
+            label(frame, QStringLiteral("Label1(%1)").arg(i), QString::number(kSliders[i].start),
                   {174, y, 34, 16}, Qt::AlignRight | Qt::AlignVCenter);
         Label1[s]->setProperty("bordered", true);
         connect(bar, &QSlider::valueChanged, this, [this, i] { HScroll1_Change(i); });

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "PanelFakes.h"
+#include "controls/ChimeiCtl_A.h"
 #include "platform/Failure.h"
 #include "platform/dialogs/Dlg110Dialog.h"
 #include "route/KeyboardShortcuts.h"
@@ -68,6 +69,10 @@ struct ControlPanelTest : ::testing::Test {
         for (QPushButton* b : panel->Command2) b->setEnabled(true);
         panel->Check1->setEnabled(true);
     }
+    static QString selectedDigit(const QListWidget* l) {
+        const auto items = l->selectedItems();
+        return items.isEmpty() ? QString() : items.first()->text();
+    }
     template <class W>
     W* find(const QString& name) {
         return panel->findChild<W*>(name);
@@ -102,8 +107,8 @@ TEST_F(ControlPanelTest, WindowAndControlsAsTheOperatorKnowsThem) {
     }
     const Named labels[] = {{"Label5", "系統設定"},     {"Label6", "系　統"},
                             {"Label7", "区間"},         {"Label3(0)", "ｽｸﾛｰﾙ速度"},
-                            {"Label3(1)", "ｽｸﾛｰﾙ間隔"}, {"Label1(0)", "1"},
-                            {"Label1(1)", "0"},         {"Label2(1)", "-"}};
+                            {"Label3(1)", "ｽｸﾛｰﾙ間隔"}, {"Label1(0)", "5"},
+                            {"Label1(1)", "1500"},      {"Label2(1)", "-"}};
     for (const Named& n : labels) {
         auto* l = find<QLabel>(n.name);
         ASSERT_NE(l, nullptr) << n.name;
@@ -172,6 +177,19 @@ TEST_F(ControlPanelTest, ListClicksSoundTheirFiles) {
     }
     EXPECT_EQ(sound.played, QStringList({"key.wav S1 0 0", "set.wav S1 0 0"}));
     EXPECT_EQ(panel->List2[2]->selectedItems().size(), 1);
+
+    // The keyboard changes the digit with the same sound, once per change.
+    panel->show();
+    for (QListWidget* l : {panel->List2[2], panel->List3[0]}) {
+        sound.played.clear();
+        l->setFocus();
+        QTest::keyClick(l, Qt::Key_Down);
+        QTest::keyClick(l, Qt::Key_Down);
+        QTest::keyClick(l, Qt::Key_Up);
+        EXPECT_EQ(selectedDigit(l), "1");
+        EXPECT_EQ(sound.played.size(), 3) << l->objectName().toStdString();
+        EXPECT_EQ(sound.played, QStringList(3, sound.played.value(0)));
+    }
 }
 
 TEST_F(ControlPanelTest, DoubleClickOnAPanelBackgroundSendsItBack) {
@@ -187,23 +205,28 @@ TEST_F(ControlPanelTest, DoubleClickOnAPanelBackgroundSendsItBack) {
     EXPECT_EQ(panel->childAt(resetSpot), panel->Command1[1]);
 }
 
-TEST_F(ControlPanelTest, SlidersRunFromTheirLeftEndValueAndSetTheStrip) {
+TEST_F(ControlPanelTest, SlidersStartAtTheStripsValuesAndSetTheStrip) {
     QSlider* speed = panel->HScroll1[0];
     QSlider* wait = panel->HScroll1[1];
-    EXPECT_EQ(speed->value(), 1);
-    EXPECT_EQ(wait->value(), 0);
+    EXPECT_EQ(speed->value(), ChimeiCtl_A::kDefaultSpeed);
+    EXPECT_EQ(wait->value(), ChimeiCtl_A::kDefaultScrollStartWait);
+    EXPECT_EQ(speed->value(), 5);
+    EXPECT_EQ(wait->value(), 1500);
+    // The first touch of one slider keeps the other's value.
+    wait->setValue(wait->value() + 1);
+    ASSERT_EQ(scroll.set.size(), 1u);
+    EXPECT_EQ(scroll.set.back(), std::make_pair(5, 1501));
     // A click left of the handle moves toward the left end's larger value.
     panel->show();
     QTest::mouseClick(speed, Qt::LeftButton, Qt::NoModifier, QPoint(3, speed->height() / 2));
-    EXPECT_GT(speed->value(), 1);
+    EXPECT_GT(speed->value(), 5);
     EXPECT_EQ(panel->Label1[0]->text(), QString::number(speed->value()));
     speed->setValue(speed->maximum());
     EXPECT_EQ(panel->Label1[0]->text(), "2000");
     wait->setValue(wait->maximum());
     EXPECT_EQ(panel->Label1[1]->text(), "3000");
-    ASSERT_FALSE(scroll.set.empty());
     EXPECT_EQ(scroll.set.back(), std::make_pair(2000, 3000));
-    EXPECT_EQ(scroll.set.size(), 3u);
+    EXPECT_EQ(scroll.set.size(), 4u);
 }
 
 TEST_F(ControlPanelTest, OverflowOfABoardUpdateIsShownAndTheProgramGoesOn) {
