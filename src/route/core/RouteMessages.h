@@ -20,8 +20,9 @@ inline QString sectionTooLarge() {
 
 // A fare data file with more records than the route table holds.
 inline QString tooManyStops(const QString& fileName, int count) {
-    return QStringLiteral("運賃データ「%1」には %2 件のレコードがあります。1 つの系統は %3 "
-                          "停留所までです。")
+    return QStringLiteral(
+               "運賃データ「%1」には %2 件のレコードがあります。1 つの系統は %3 "
+               "停留所までです。")
         .arg(fileName)
         .arg(count)
         .arg(DataIo::kRowCount);
