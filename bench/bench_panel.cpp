@@ -33,9 +33,9 @@ void fillRoute(DataIo& data, int rows) {
 
 void BM_DispDataOnTheBoard(benchmark::State& state) {
     OptionsModel options(*services().clock);
-    options.setValue("Check3(0)", 1);
-    options.setValue("Check3(2)", 1);
-    options.setValue("Combo4(2)", 59);
+    options.set(opt::Check3_0, true);
+    options.set(opt::Check3_2, true);
+    options.set(opt::Combo4_2, 59);
     Form1 board(options);
     board.Form_Load();
     DataIo data;

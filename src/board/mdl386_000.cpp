@@ -74,10 +74,10 @@ void SeirikenNumSet(Form1& board, int16_t nStyle, int16_t nZeroPad) {
 }
 
 void SetBoardDefaults(Form1& board, OptionsModel& options) {
-    options.setValue(QStringLiteral("Check1"), 1);
-    options.setValue(QStringLiteral("Command5(0)"), 0xFFFFFF);
-    options.setValue(QStringLiteral("Command5(1)"), 0xC0FFC0);
-    options.setValue(QStringLiteral("Command5(2)"), 0xC0FFC0);
+    options.set(opt::Check1, true);
+    options.set(opt::Command5_0, 0xFFFFFF);
+    options.set(opt::Command5_1, 0xC0FFC0);
+    options.set(opt::Command5_2, 0xC0FFC0);
     SeirikenNumSet(board, 0, 0);
     board.setPicture(board.imgRes(0));
     board.imgRes(1) = board.imgRes(0);

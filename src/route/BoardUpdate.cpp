@@ -14,9 +14,9 @@ QString BoardUpdate::ticketToday(const Clock& clock) {
 
 QString BoardUpdate::ticketDate(const OptionsModel& options, const DataIo& data,
                                 const Clock& clock) {
-    if (options.isSelected("Option4(0)")) return ticketToday(clock);
-    if (options.isSelected("Option4(1)")) return data.TicketDate;
-    return options.text("Label10");
+    if (options.get(opt::Option4_0)) return ticketToday(clock);
+    if (options.get(opt::Option4_1)) return data.TicketDate;
+    return options.get(opt::Label10);
 }
 
 // An information digit aimed at no entry would land on the hidden template
@@ -40,21 +40,21 @@ void BoardUpdate::DispData(int nIndex) {
         p_.cells.SetCellValue(i, v);
     }
 
-    if (o.isChecked("Check3(0)")) {
-        const int order = o.isChecked("Check3(4)") ? nIndex - 1 : nIndex;
-        writeInfoCell(o.listNumber("Combo4(0)"), order);
+    if (o.get(opt::Check3_0)) {
+        const int order = o.get(opt::Check3_4) ? nIndex - 1 : nIndex;
+        writeInfoCell(o.listNumber(opt::Combo4_0), order);
     }
-    if (o.isChecked("Check3(1)")) writeInfoCell(o.listNumber("Combo4(1)"), int(row.TicketNo));
-    if (o.isChecked("Check3(2)")) writeInfoCell(o.listNumber("Combo4(2)"), p_.data.RouteNo);
-    if (o.isChecked("Check3(3)")) {
-        const int column = o.listNumber("Combo4(4)");
+    if (o.get(opt::Check3_1)) writeInfoCell(o.listNumber(opt::Combo4_1), int(row.TicketNo));
+    if (o.get(opt::Check3_2)) writeInfoCell(o.listNumber(opt::Combo4_2), p_.data.RouteNo);
+    if (o.get(opt::Check3_3)) {
+        const int column = o.listNumber(opt::Combo4_4);
         if (column >= 1 && column <= StopRecord::kDataCount)
-            writeInfoCell(o.listNumber("Combo4(3)"), int(row.data(column)));
+            writeInfoCell(o.listNumber(opt::Combo4_3), int(row.data(column)));
     }
 
     const QString date = ticketDate(o, p_.data, *services().clock);
     p_.preview.clearPreview();
-    if (o.isChecked("chkUseSeiriPrev")) p_.preview.drawPreview(nIndex, date);
+    if (o.get(opt::chkUseSeiriPrev)) p_.preview.drawPreview(nIndex, date);
 
     services().waiter->processPendingEvents();
     p_.strip.SetChimei(row.StopName);

@@ -4,7 +4,7 @@
 #include "sound/SoundPlayer.h"
 
 void RouteEntry::playKeySound() {
-    sound_.PlaySoundFile(options_.text("txtSelectSound(1)"), QStringLiteral("S1"), false, 0);
+    sound_.PlaySoundFile(options_.get(opt::txtSelectSound_1), QStringLiteral("S1"), false, 0);
 }
 
 void RouteEntry::CommandButton1_Click(int index) {
@@ -26,7 +26,7 @@ void RouteEntry::CommandButton1_Click(int index) {
 void RouteEntry::routeListClicked() { playKeySound(); }
 
 void RouteEntry::sectionListClicked() {
-    sound_.PlaySoundFile(options_.text("txtSelectSound(0)"), QStringLiteral("S1"), false, 0);
+    sound_.PlaySoundFile(options_.get(opt::txtSelectSound_0), QStringLiteral("S1"), false, 0);
 }
 
 QString RouteEntry::joinSelected(const QStringList& selectedDigits) {

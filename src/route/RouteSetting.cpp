@@ -18,10 +18,10 @@
 void RouteSetting::showMessage(const QString& text) { services().messages->show(p_.owner, text); }
 
 void RouteSetting::run(const QString& routeText, const QString& sectionText) {
-    const QString path = FareFile::path(p_.options.text("Text2(0)"), routeText);
-    const QString tapeFolder = FileHelpers::withSeparator(p_.options.text("Text2(1)"));
+    const QString path = FareFile::path(p_.options.get(opt::Text2_0), routeText);
+    const QString tapeFolder = FileHelpers::withSeparator(p_.options.get(opt::Text2_1));
 
-    p_.sound.PlaySoundFile(p_.options.text("txtSelectSound(0)"), QStringLiteral("S1"), false, 0);
+    p_.sound.PlaySoundFile(p_.options.get(opt::txtSelectSound_0), QStringLiteral("S1"), false, 0);
 
     DataIo& d = p_.data;
 
@@ -72,10 +72,10 @@ void RouteSetting::run(const QString& routeText, const QString& sectionText) {
 
         if (p_.enableControls) p_.enableControls();
 
-        if (p_.options.isSelected("Option4(0)") || p_.options.isSelected("Option4(1)"))
+        if (p_.options.get(opt::Option4_0) || p_.options.get(opt::Option4_1))
             d.TicketDate = BoardUpdate::ticketToday(*services().clock);
         else
-            d.TicketDate = p_.options.text("Label10");
+            d.TicketDate = p_.options.get(opt::Label10);
 
         if (p_.dispData) p_.dispData(d.StopIndex + 1);
     } catch (const Failure& f) {

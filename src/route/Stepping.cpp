@@ -8,16 +8,16 @@
 
 std::optional<QString> Stepping::soundFor(int row) const {
     const OptionsModel& o = p_.options;
-    if (o.isSelected("Option2(0)")) return o.text("txtSelectSound(7)");
-    const int column = o.listNumber("Combo1");
+    if (o.get(opt::Option2_0)) return o.get(opt::txtSelectSound_7);
+    const int column = o.listNumber(opt::Combo1);
     if (column < 1 || column > StopRecord::kDataCount) return std::nullopt;
     switch (p_.data.row(row).data(column)) {
         case 1:
-            return o.text("txtSelectSound(8)");
+            return o.get(opt::txtSelectSound_8);
         case 2:
-            return o.text("txtSelectSound(9)");
+            return o.get(opt::txtSelectSound_9);
         case 3:
-            return o.text("txtSelectSound(10)");
+            return o.get(opt::txtSelectSound_10);
         default:
             return std::nullopt;
     }
@@ -37,7 +37,7 @@ bool Stepping::Command2_Click(int index) {
 
     const int row = d.StopIndex + 1;
     if (const auto file = soundFor(row))
-        p_.sound.PlaySoundFile(*file, QStringLiteral("S2"), p_.options.isSelected("Option6(0)"), 0);
+        p_.sound.PlaySoundFile(*file, QStringLiteral("S2"), p_.options.get(opt::Option6_0), 0);
 
     if (p_.dispData) p_.dispData(row);
     return true;

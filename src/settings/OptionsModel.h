@@ -2,74 +2,80 @@
 
 #include <QObject>
 #include <QString>
-#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <vector>
+
+#include "settings/OptionKeys.h"
 
 class Clock;
 
 // Every option of the program, held as the options dialog's controls hold
 // them. The dialog is a view on this model; every other module reads it at
-// the moment it needs a value.
+// the moment it needs a value. Options are named by their typed keys
+// (OptionKeys.h).
 //
-// Values: a check box 0/1; an option button -1 (selected) or 0, selecting one
-// clears the others of its group; a list the zero-based position of its
-// entry, or -1; a colour 0x00BBGGRR; a text box or caption its text.
+// Stored values: a check box 0/1; an option button -1 (selected) or 0,
+// selecting one clears the others of its group; a list the zero-based
+// position of its entry, or -1; a colour 0x00BBGGRR; a text box or caption
+// its text.
 class OptionsModel : public QObject {
     Q_OBJECT
   public:
-    enum class Kind { Text, Check, Option, List, Colour };
-    enum class Entries { None, Cells, Columns, LabelStyles, Fonts };
-
-    // One declaration per option: everything else (start values, the settings
-    // file, the dialog bindings) follows from this table.
-    struct Declaration {
-        int field;            // field number in the settings file
-        const char* control;  // the dialog control the value belongs to
-        Kind kind;
-        int start;          // start value of numeric kinds
-        const char* group;  // option buttons: their group (the frame they lie in)
-        Entries entries;    // lists: what they offer
-    };
-
     static constexpr int kCustomColourCount = 17;
+    using CustomColours = std::array<uint32_t, kCustomColourCount>;
 
     explicit OptionsModel(const Clock& clock, QObject* parent = nullptr);
 
-    // Fields 1 to 61 in field order.
-    static const std::vector<Declaration>& declarations();
-    static const Declaration& declaration(const QString& control);
-    static QStringList entriesOf(Entries which);
-
-    int value(const QString& control) const;
-    QString text(const QString& control) const;
-    bool isChecked(const QString& control) const { return value(control) == 1; }
-    bool isSelected(const QString& control) const { return value(control) == -1; }
+    bool get(const opt::CheckKey& key) const { return value(key) == 1; }
+    bool get(const opt::OptionKey& key) const { return value(key) == opt::kSelected; }
+    // The chosen entry's position, or -1.
+    int get(const opt::ListKey& key) const { return value(key); }
+    uint32_t get(const opt::ColourKey& key) const { return static_cast<uint32_t>(value(key)); }
+    QString get(const opt::TextKey& key) const { return text(key); }
     // The number a list's chosen entry stands for (position + 1), or 0 when none is chosen.
-    int listNumber(const QString& control) const { return value(control) + 1; }
-    QStringList entries(const QString& control) const;
+    int listNumber(const opt::ListKey& key) const { return value(key) + 1; }
 
-    // Fails with the invalid-property-value failure for a value the control
-    // refuses (a list position outside its entries, a check value other than 0 to 2).
-    void setValue(const QString& control, int value);
-    void setText(const QString& control, const QString& text);
+    void set(const opt::CheckKey& key, bool checked) { setValue(key, checked ? 1 : 0); }
+    // Selecting clears the other buttons of the group; false only clears this one.
+    void set(const opt::OptionKey& key, bool selected) {
+        setValue(key, selected ? opt::kSelected : 0);
+    }
+    // Fails with the invalid-property-value failure for a position outside the entries.
+    void set(const opt::ListKey& key, int position) { setValue(key, position); }
+    void set(const opt::ColourKey& key, uint32_t colour) {
+        setValue(key, static_cast<int>(colour));
+    }
+    void set(const opt::TextKey& key, const QString& text) { setText(key, text); }
 
-    std::array<uint32_t, kCustomColourCount> CustColors{};
+    // The stored form of any key, as the settings file holds it. setValue
+    // fails with the invalid-property-value failure for a value the control
+    // refuses (a list position outside its entries, a check value other than
+    // 0 to 2); numbers and texts are not interchangeable.
+    int value(const opt::Key& key) const;
+    void setValue(const opt::Key& key, int value);
+    QString text(const opt::Key& key) const;
+    void setText(const opt::Key& key, const QString& text);
+
+    // The colour picker's custom colours, used by it in place.
+    const CustomColours& CustColors() const { return custColors_; }
+    void setCustColors(const CustomColours& colours);
+    void setCustColor(int index, uint32_t colour);
 
   signals:
-    // A control's value changed (also each option button cleared by its group).
-    void changed(const QString& control);
+    // A key's value changed (also each option button cleared by its group).
+    void changed(int field);
+    void custColorsChanged();
 
   private:
     struct Slot {
-        const Declaration* decl;
         int value;
         QString text;
     };
-    Slot& slot(const QString& control);
-    const Slot& slot(const QString& control) const;
-    void store(Slot& s, int value);
+    Slot& slot(const opt::Key& key);
+    const Slot& slot(const opt::Key& key) const;
+    void store(const opt::Key& key, int value);
 
-    std::vector<Slot> slots_;
+    std::vector<Slot> slots_;  // by field number - 1
+    CustomColours custColors_{};
 };

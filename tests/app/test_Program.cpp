@@ -56,9 +56,9 @@ struct ProgramTest : ::testing::Test {
         sound = s.get();
         program = std::make_unique<Program>(Program::Parts{std::move(s), [this] { ++ended; }});
         writeBytes(dir.filePath("12.hy3"), FareFile::encode(makeRoute(4)));
-        program->options().setText("Text2(0)", dir.path());
-        program->options().setText("txtSelectSound(1)", "key.wav");
-        program->options().setText("txtSelectSound(7)", "step.wav");
+        program->options().set(opt::Text2_0, dir.path());
+        program->options().set(opt::txtSelectSound_1, "key.wav");
+        program->options().set(opt::txtSelectSound_7, "step.wav");
         program->start();
     }
     ~ProgramTest() override { program.reset(); }
@@ -270,7 +270,7 @@ TEST_F(ProgramTest, DemoRouteIsFoundInTheCurrentFolder) {
     if (!QFile::exists(demo + "/12.hy3")) GTEST_SKIP() << "demo route not built";
     const QString old = QDir::currentPath();
     QDir::setCurrent(demo);
-    program->options().setText("Text2(0)", "");
+    program->options().set(opt::Text2_0, "");
     setRoute12();
     QDir::setCurrent(old);
     EXPECT_TRUE(fakes.messages.shown.empty());

@@ -152,17 +152,17 @@ TEST_F(BoardTest, ResetAllDegitsBlanksWhateverTheSettings) {
 }
 
 TEST_F(BoardTest, BoardDefaultsWriteTheOptionsAndTheBuiltInPicture) {
-    options.setValue(QStringLiteral("Check1"), 0);
-    options.setValue(QStringLiteral("Command5(0)"), 0);
-    options.setValue(QStringLiteral("Command5(1)"), 0);
-    options.setValue(QStringLiteral("Command5(2)"), 0);
+    options.set(opt::Check1, false);
+    options.set(opt::Command5_0, 0);
+    options.set(opt::Command5_1, 0);
+    options.set(opt::Command5_2, 0);
     board.imgRes(1) = QImage(4, 4, QImage::Format_RGB32);
     mdl386_000::SeirikenNumSet(board, 7, 1);
     mdl386_000::SetBoardDefaults(board, options);
-    EXPECT_EQ(options.value(QStringLiteral("Check1")), 1);
-    EXPECT_EQ(options.value(QStringLiteral("Command5(0)")), 0xFFFFFF);
-    EXPECT_EQ(options.value(QStringLiteral("Command5(1)")), 0xC0FFC0);
-    EXPECT_EQ(options.value(QStringLiteral("Command5(2)")), 0xC0FFC0);
+    EXPECT_TRUE(options.get(opt::Check1));
+    EXPECT_EQ(options.get(opt::Command5_0), 0xFFFFFFu);
+    EXPECT_EQ(options.get(opt::Command5_1), 0xC0FFC0u);
+    EXPECT_EQ(options.get(opt::Command5_2), 0xC0FFC0u);
     EXPECT_EQ(board.lblSeiriNum(1).text(), QStringLiteral("１"));
     EXPECT_EQ(board.lblSeiriNum(1).FontName(), kNumC1);
     EXPECT_EQ(board.lblSeiriNum(9).text(), QStringLiteral("９"));

@@ -82,24 +82,30 @@ TEST_F(BoardUpdateTest, DoubledFareOutsideSixteenBitsStopsAtThatCell) {
 TEST_F(BoardUpdateTest, InformationDigitsOverwriteTheirCells) {
     struct Case {
         const char* name;
-        std::vector<std::pair<const char*, int>> settings;
+        std::vector<std::pair<const opt::Key*, int>> settings;
         int cell;
         QString shown;
     };
     // Row 4 of the fixture: ticket number 4, Data(i) = 40 + i.
     const Case cases[] = {
-        {"order number", {{"Check3(0)", 1}, {"Combo4(0)", 11}}, 12, "4"},
-        {"order number from 0", {{"Check3(0)", 1}, {"Check3(4)", 1}, {"Combo4(0)", 11}}, 12, "3"},
-        {"from 0 alone does nothing", {{"Check3(4)", 1}, {"Combo4(0)", 11}}, 12, "52"},
-        {"ticket number", {{"Check3(1)", 1}, {"Combo4(1)", 0}}, 1, "4"},
-        {"route number as entered", {{"Check3(2)", 1}, {"Combo4(2)", 59}}, 60, "'00012'"},
-        {"data column", {{"Check3(3)", 1}, {"Combo4(4)", 149}, {"Combo4(3)", 19}}, 20, "190"},
-        {"below the section", {{"Check3(1)", 1}, {"Combo4(1)", 1}}, 2, "4"},
+        {"order number", {{&opt::Check3_0, 1}, {&opt::Combo4_0, 11}}, 12, "4"},
+        {"order number from 0",
+         {{&opt::Check3_0, 1}, {&opt::Check3_4, 1}, {&opt::Combo4_0, 11}},
+         12,
+         "3"},
+        {"from 0 alone does nothing", {{&opt::Check3_4, 1}, {&opt::Combo4_0, 11}}, 12, "52"},
+        {"ticket number", {{&opt::Check3_1, 1}, {&opt::Combo4_1, 0}}, 1, "4"},
+        {"route number as entered", {{&opt::Check3_2, 1}, {&opt::Combo4_2, 59}}, 60, "'00012'"},
+        {"data column",
+         {{&opt::Check3_3, 1}, {&opt::Combo4_4, 149}, {&opt::Combo4_3, 19}},
+         20,
+         "190"},
+        {"below the section", {{&opt::Check3_1, 1}, {&opt::Combo4_1, 1}}, 2, "4"},
     };
     for (const Case& c : cases) {
         OptionsModel fresh{fakes.clock};
         BoardUpdate u{{data, fresh, cells, strip, preview, [] { return false; }}};
-        for (const auto& [control, value] : c.settings) fresh.setValue(control, value);
+        for (const auto& [control, value] : c.settings) fresh.setValue(*control, value);
         cells = RecordingCells{};
         data.SectionNo = 5;
         u.DispData(4);
@@ -108,10 +114,10 @@ TEST_F(BoardUpdateTest, InformationDigitsOverwriteTheirCells) {
 }
 
 TEST_F(BoardUpdateTest, OrderAndTicketAtOneCellShowTheTicketNumber) {
-    options.setValue("Check3(0)", 1);
-    options.setValue("Combo4(0)", 2);
-    options.setValue("Check3(1)", 1);
-    options.setValue("Combo4(1)", 2);
+    options.set(opt::Check3_0, true);
+    options.set(opt::Combo4_0, 2);
+    options.set(opt::Check3_1, true);
+    options.set(opt::Combo4_1, 2);
     data.SetRouteData(2, 2, 99);
     update.DispData(2);
     EXPECT_EQ(cells.at(3), "99");
@@ -119,19 +125,19 @@ TEST_F(BoardUpdateTest, OrderAndTicketAtOneCellShowTheTicketNumber) {
 
 TEST_F(BoardUpdateTest, DataColumnIsNeverDoubled) {
     lateNight = true;
-    options.setValue("Check3(3)", 1);
-    options.setValue("Combo4(4)", 0);  // Data(1)
-    options.setValue("Combo4(3)", 29);
+    options.set(opt::Check3_3, true);
+    options.set(opt::Combo4_4, 0);  // Data(1)
+    options.set(opt::Combo4_3, 29);
     update.DispData(1);
     EXPECT_EQ(cells.at(30), "11");
     EXPECT_EQ(cells.at(31), "82");  // fares still doubled
 }
 
 TEST_F(BoardUpdateTest, InformationDigitWithoutChosenEntryWritesNothing) {
-    options.setValue("Check3(1)", 1);
-    options.setValue("Combo4(1)", -1);
-    options.setValue("Check3(3)", 1);
-    options.setValue("Combo4(4)", -1);
+    options.set(opt::Check3_1, true);
+    options.set(opt::Combo4_1, -1);
+    options.set(opt::Check3_3, true);
+    options.set(opt::Combo4_4, -1);
     data.SectionNo = 61;
     update.DispData(1);
     EXPECT_EQ(cells.writes, 0);
@@ -142,19 +148,20 @@ TEST_F(BoardUpdateTest, PreviewIsClearedEveryTimeAndDrawnOnlyWhenOn) {
     EXPECT_EQ(preview.calls, QStringList{"clear"});
 
     struct Case {
-        const char* option;
+        const opt::OptionKey& option;
         QString date;
     };
     data.TicketDate = "01-02-2023";
-    options.setText("Label10", "2025/01/01");
-    const Case cases[] = {
-        {"Option4(0)", "12-19-2024"}, {"Option4(1)", "01-02-2023"}, {"Option4(2)", "2025/01/01"}};
-    options.setValue("chkUseSeiriPrev", 1);
+    options.set(opt::Label10, "2025/01/01");
+    const Case cases[] = {{opt::Option4_0, "12-19-2024"},
+                          {opt::Option4_1, "01-02-2023"},
+                          {opt::Option4_2, "2025/01/01"}};
+    options.set(opt::chkUseSeiriPrev, true);
     for (const Case& c : cases) {
-        options.setValue(c.option, -1);
+        options.set(c.option, true);
         preview.calls.clear();
         update.DispData(3);
-        EXPECT_EQ(preview.calls, QStringList({"clear", "draw 3 " + c.date})) << c.option;
+        EXPECT_EQ(preview.calls, QStringList({"clear", "draw 3 " + c.date})) << c.option.control;
     }
 }
 

@@ -159,7 +159,7 @@ TEST_F(ControlPanelTest, KeysAreRoundedWithTheirTwoPixelInset) {
 }
 
 TEST_F(ControlPanelTest, ClickedKeysFillTheDisplays) {
-    options.setText("txtSelectSound(1)", "key.wav");
+    options.set(opt::txtSelectSound_1, "key.wav");
     for (int k : {10, 0, 0, 0, 1, 2, 3, 11, 4, 5})
         panel->CommandButton1[static_cast<size_t>(k)]->click();
     EXPECT_EQ(panel->Label2[0]->text(), "00012");
@@ -168,8 +168,8 @@ TEST_F(ControlPanelTest, ClickedKeysFillTheDisplays) {
 }
 
 TEST_F(ControlPanelTest, ListClicksSoundTheirFiles) {
-    options.setText("txtSelectSound(0)", "set.wav");
-    options.setText("txtSelectSound(1)", "key.wav");
+    options.set(opt::txtSelectSound_0, "set.wav");
+    options.set(opt::txtSelectSound_1, "key.wav");
     panel->Frame1_DblClick(1);
     for (QListWidget* l : {panel->List2[2], panel->List3[0]}) {
         const QRect r = l->visualItemRect(l->item(0));
@@ -398,7 +398,7 @@ TEST_F(ControlPanelTest, SettingsButtonHoldsBothWindowsAndRedrawsTheName) {
 }
 
 TEST_F(ControlPanelTest, KeysActAsClicksOnTheirButtons) {
-    options.setText("txtSelectSound(1)", "key.wav");
+    options.set(opt::txtSelectSound_1, "key.wav");
     setRoute(3, 0);
     QTest::keyClick(panel.get(), Qt::Key_Slash);
     QTest::keyClick(panel.get(), Qt::Key_4);

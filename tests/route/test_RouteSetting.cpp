@@ -61,9 +61,9 @@ struct RouteSettingTest : ::testing::Test {
         [this](int row) { log.calls << QString("disp %1").arg(row); }, nullptr}};
 
     RouteSettingTest() {
-        options.setText("Text2(0)", dir.path());
-        options.setText("Text2(1)", dir.path() + "/tape");
-        options.setText("txtSelectSound(0)", "set.wav");
+        options.set(opt::Text2_0, dir.path());
+        options.set(opt::Text2_1, dir.path() + "/tape");
+        options.set(opt::txtSelectSound_0, "set.wav");
     }
     void writeRoute(const QString& stem, int count) {
         writeBytes(dir.filePath(stem + ".hy3"), FareFile::encode(makeRoute(count)));
@@ -190,8 +190,8 @@ TEST_F(RouteSettingTest, TruncatedFileShowsItsDescriptionAndLeavesTheTable) {
 
 TEST_F(RouteSettingTest, FixedTicketDateTakesTheCaption) {
     writeRoute("12", 3);
-    options.setValue("Option4(2)", -1);
-    options.setText("Label10", "2025/01/02");
+    options.set(opt::Option4_2, true);
+    options.set(opt::Label10, "2025/01/02");
     setting.run("12", "1");
     EXPECT_EQ(data.TicketDate, "2025/01/02");
 }

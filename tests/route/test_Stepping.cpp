@@ -18,10 +18,10 @@ struct SteppingTest : ::testing::Test {
 
     SteppingTest() {
         sound.log = &log;
-        options.setText("txtSelectSound(7)", "step.wav");
-        options.setText("txtSelectSound(8)", "one.wav");
-        options.setText("txtSelectSound(9)", "two.wav");
-        options.setText("txtSelectSound(10)", "three.wav");
+        options.set(opt::txtSelectSound_7, "step.wav");
+        options.set(opt::txtSelectSound_8, "one.wav");
+        options.set(opt::txtSelectSound_9, "two.wav");
+        options.set(opt::txtSelectSound_10, "three.wav");
     }
     void setRoute(int count, int index) {
         loadRoute(data, makeRoute(count));
@@ -92,8 +92,8 @@ TEST_F(SteppingTest, ForwardNeverLeavesTheLoadedRowsOrTheTable) {
 }
 
 TEST_F(SteppingTest, SoundByDataColumnOfTheNewRow) {
-    options.setValue("Option2(1)", -1);
-    options.setValue("Combo1", 2);  // column 3
+    options.set(opt::Option2_1, true);
+    options.set(opt::Combo1, 2);  // column 3
     struct Case {
         int value;
         QString sound;
@@ -114,15 +114,15 @@ TEST_F(SteppingTest, SoundByDataColumnOfTheNewRow) {
 
 TEST_F(SteppingTest, SynchronousChoiceWaitsForTheSound) {
     setRoute(3, 0);
-    options.setValue("Option6(0)", -1);
+    options.set(opt::Option6_0, true);
     stepping.Command2_Click(Stepping::Forward);
     EXPECT_EQ(sound.played, QStringList{"step.wav S2 1 0"});
 }
 
 TEST_F(SteppingTest, DataColumnWithoutChosenEntryPlaysNothing) {
     setRoute(3, 0);
-    options.setValue("Option2(1)", -1);
-    options.setValue("Combo1", -1);
+    options.set(opt::Option2_1, true);
+    options.set(opt::Combo1, -1);
     EXPECT_TRUE(stepping.Command2_Click(Stepping::Forward));
     EXPECT_TRUE(sound.played.isEmpty());
     EXPECT_EQ(log.calls, QStringList{"disp 2"});
