@@ -282,7 +282,7 @@ TEST_F(ControlPanelTest, RejectedRouteLeavesBoardAndSteppingOnTheLoadedRoute) {
     QTemporaryDir dir;
     writeBytes(dir.filePath("3.hy3"), FareFile::encode(makeRoute(6)));
     writeBytes(dir.filePath("12.hy3"), FareFile::encode(makeRoute(26)));
-    options.setText("Text2(0)", dir.path());
+    options.set(opt::Text2_0, dir.path());
     auto press = [this](const QString& route, const QString& section) {
         for (const QString& part : {QString("/") + route, QString("*") + section})
             for (const QChar c : part)
