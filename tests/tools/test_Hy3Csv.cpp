@@ -48,9 +48,18 @@ TEST(Hy3Csv, RoundTripThroughBothDirectionsIsExact) {
         r[0].StopName = QString();
         r[1].StopName = QStringLiteral("ＪＲ東口（２番のりば）～\n改札前");
         r[1].Data[149] = -32768;
-        const Hy3Csv::ImportResult back = Hy3Csv::importCsv(Hy3Csv::exportCsv(r));
-        EXPECT_TRUE(back.error.isEmpty()) << back.error.toStdString();
-        EXPECT_EQ(back.records, r);
+        if (count > 2) {
+            // A quoted name far longer than the reader's blocks, with a line
+            // break and a comma inside, in UTF-8 and in code page 932.
+            r[2].StopName = QString(30000, QChar(0xFF71)) + QStringLiteral(",\r\n\"") +
+                            QString(30000, QChar(0xFF72));
+        }
+        const QByteArray utf8 = Hy3Csv::exportCsv(r);
+        for (const QByteArray& bytes : {utf8, Cp932::encode(QString::fromUtf8(utf8))}) {
+            const Hy3Csv::ImportResult back = Hy3Csv::importCsv(bytes);
+            EXPECT_TRUE(back.error.isEmpty()) << back.error.toStdString();
+            EXPECT_EQ(back.records, r);
+        }
     }
 }
 
@@ -79,14 +88,20 @@ TEST(Hy3Csv, ImportRefusesWithLineAndColumn) {
         {h + "a,1,,,-32769\n", "line 2, column 5"},
         {h + "a,x\n", "line 2, column 2"},
         {h + "a,1.5\n", "line 2, column 2"},
-        {h + QString::fromUtf8("a,1\n€uro,2\n"), "line 3, column 1"},
+        {h + QString::fromUtf8("a,1\n€uro,2\n"),
+         "line 3, column 1: the stop name cannot be written in code page 932: \"€\" (U+20ac) at "
+         "character 1"},
+        {h + "a,1\n" + QString(32768, QChar(0x3042)) + ",2\n",
+         "line 3, column 1: the stop name is 65536 bytes long"},
+        {h + "a,1\r" + QString(65000, 'x') + ",2\r\"x\"\"\ry\", 1\rz,q", "line 6, column 2"},
         {h + "\"open,1\n", "line 2"},
         {"Name,TicketNo\n", "line 1"},
         {"", "line 1"},
     };
     for (const Case& c : cases) {
         const Hy3Csv::ImportResult r = Hy3Csv::importCsv(c.csv.toUtf8());
-        EXPECT_TRUE(r.error.contains(c.expect)) << c.expect << ": " << r.error.toStdString();
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.expect)))
+            << c.expect << ": " << r.error.toStdString();
         EXPECT_TRUE(r.records.empty());
     }
 }
@@ -126,6 +141,13 @@ TEST(Hy3Csv, CheckSaysWhatRouteSettingWouldSay) {
         EXPECT_TRUE(r.report.contains(c.report)) << r.report.toStdString();
     }
     EXPECT_EQ(Hy3Csv::check(dir.filePath("none.hy3")).report, RouteMessages::noData());
+
+    std::vector<StopRecord> longest = makeRoute(2);
+    longest[0].StopName = QString(32767, QChar(0x3042));  // 65534 bytes, the most a name holds
+    writeBytes(dir.filePath("c.hy3"), FareFile::encode(longest));
+    const QString report = Hy3Csv::check(dir.filePath("c.hy3")).report;
+    EXPECT_LT(report.size(), 160) << report.toStdString();
+    EXPECT_TRUE(report.contains(QString(40, QChar(0x3042)) + "… (32767 characters)"));
 }
 
 TEST(Hy3Tool, ExitStatusAndNoPartialOutput) {
@@ -153,6 +175,13 @@ TEST(Hy3Tool, ExitStatusAndNoPartialOutput) {
     EXPECT_FALSE(QFile::exists(dir.filePath("new.hy3")));
     EXPECT_EQ(hy3tool({"import", bad, dir.filePath("new.hy3")}).status, 1);
     EXPECT_FALSE(QFile::exists(dir.filePath("new.hy3")));
+
+    writeBytes(dir.filePath("negative.hy3"), FareFile::encode(makeRoute(2), -3));
+    const ToolRun negative = hy3tool({"export", dir.filePath("negative.hy3")});
+    EXPECT_EQ(negative.status, 1);
+    EXPECT_TRUE(negative.out.isEmpty());
+    EXPECT_TRUE(negative.err.contains("the record count is -3")) << negative.err.toStdString();
+    EXPECT_TRUE(negative.err.contains("route setting refuses it"));
 
     writeBytes(dir.filePath("garbage.hy3"), QByteArray("\x10\x00garbage", 9));
     EXPECT_EQ(hy3tool({"export", dir.filePath("garbage.hy3")}).status, 1);

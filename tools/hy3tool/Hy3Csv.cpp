@@ -1,7 +1,8 @@
 #include "Hy3Csv.h"
 
-#include <QStringDecoder>
+#include <QBuffer>
 
+#include "CsvReader.h"
 #include "platform/Cp932.h"
 #include "platform/Failure.h"
 #include "route/core/DataIo.h"
@@ -29,67 +30,13 @@ QString quoted(const QString& field) {
     return '"' + q + '"';
 }
 
-QString decodeInput(const QByteArray& bytes) {
-    if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.mid(3));
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8(bytes);
-    if (!utf8.hasError()) return text;
-    return Cp932::decode(bytes);
-}
-
-struct Row {
-    int line;  // line where the row starts
-    QStringList fields;
-};
-
-// RFC 4180-style rows: quoted fields may hold commas, quotes and line breaks.
-bool parseRows(const QString& text, std::vector<Row>& rows, QString& error) {
-    int line = 1;
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n) {
-        Row row{line, {}};
-        QString field;
-        bool inQuotes = false, rowDone = false;
-        while (i < n && !rowDone) {
-            const QChar c = text[i];
-            if (inQuotes) {
-                if (c == '"') {
-                    if (i + 1 < n && text[i + 1] == '"') {
-                        field += '"';
-                        i += 2;
-                        continue;
-                    }
-                    inQuotes = false;
-                } else {
-                    if (c == '\n') ++line;
-                    field += c;
-                }
-                ++i;
-                continue;
-            }
-            if (c == '"' && field.isEmpty()) {
-                inQuotes = true;
-            } else if (c == ',') {
-                row.fields << field;
-                field.clear();
-            } else if (c == '\r' || c == '\n') {
-                if (c == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
-                ++line;
-                rowDone = true;
-            } else {
-                field += c;
-            }
-            ++i;
-        }
-        if (inQuotes) {
-            error = QStringLiteral("line %1: a quoted field is not closed").arg(row.line);
-            return false;
-        }
-        row.fields << field;
-        if (!(row.fields.size() == 1 && row.fields[0].isEmpty())) rows.push_back(row);
-    }
-    return true;
+// The first characters of a long name, enough to know it by.
+QString shortened(const QString& name) {
+    constexpr qsizetype kShown = 40;
+    if (name.size() <= kShown) return name;
+    qsizetype cut = kShown;
+    if (name.at(cut - 1).isHighSurrogate()) --cut;
+    return name.left(cut) + QStringLiteral("… (%1 characters)").arg(name.size());
 }
 }  // namespace
 
@@ -103,47 +50,70 @@ QByteArray exportCsv(const std::vector<StopRecord>& records) {
     return out.toUtf8();
 }
 
-ImportResult importCsv(const QByteArray& bytes) {
+QString nameProblem(const QString& name) {
+    if (!Cp932::canEncode(name)) {
+        qsizetype i = 0;
+        while (i < name.size()) {
+            const qsizetype len = name.at(i).isHighSurrogate() && i + 1 < name.size() ? 2 : 1;
+            const QString one = name.mid(i, len);
+            if (!Cp932::canEncode(one)) {
+                return QStringLiteral(
+                           "the stop name cannot be written in code page 932: \"%1\" (U+%2) at "
+                           "character %3 has no code there")
+                    .arg(one)
+                    .arg(one.toUcs4().value(0), 4, 16, QChar('0'))
+                    .arg(i + 1);
+            }
+            i += len;
+        }
+    }
+    const qsizetype bytes = Cp932::encode(name).size();
+    if (bytes > 0xFFFF)
+        return QStringLiteral(
+                   "the stop name is %1 bytes long in code page 932; a fare data file holds at "
+                   "most 65535")
+            .arg(bytes);
+    return QString();
+}
+
+ImportResult importCsv(QIODevice& device, const std::function<void(StopRecord&&)>& take) {
     ImportResult result;
-    std::vector<Row> rows;
-    if (!parseRows(decodeInput(bytes), rows, result.error)) return result;
-    if (rows.empty()) {
-        result.error = QStringLiteral("line 1: the header line is missing");
+    size_t count = 0;
+    const qint64 start = device.pos();
+    const bool utf8 = CsvReader::isUtf8(device);
+    device.seek(start);
+    CsvReader reader(device, utf8 ? CsvReader::Encoding::Utf8 : CsvReader::Encoding::Cp932);
+    auto fail = [&result](const QString& error) {
+        result.error = error;
+        result.records.clear();
         return result;
-    }
+    };
+
+    CsvReader::Row row;
+    if (!reader.next(row))
+        return fail(reader.error().isEmpty() ? QStringLiteral("line 1: the header line is missing")
+                                             : reader.error());
     const QStringList expected = header();
-    const QStringList& got = rows.front().fields;
-    if (got.size() < 2 || got.size() > kFieldCount || got != expected.mid(0, got.size())) {
-        result.error =
-            QStringLiteral("line 1: the header must be StopName,TicketNo,Data1,...,Data150");
-        return result;
-    }
-    if (rows.size() - 1 > static_cast<size_t>(kMaxRecords)) {
-        result.error = QStringLiteral("line %1: more than %2 records")
-                           .arg(rows[kMaxRecords + 1].line)
-                           .arg(kMaxRecords);
-        return result;
-    }
-    for (size_t k = 1; k < rows.size(); ++k) {
-        const Row& row = rows[k];
+    const QStringList& got = row.fields;
+    if (got.size() < 2 || got.size() > kFieldCount || got != expected.mid(0, got.size()))
+        return fail(
+            QStringLiteral("line 1: the header must be StopName,TicketNo,Data1,...,Data150"));
+
+    while (reader.next(row)) {
+        if (count == static_cast<size_t>(kMaxRecords))
+            return fail(
+                QStringLiteral("line %1: more than %2 records").arg(row.line).arg(kMaxRecords));
         if (row.fields.size() > kFieldCount) {
-            result.error = QStringLiteral("line %1, column %2: more than %3 fields")
-                               .arg(row.line)
-                               .arg(kFieldCount + 1)
-                               .arg(kFieldCount);
-            result.records.clear();
-            return result;
+            return fail(QStringLiteral("line %1, column %2: more than %3 fields")
+                            .arg(row.line)
+                            .arg(kFieldCount + 1)
+                            .arg(kFieldCount));
         }
         StopRecord r;
         r.StopName = row.fields[0];
-        if (!Cp932::canEncode(r.StopName) || Cp932::encode(r.StopName).size() > 0xFFFF) {
-            result.error = QStringLiteral(
-                               "line %1, column 1: the stop name cannot be written in code page "
-                               "932 (or is longer than 65535 bytes)")
-                               .arg(row.line);
-            result.records.clear();
-            return result;
-        }
+        const QString problem = nameProblem(r.StopName);
+        if (!problem.isEmpty())
+            return fail(QStringLiteral("line %1, column 1: %2").arg(row.line).arg(problem));
         for (int col = 2; col <= kFieldCount; ++col) {
             const QString text =
                 col <= row.fields.size() ? row.fields[col - 1].trimmed() : QString();
@@ -152,14 +122,11 @@ ImportResult importCsv(const QByteArray& bytes) {
                 bool ok = false;
                 const int v = text.toInt(&ok);
                 if (!ok || v < -32768 || v > 32767) {
-                    result.error = QStringLiteral(
-                                       "line %1, column %2: \"%3\" is not a whole number from "
-                                       "-32768 to 32767")
-                                       .arg(row.line)
-                                       .arg(col)
-                                       .arg(text);
-                    result.records.clear();
-                    return result;
+                    return fail(QStringLiteral("line %1, column %2: \"%3\" is not a whole number "
+                                               "from -32768 to 32767")
+                                    .arg(row.line)
+                                    .arg(col)
+                                    .arg(text));
                 }
                 value = static_cast<int16_t>(v);
             }
@@ -168,17 +135,34 @@ ImportResult importCsv(const QByteArray& bytes) {
             else
                 r.Data[static_cast<size_t>(col - 3)] = value;
         }
-        result.records.push_back(std::move(r));
+        take(std::move(r));
+        ++count;
     }
-    const size_t n = result.records.size();
-    if (n < 2)
-        result.warnings
-            << QStringLiteral("%1 record(s): route setting needs at least 2 stops").arg(n);
-    if (n > static_cast<size_t>(DataIo::kRowCount))
-        result.warnings << QStringLiteral("%1 records: route setting takes at most %2 stops")
-                               .arg(n)
-                               .arg(DataIo::kRowCount);
+    if (!reader.error().isEmpty()) return fail(reader.error());
+    result.warnings = settingWarnings(count);
     return result;
+}
+
+ImportResult importCsv(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    std::vector<StopRecord> records;
+    ImportResult result =
+        importCsv(buffer, [&records](StopRecord&& r) { records.push_back(std::move(r)); });
+    if (result.error.isEmpty()) result.records = std::move(records);
+    return result;
+}
+
+QStringList settingWarnings(size_t n) {
+    QStringList warnings;
+    if (n < 2)
+        warnings << QStringLiteral("%1 record(s): route setting needs at least 2 stops").arg(n);
+    if (n > static_cast<size_t>(DataIo::kRowCount))
+        warnings << QStringLiteral("%1 records: route setting takes at most %2 stops")
+                        .arg(n)
+                        .arg(DataIo::kRowCount);
+    return warnings;
 }
 
 CheckResult check(const QString& path) {
@@ -205,7 +189,7 @@ CheckResult check(const QString& path) {
         result.report = QStringLiteral("%1 stops; sections 1 to %2 can be set; first stop \"%3\"")
                             .arg(n)
                             .arg(n - 1)
-                            .arg(records.front().StopName);
+                            .arg(shortened(records.front().StopName));
     } catch (const Failure& f) {
         result.report =
             f.number() == Failure::FileNotFound ? RouteMessages::noData() : f.description();

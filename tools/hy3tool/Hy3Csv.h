@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 #include "route/core/StopRecord.h"
@@ -18,8 +20,19 @@ struct ImportResult {
     QString error;         // empty on success; names the line and column
     QStringList warnings;  // the route can be written but route setting would refuse it
 };
-// UTF-8 (with or without BOM) or code page 932 input.
+// UTF-8 (with or without BOM) or code page 932 input, read row by row from
+// the device's position (read twice: once to tell the encoding). Each record
+// goes to `take` as it is read, so `records` stays empty; on a failure the
+// caller drops what it was given.
+ImportResult importCsv(QIODevice& device, const std::function<void(StopRecord&&)>& take);
+// The same from memory, the records collected.
 ImportResult importCsv(const QByteArray& bytes);
+
+// Why a stop name cannot go into a fare data file (a character code page 932
+// lacks, or more than 65535 bytes), or empty when it can.
+QString nameProblem(const QString& name);
+// What route setting will say of a route of n stops, when it refuses it.
+QStringList settingWarnings(size_t n);
 
 struct CheckResult {
     bool settable = false;

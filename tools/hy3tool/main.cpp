@@ -1,11 +1,15 @@
 // hy3tool: converts fare data files (.hy3) to CSV and back, and checks them.
 #include <QCoreApplication>
 #include <QFile>
+#include <QSaveFile>
+#include <QtEndian>
 #include <cstdio>
 
 #include "Hy3Csv.h"
 #include "platform/Failure.h"
+#include "platform/FileHelpers.h"
 #include "route/core/FareFile.h"
+#include "route/core/RouteMessages.h"
 
 namespace {
 
@@ -26,6 +30,15 @@ int usage() {
 int exportFile(const QString& path) {
     try {
         FareFile::Reader reader(path);
+        if (reader.count() < 0) {
+            printErr(
+                QStringLiteral("%1: the record count is %2, so the file holds no stops; "
+                               "route setting refuses it (\"%3\")")
+                    .arg(path)
+                    .arg(reader.count())
+                    .arg(RouteMessages::sectionTooLarge().section(QStringLiteral("\r\n"), 0, 0)));
+            return 1;
+        }
         const QByteArray csv = Hy3Csv::exportCsv(reader.readRecords());
         std::fwrite(csv.constData(), 1, static_cast<size_t>(csv.size()), stdout);
         return 0;
@@ -41,17 +54,29 @@ int importFile(const QString& csvPath, const QString& outPath) {
         printErr(QStringLiteral("%1: %2").arg(csvPath, in.errorString()));
         return 1;
     }
-    const Hy3Csv::ImportResult result = Hy3Csv::importCsv(in.readAll());
+    // Records go to the file as they are read; the count is filled in at the end.
+    QSaveFile out(FileHelpers::toNative(outPath));
+    if (!out.open(QIODevice::WriteOnly)) {
+        printErr(QStringLiteral("%1: %2").arg(outPath, out.errorString()));
+        return 1;
+    }
+    out.write(QByteArray(2, '\0'));
+    int16_t count = 0;
+    const Hy3Csv::ImportResult result = Hy3Csv::importCsv(in, [&](StopRecord&& r) {
+        out.write(FareFile::encode({r}).mid(2));
+        ++count;
+    });
     if (!result.error.isEmpty()) {
         printErr(QStringLiteral("%1: %2").arg(csvPath, result.error));
+        return 1;  // the unfinished save file is dropped
+    }
+    char header[2];
+    qToLittleEndian<int16_t>(count, header);
+    if (!out.seek(0) || out.write(header, 2) != 2 || !out.commit()) {
+        printErr(QStringLiteral("%1: %2").arg(outPath, out.errorString()));
         return 1;
     }
     for (const QString& w : result.warnings) printErr(QStringLiteral("warning: ") + w);
-    QString error;
-    if (!FareFile::write(outPath, result.records, &error)) {
-        printErr(QStringLiteral("%1: %2").arg(outPath, error));
-        return 1;
-    }
     return 0;
 }
 

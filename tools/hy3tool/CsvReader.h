@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+
+// RFC 4180-style CSV read row by row from a device, so that a file of any size
+// costs only the row being read: quoted fields may hold commas, doubled quotes
+// and line breaks; lines end in LF, CR LF or CR.
+class CsvReader {
+  public:
+    enum class Encoding { Utf8, Cp932 };
+
+    struct Row {
+        int line = 0;  // line where the row starts
+        QStringList fields;
+    };
+
+    // A leading UTF-8 byte-order mark is skipped.
+    CsvReader(QIODevice& device, Encoding encoding);
+
+    // The next row that is not blank; false at the end or on a failure
+    // (then error() is set and names the line).
+    bool next(Row& row);
+    const QString& error() const { return error_; }
+
+    // True when the device's remaining bytes are UTF-8 (a BOM allowed); reads
+    // the device to its end in blocks.
+    static bool isUtf8(QIODevice& device);
+
+  private:
+    bool refill();
+    QString decodeBlock(const QByteArray& bytes);
+
+    QIODevice& device_;
+    Encoding encoding_;
+    QByteArray pending_;  // bytes after the last line break read so far
+    QString text_;        // decoded text not yet parsed
+    qsizetype pos_ = 0;
+    int line_ = 1;          // line of text_[pos_]
+    int decodedLines_ = 1;  // line at which the next decoded block starts
+    bool started_ = false, eof_ = false, skipLf_ = false;
+    QString error_;
+};
