@@ -1,0 +1,31 @@
+#include "TicketPluginLibrary.h"
+
+#include <QComboBox>
+#include <QImage>
+#include <QPainter>
+#include <QPlainTextEdit>
+
+int32_t TicketPluginLibrary::MN4_GetPlgInfo(const QString& file, PlgInfo& info) {
+    const auto plugin = cache_.load(file);
+    if (!plugin) return 0;
+    info = plugin->info();
+    info.PlgHead = 0x34535000;  // "4SP" with the format version in the low byte
+    return 2;
+}
+
+void TicketPluginLibrary::MN4_SetPlgComment(const QString& file, QPlainTextEdit& textBox) {
+    const auto plugin = cache_.load(file);
+    textBox.setPlainText(plugin ? plugin->comment : QString());
+}
+
+void TicketPluginLibrary::MN4_SetCorpAddList(const QString& file, QComboBox& list) {
+    if (const auto plugin = cache_.load(file)) list.addItems(plugin->companies);
+}
+
+void TicketPluginLibrary::MN4_DrawSeiriken(const QString& file, QImage& surface,
+                                           const SeirikenValues& values) {
+    const auto plugin = cache_.load(file);
+    if (!plugin || surface.isNull()) return;
+    QPainter painter(&surface);
+    renderer_.draw(painter, *plugin, values);
+}
