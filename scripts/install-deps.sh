@@ -7,7 +7,7 @@ set -euo pipefail
 PACKAGES=(
   # build and test
   cmake ninja-build g++ pkg-config git
-  qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev qt6-translations-l10n libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
   # glyphs and faces
   libfreetype-dev fontconfig fonts-dseg xfonts-shinonome
   fonts-ipafont-gothic fonts-ipafont-mincho

@@ -1,9 +1,11 @@
 #include <QApplication>
 
 #include "app/Program.h"
+#include "platform/QtTranslations.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    QtTranslations::installJapanese(app);
     // The program ends only through the control panel's quit.
     app.setQuitOnLastWindowClosed(false);
     Program program;

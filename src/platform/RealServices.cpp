@@ -7,39 +7,51 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "QtTranslations.h"
 #include "Services.h"
 
 QDateTime SystemClock::now() const { return QDateTime::currentDateTime(); }
 
-MessageBoxes::Result QtMessageBoxes::show(QWidget* owner, const QString& text, const QString& title,
-                                          Buttons buttons, Icon icon) {
-    QMessageBox box(owner);
-    box.setText(text);
-    box.setWindowTitle(title.isEmpty() ? services().app->executableName() : title);
+std::unique_ptr<QMessageBox> QtMessageBoxes::makeBox(QWidget* owner, const QString& text,
+                                                     const QString& title, Buttons buttons,
+                                                     Icon icon) {
+    auto box = std::make_unique<QMessageBox>(owner);
+    box->setText(text);
+    box->setWindowTitle(title.isEmpty() ? services().app->executableName() : title);
     switch (icon) {
         case Icon::None:
-            box.setIcon(QMessageBox::NoIcon);
+            box->setIcon(QMessageBox::NoIcon);
             break;
         case Icon::Question:
-            box.setIcon(QMessageBox::Question);
+            box->setIcon(QMessageBox::Question);
             break;
         case Icon::Error:
-            box.setIcon(QMessageBox::Critical);
+            box->setIcon(QMessageBox::Critical);
             break;
         case Icon::Information:
-            box.setIcon(QMessageBox::Information);
+            box->setIcon(QMessageBox::Information);
             break;
         case Icon::Warning:
-            box.setIcon(QMessageBox::Warning);
+            box->setIcon(QMessageBox::Warning);
             break;
     }
     if (buttons == Buttons::YesNo) {
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
-        return box.exec() == QMessageBox::Yes ? Result::Yes : Result::No;
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        // Enter is also the panel's reset key: a stray press must not say Yes.
+        box->setDefaultButton(QMessageBox::No);
+        box->setEscapeButton(QMessageBox::No);
+    } else {
+        box->setStandardButtons(QMessageBox::Ok);
     }
-    box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
+    QtTranslations::ensureJapaneseButtons(*box);
+    return box;
+}
+
+MessageBoxes::Result QtMessageBoxes::show(QWidget* owner, const QString& text, const QString& title,
+                                          Buttons buttons, Icon icon) {
+    const std::unique_ptr<QMessageBox> box = makeBox(owner, text, title, buttons, icon);
+    const int answer = box->exec();
+    if (buttons == Buttons::YesNo) return answer == QMessageBox::Yes ? Result::Yes : Result::No;
     return Result::Ok;
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include "Ports.h"
+
+class QMessageBox;
 
 class SystemClock : public Clock {
   public:
@@ -11,6 +15,9 @@ class QtMessageBoxes : public MessageBoxes {
   public:
     Result show(QWidget* owner, const QString& text, const QString& title, Buttons buttons,
                 Icon icon) override;
+    // The box that show() runs, ready to be shown.
+    static std::unique_ptr<QMessageBox> makeBox(QWidget* owner, const QString& text,
+                                                const QString& title, Buttons buttons, Icon icon);
 };
 
 class EventLoopWaiter : public Waiter {
