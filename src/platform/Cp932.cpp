@@ -6,6 +6,16 @@
 
 namespace {
 constexpr const char* kCodecName = "windows-31j";
+constexpr char kSubstitute = '\x1a';
+
+bool isLeadByte(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return (b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc);
+}
+bool isTrailByte(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 0x40 && b <= 0xfc && b != 0x7f;
+}
 
 // Characters that Linux input methods and JIS-based tables give where Windows
 // has its own code points (the wave dash typed as 〜, for one). Windows'
@@ -33,10 +43,36 @@ QString withBestFit(const QString& text) {
     return out;
 }
 
+// The converter's table is IBM's, which swaps three control codes that
+// Windows keeps as they are: bytes 1A, 1C and 7F read as U+001C, U+007F and
+// U+001A. None of them can be part of a double-byte character, so swapping
+// the bytes around the converter gives the Windows mapping.
+void toIbmControls(QByteArray& bytes) {
+    for (char& b : bytes) {
+        if (b == '\x1a')
+            b = '\x7f';
+        else if (b == '\x1c')
+            b = '\x1a';
+        else if (b == '\x7f')
+            b = '\x1c';
+    }
+}
+void fromIbmControls(QByteArray& bytes) {
+    for (char& b : bytes) {
+        if (b == '\x7f')
+            b = '\x1a';
+        else if (b == '\x1a')
+            b = '\x1c';
+        else if (b == '\x1c')
+            b = '\x7f';
+    }
+}
+
 // Encodes in one go; false when some character has no form.
 bool tryEncode(const QString& text, QByteArray& out) {
     QStringEncoder encoder(kCodecName, QStringConverter::Flag::Stateless);
     out = encoder(withBestFit(text));
+    fromIbmControls(out);
     return !encoder.hasError();
 }
 }  // namespace
@@ -51,7 +87,11 @@ QByteArray encode(const QString& text) {
     QByteArray out;
     out.reserve(text.size() * 2);
     for (qsizetype i = 0; i < text.size();) {
-        const qsizetype len = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        // A pair of surrogates is one character; a lone surrogate is one "?".
+        const qsizetype len =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
+                ? 2
+                : 1;
         QByteArray piece;
         if (tryEncode(text.mid(i, len), piece) && !piece.isEmpty())
             out += piece;
@@ -62,9 +102,41 @@ QByteArray encode(const QString& text) {
     return out;
 }
 
-QString decode(const QByteArray& bytes) {
+QString decode(const QByteArray& windowsBytes) {
+    QByteArray bytes = windowsBytes;
+    toIbmControls(bytes);
     QStringDecoder decoder(kCodecName, QStringConverter::Flag::Stateless);
-    return decoder(bytes);
+    const QString whole = decoder(bytes);
+    // The converter marks what it cannot read with U+001A or U+FFFD, or drops a lead
+    // byte cut off at the end. Every CP932 character is one UTF-16 unit, so a
+    // clean result has one unit per character and a U+001A only where the
+    // bytes hold one.
+    qsizetype characters = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i, ++characters)
+        if (isLeadByte(bytes[i]) && i + 1 < bytes.size() && isTrailByte(bytes[i + 1])) ++i;
+    // (bytes 7F stand for the 1A of the text here.)
+    if (whole.size() == characters && !whole.contains(QChar::ReplacementCharacter) &&
+        whole.count(QChar(kSubstitute)) == windowsBytes.count(kSubstitute))
+        return whole;
+
+    // Character by character, one U+FFFD for each byte that is not part of a
+    // valid character.
+    QString out;
+    out.reserve(bytes.size());
+    for (qsizetype i = 0; i < bytes.size();) {
+        const qsizetype len =
+            isLeadByte(bytes[i]) && i + 1 < bytes.size() && isTrailByte(bytes[i + 1]) ? 2 : 1;
+        const QByteArrayView unit(bytes.constData() + i, len);
+        const QString c = decoder(unit);
+        const bool substitute = c.size() == 1 && c[0] == QChar(kSubstitute);
+        if (c.size() == 1 && c[0] != QChar::ReplacementCharacter &&
+            (!substitute || windowsBytes[i] == kSubstitute))
+            out += c;
+        else
+            out += QString(len, QChar::ReplacementCharacter);
+        i += len;
+    }
+    return out;
 }
 
 bool canEncode(const QString& text) {

@@ -8,9 +8,11 @@
 // (0x8160 <-> U+FF5E and the like) that plain Shift_JIS tables lack.
 namespace Cp932 {
 
-// A character code page 932 cannot hold becomes "?".
+// A character code page 932 cannot hold becomes "?", as does a lone surrogate.
 QByteArray encode(const QString& text);
-// Invalid byte sequences decode to U+FFFD.
+// Every byte that is not part of a valid character (a stray trail byte, an
+// unassigned code, a lead byte cut off at the end) decodes to one U+FFFD; no
+// valid CP932 text holds U+FFFD.
 QString decode(const QByteArray& bytes);
 // True when every character of the text has a code page 932 form.
 bool canEncode(const QString& text);

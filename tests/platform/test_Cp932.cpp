@@ -48,6 +48,62 @@ TEST(Cp932, UnmappableCharactersBecomeQuestionMarks) {
     EXPECT_TRUE(Cp932::canEncode(QStringLiteral("東京～駅")));
 }
 
+TEST(Cp932, EveryInvalidOrCutByteDecodesToOneReplacementCharacter) {
+    const QString bad(QChar::ReplacementCharacter);
+    struct Case {
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {QByteArray("\x82\xff", 2), bad + bad},            // lead, then no trail
+        {QByteArray("\xfd\xfe\xff", 3), bad + bad + bad},  // never valid
+        {QByteArray("A\x82", 2), "A" + bad},               // lead cut off at the end
+        {QByteArray("\x82", 1), bad},
+        {QByteArray("\x82"
+                    "\x20",
+                    2),
+         bad + " "},  // lead before a byte it cannot pair
+        {QByteArray("\x82"
+                    "A",
+                    2),
+         bad + bad},                             // unassigned double-byte code
+        {QByteArray("\x85\x40", 2), bad + bad},  // unassigned double-byte code
+        {QByteArray("\x1a\x82\xa0\x1a", 4), "\x1a" + QStringLiteral("あ") + "\x1a"},
+        {QByteArray("\x82\xa0\xff\x93\x8c", 5), QStringLiteral("あ") + bad + "東"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Cp932::decode(c.bytes), c.text) << c.bytes.toHex().data();
+    // A long name with one bad byte keeps its length in characters.
+    QByteArray longName = QByteArray("\x82\xa0").repeated(30000);
+    longName[1000] = '\xff';
+    const QString decoded = Cp932::decode(longName);
+    EXPECT_EQ(decoded.count(bad), 2);
+    EXPECT_EQ(decoded.size(), 30000 - 1 + 2);
+}
+
+TEST(Cp932, ControlCodesMapToThemselves) {
+    for (const char b : {'\x1a', '\x1c', '\x7f', '\x01', '\x1f'}) {
+        const QByteArray bytes(1, b);
+        EXPECT_EQ(Cp932::decode(bytes), QString(QChar(b))) << int(b);
+        EXPECT_EQ(Cp932::encode(QString(QChar(b))), bytes) << int(b);
+    }
+    EXPECT_EQ(Cp932::encode(QString::fromUtf8("\x1a東\x7f€")), QByteArray("\x1a\x93\x8c\x7f?"));
+}
+
+TEST(Cp932, LoneSurrogateBecomesOneQuestionMarkAlone) {
+    const QString pair = QString::fromUtf8("😀");
+    struct Case {
+        QString text;
+        QByteArray bytes;
+    } cases[] = {
+        {QString(QChar(0xD800)) + "A", "?A"},
+        {"A" + QString(QChar(0xDC00)) + "B", "A?B"},
+        {QString(QChar(0xD800)) + QChar(0xD800) + "A", "??A"},
+        {pair + "A", "?A"},
+        {QString(QChar(0xD800)), "?"},
+        {"A" + pair.left(1), "A?"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Cp932::encode(c.text), c.bytes) << c.bytes.data();
+}
+
 TEST(ApiLib, ByteLengthAndRange) {
     const QString text = QStringLiteral("Aあ東ｱ");  // 1 + 2 + 2 + 1 bytes
     EXPECT_EQ(ApiLib::LenB_ASCII(text), 6);

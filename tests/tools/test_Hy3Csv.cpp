@@ -187,6 +187,20 @@ TEST(Hy3Tool, ExitStatusAndNoPartialOutput) {
     EXPECT_EQ(hy3tool({"export", dir.filePath("garbage.hy3")}).status, 1);
     EXPECT_EQ(hy3tool({"check", dir.filePath("garbage.hy3")}).status, 1);
     EXPECT_EQ(hy3tool({"export", dir.filePath("missing.hy3")}).status, 1);
+
+    // A name with bytes that are not CP932 is exported with a warning naming
+    // the file and the record.
+    QByteArray broken = FareFile::encode(makeRoute(3));
+    const int nameAt = broken.indexOf(Cp932::encode("停留所2"));
+    ASSERT_GT(nameAt, 0);
+    broken[nameAt + 1] = '\xff';  // a lead byte without its trail
+    writeBytes(dir.filePath("broken.hy3"), broken);
+    const ToolRun warned = hy3tool({"export", dir.filePath("broken.hy3")});
+    EXPECT_EQ(warned.status, 0);
+    const QString err = QString::fromLocal8Bit(warned.err);
+    EXPECT_TRUE(err.contains("broken.hy3, record 2")) << err.toStdString();
+    EXPECT_EQ(err.count("warning:"), 1) << err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(warned.out).contains(QChar::ReplacementCharacter));
     EXPECT_NE(hy3tool({"frobnicate"}).status, 0);
 }
 

@@ -50,6 +50,18 @@ QByteArray exportCsv(const std::vector<StopRecord>& records) {
     return out.toUtf8();
 }
 
+QStringList exportWarnings(const QString& fileName, const std::vector<StopRecord>& records) {
+    QStringList warnings;
+    for (size_t k = 0; k < records.size(); ++k)
+        if (records[k].StopName.contains(QChar::ReplacementCharacter))
+            warnings << QStringLiteral(
+                            "%1, record %2: the stop name holds bytes that are not valid code "
+                            "page 932; they are written as U+FFFD and will not import back")
+                            .arg(fileName)
+                            .arg(k + 1);
+    return warnings;
+}
+
 QString nameProblem(const QString& name) {
     if (!Cp932::canEncode(name)) {
         qsizetype i = 0;

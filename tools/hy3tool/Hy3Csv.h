@@ -14,6 +14,9 @@ namespace Hy3Csv {
 
 // Header line, then one line per record with all 152 fields (UTF-8).
 QByteArray exportCsv(const std::vector<StopRecord>& records);
+// One warning per record whose name held bytes that are not valid CP932 (read
+// as U+FFFD): such a name cannot come back unchanged through import.
+QStringList exportWarnings(const QString& fileName, const std::vector<StopRecord>& records);
 
 struct ImportResult {
     std::vector<StopRecord> records;

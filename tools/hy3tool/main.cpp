@@ -39,7 +39,10 @@ int exportFile(const QString& path) {
                     .arg(RouteMessages::sectionTooLarge().section(QStringLiteral("\r\n"), 0, 0)));
             return 1;
         }
-        const QByteArray csv = Hy3Csv::exportCsv(reader.readRecords());
+        const std::vector<StopRecord> records = reader.readRecords();
+        for (const QString& w : Hy3Csv::exportWarnings(path, records))
+            printErr(QStringLiteral("warning: ") + w);
+        const QByteArray csv = Hy3Csv::exportCsv(records);
         std::fwrite(csv.constData(), 1, static_cast<size_t>(csv.size()), stdout);
         return 0;
     } catch (const Failure& f) {
