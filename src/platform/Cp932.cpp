@@ -47,24 +47,17 @@ QString withBestFit(const QString& text) {
 // Windows keeps as they are: bytes 1A, 1C and 7F read as U+001C, U+007F and
 // U+001A. None of them can be part of a double-byte character, so swapping
 // the bytes around the converter gives the Windows mapping.
-void toIbmControls(QByteArray& bytes) {
+constexpr char kWindowsControls[] = {'\x1a', '\x1c', '\x7f'};
+constexpr char kIbmControls[] = {'\x7f', '\x1a', '\x1c'};
+
+void swapControls(QByteArray& bytes, const char (&from)[3], const char (&to)[3]) {
     for (char& b : bytes) {
-        if (b == '\x1a')
-            b = '\x7f';
-        else if (b == '\x1c')
-            b = '\x1a';
-        else if (b == '\x7f')
-            b = '\x1c';
-    }
-}
-void fromIbmControls(QByteArray& bytes) {
-    for (char& b : bytes) {
-        if (b == '\x7f')
-            b = '\x1a';
-        else if (b == '\x1a')
-            b = '\x1c';
-        else if (b == '\x1c')
-            b = '\x7f';
+        for (size_t k = 0; k < 3; ++k) {
+            if (b == from[k]) {
+                b = to[k];
+                break;
+            }
+        }
     }
 }
 
@@ -72,7 +65,7 @@ void fromIbmControls(QByteArray& bytes) {
 bool tryEncode(const QString& text, QByteArray& out) {
     QStringEncoder encoder(kCodecName, QStringConverter::Flag::Stateless);
     out = encoder(withBestFit(text));
-    fromIbmControls(out);
+    swapControls(out, kIbmControls, kWindowsControls);
     return !encoder.hasError();
 }
 }  // namespace
@@ -104,7 +97,7 @@ QByteArray encode(const QString& text) {
 
 QString decode(const QByteArray& windowsBytes) {
     QByteArray bytes = windowsBytes;
-    toIbmControls(bytes);
+    swapControls(bytes, kWindowsControls, kIbmControls);
     QStringDecoder decoder(kCodecName, QStringConverter::Flag::Stateless);
     const QString whole = decoder(bytes);
     // The converter marks what it cannot read with U+001A or U+FFFD, or drops a lead
