@@ -68,8 +68,10 @@ class K_Degit : public QWidget {
 
     bool UserSet() const { return userSet_; }
     void setUserSet(bool allowed);
-    // The group's own window id (makes the widget a native window when first asked).
-    WId hwnd() const { return winId(); }
+    // The id of the window the group draws in. Asking creates nothing: a
+    // group is not a native window of its own (60 of them would be 60 X
+    // windows), so this is its top-level window's id, 0 until that exists.
+    WId hwnd() const { return internalWinId() ? internalWinId() : window()->internalWinId(); }
     uint32_t BackColor() const { return backColor_; }
     void setBackColor(uint32_t colour);
 

@@ -32,7 +32,8 @@ QPushButton:disabled { color: #808080; }
 QPushButton[keyKind="digit"], QPushButton[keyKind="mode"] { margin: 2px; border-radius: 1px; }
 QPushButton[keyKind="mode"], QPushButton[keyKind="data"] { background: #FFFF00; }
 QPushButton[keyKind="mode"]:pressed, QPushButton[keyKind="data"]:pressed { background: #C8C800; }
-QPushButton[keyKind="data"]:disabled { background: #808040; color: #404020; }
+QPushButton[keyKind="mode"]:disabled, QPushButton[keyKind="data"]:disabled {
+    background: #808040; color: #404020; }
 QLabel[display="true"] { color: #FF8000; }
 QLabel[bordered="true"] { border: 1px solid #808080; }
 QFrame#Frame6 { background: black; border: 1px solid #404040; }

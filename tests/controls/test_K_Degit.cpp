@@ -411,9 +411,16 @@ TEST_F(K_DegitTest, ShowSetDlgPassesOtherResultsOn) {
     EXPECT_EQ(fakes.dialogs.dlg100Calls, 3);
 }
 
-TEST_F(K_DegitTest, HwndIsTheGroupsOwnWindow) {
-    EXPECT_NE(degit.hwnd(), WId(0));
-    EXPECT_EQ(degit.hwnd(), degit.winId());
+TEST_F(K_DegitTest, HwndCreatesNoNativeWindow) {
+    QWidget board;
+    std::vector<K_Degit*> cells;
+    for (int i = 0; i < 60; ++i) cells.push_back(new K_Degit(&board));
+    board.show();
+    for (K_Degit* c : cells) {
+        EXPECT_EQ(c->hwnd(), board.winId());
+        EXPECT_FALSE(c->testAttribute(Qt::WA_NativeWindow));
+        EXPECT_EQ(c->internalWinId(), WId(0));
+    }
 }
 
 TEST_F(K_DegitTest, DoubleClickRaisesDblClick) {

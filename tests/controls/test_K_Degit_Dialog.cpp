@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QLabel>
 #include <QSpinBox>
 
 #include "platform/dialogs/Dlg100Dialog.h"
@@ -18,6 +19,17 @@ TEST(Dlg100Dialog, ShowsTheGivenSettingsWithinTheGroupsDigits) {
     EXPECT_EQ(dlg.fillZeroBox()->value(), 3);
     ASSERT_EQ(dlg.zeroModeButtons()->buttons().size(), 4);
     for (auto* b : dlg.zeroModeButtons()->buttons()) EXPECT_FALSE(b->text().isEmpty());
+}
+
+TEST(Dlg100Dialog, SaysTheChoiceIsForAllCellsAndThatAShiftCutsLeadingDigits) {
+    Dlg100Dialog dlg(nullptr, 4, {0, 0, 0});
+    const auto* notes = dlg.findChild<QLabel*>("lblNotes");
+    ASSERT_NE(notes, nullptr);
+    EXPECT_TRUE(notes->text().contains("60 個の表示すべて"));
+    EXPECT_TRUE(notes->text().contains("上の桁が表示からはみ出して欠けます"));
+    dlg.show();
+    EXPECT_TRUE(notes->isVisible());
+    EXPECT_GE(notes->height(), 2 * notes->fontMetrics().height());  // wrapped, not cut
 }
 
 TEST(Dlg100Dialog, HandsBackTheEditedSettings) {

@@ -334,6 +334,29 @@ TEST_F(ControlPanelTest, DisplayClearOnAndOff) {
     EXPECT_TRUE(panel->Command2[1]->isEnabled());
 }
 
+TEST_F(ControlPanelTest, DisabledKeysLookDisabled) {
+    // With display clear on, the yellow keys turn from their bright face to
+    // the dull one of a disabled data key.
+    setRoute(3, 0);
+    panel->show();
+    auto faceOf = [this](QPushButton* b) {
+        return panel->grab().toImage().pixelColor(b->mapTo(panel.get(), QPoint(4, 4)));
+    };
+    const std::vector<QPushButton*> keys{panel->CommandButton1[RouteEntry::kRouteKey],
+                                         panel->CommandButton1[RouteEntry::kSectionKey],
+                                         panel->Command2[1]};
+    std::vector<QColor> bright;
+    for (QPushButton* b : keys) bright.push_back(faceOf(b));
+    panel->Check1->click();
+    for (size_t k = 0; k < keys.size(); ++k) {
+        ASSERT_FALSE(keys[k]->isEnabled());
+        EXPECT_EQ(bright[k], QColor(0xFF, 0xFF, 0x00));
+        EXPECT_EQ(faceOf(keys[k]), faceOf(panel->Command2[0]))
+            << keys[k]->objectName().toStdString();
+    }
+    EXPECT_NE(faceOf(panel->Command2[0]), bright[0]);
+}
+
 TEST_F(ControlPanelTest, QuitRunsItsStepsInOrderOnlyOnYes) {
     panel->show();
     log.calls.clear();

@@ -55,6 +55,17 @@ Dlg100Dialog::Dlg100Dialog(QWidget* owner, int16_t digits, const Settings& initi
     form->addRow(QStringLiteral("頭に0を付けて揃える桁数："), fillZero_);
     layout->addLayout(form);
 
+    // What an operator cannot see from the controls alone.
+    auto* notes = new QLabel(
+        QStringLiteral("ここで選んだ設定は、運賃表示の 60 個の表示すべてに使われます。\n"
+                       "左へずらすと、その桁数だけ運賃の上の桁が表示からはみ出して欠けます"
+                       "（例：4 桁の表示で 150 を 3 桁ずらすと「0」だけが表示されます）。"),
+        this);
+    notes->setObjectName(QStringLiteral("lblNotes"));
+    notes->setWordWrap(true);
+    notes->setMinimumWidth(300);
+    layout->addWidget(notes);
+
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
