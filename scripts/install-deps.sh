@@ -20,6 +20,8 @@ PACKAGES=(
   libespeak-ng-dev espeak-ng-data libmecab-dev mecab mecab-ipadic-utf8
   # barcodes on tickets
   libzint-dev
+  # GTFS-JP feeds are zip files
+  libzip-dev
   # screenshots and driving the windows from outside
   xvfb xauth xdotool x11-utils imagemagick
 )

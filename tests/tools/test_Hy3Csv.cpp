@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "Hy3Csv.h"
+#include "ToolRun.h"
 #include "platform/Cp932.h"
 #include "route/core/RouteMessages.h"
 #include "support/RouteFixtures.h"
@@ -15,19 +15,6 @@ QString headerLine() {
     QStringList h{"StopName", "TicketNo"};
     for (int i = 1; i <= 150; ++i) h << QString("Data%1").arg(i);
     return h.join(',');
-}
-
-struct ToolRun {
-    int status;
-    QByteArray out, err;
-};
-
-ToolRun hy3tool(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(MILNEA_BINARY_DIR "/hy3tool"), args);
-    p.waitForFinished(10000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
 }
 
 TEST(Hy3Csv, ExportQuotesNamesAndWritesEveryField) {

@@ -1,10 +1,16 @@
-// hy3tool: converts fare data files (.hy3) to CSV and back, and checks them.
+// hy3tool: converts fare data files (.hy3) to CSV and back, checks them, and
+// makes them from GTFS-JP feeds.
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
+#include "Gtfs.h"
 #include "Hy3Csv.h"
 #include "platform/Failure.h"
 #include "platform/FileHelpers.h"
@@ -23,7 +29,10 @@ int usage() {
         "usage:\n"
         "  hy3tool export FILE.hy3          write the file as CSV to standard output\n"
         "  hy3tool import FILE.csv OUT.hy3  make a fare data file from CSV\n"
-        "  hy3tool check FILE.hy3           say whether route setting accepts the file"));
+        "  hy3tool check FILE.hy3           say whether route setting accepts the file\n"
+        "  hy3tool gtfs FEED                list the routes of a GTFS-JP feed (zip or folder)\n"
+        "  hy3tool gtfs FEED ROUTE_ID OUT.hy3 [--trip TRIP_ID] [--tape]\n"
+        "                                   make the route's fare data file (and OUTtp.csv)"));
     return 2;
 }
 
@@ -89,6 +98,78 @@ int checkFile(const QString& path) {
     return result.settable ? 0 : 1;
 }
 
+// Writes every file or none: all are staged first and committed together.
+bool writeAll(const std::vector<std::pair<QString, QByteArray>>& files) {
+    std::vector<std::unique_ptr<QSaveFile>> staged;
+    for (const auto& [path, bytes] : files) {
+        auto file = std::make_unique<QSaveFile>(FileHelpers::toNative(path));
+        if (!file->open(QIODevice::WriteOnly) || file->write(bytes) != bytes.size()) {
+            printErr(QStringLiteral("%1: %2").arg(path, file->errorString()));
+            return false;
+        }
+        staged.push_back(std::move(file));
+    }
+    for (size_t k = 0; k < staged.size(); ++k) {
+        if (!staged[k]->commit()) {
+            printErr(QStringLiteral("%1: %2").arg(files[k].first, staged[k]->errorString()));
+            return false;
+        }
+    }
+    return true;
+}
+
+int gtfs(const QStringList& args) {
+    QStringList positional;
+    QString trip;
+    bool tape = false;
+    for (qsizetype k = 0; k < args.size(); ++k) {
+        if (args[k] == "--tape") {
+            tape = true;
+        } else if (args[k] == "--trip" && k + 1 < args.size()) {
+            trip = args[++k];
+        } else if (args[k].startsWith("--")) {
+            return usage();
+        } else {
+            positional << args[k];
+        }
+    }
+    const bool listing = positional.size() == 1 && trip.isEmpty() && !tape;
+    if (!listing && positional.size() != 3) return usage();
+
+    const QString feedPath = positional[0];
+    QString error;
+    const std::unique_ptr<GtfsFeed> feed = GtfsFeed::open(feedPath, &error);
+    if (!feed) {
+        printErr(error);
+        return 1;
+    }
+    if (listing) {
+        const Gtfs::Listing result = Gtfs::listRoutes(*feed);
+        if (!result.error.isEmpty()) {
+            printErr(QStringLiteral("%1: %2").arg(feedPath, result.error));
+            return 1;
+        }
+        const QByteArray text = Gtfs::listingText(result.routes).toUtf8();
+        std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
+        return 0;
+    }
+
+    const Gtfs::Conversion result = Gtfs::convertRoute(*feed, positional[1], trip);
+    if (!result.error.isEmpty()) {
+        printErr(QStringLiteral("%1: %2").arg(feedPath, result.error));
+        return 1;
+    }
+    for (const QString& w : result.warnings) printErr(QStringLiteral("warning: ") + w);
+    const QString out = positional[2];
+    std::vector<std::pair<QString, QByteArray>> files{{out, FareFile::encode(result.records)}};
+    if (tape) {
+        const QFileInfo info(FileHelpers::toNative(out));
+        files.emplace_back(info.dir().filePath(info.completeBaseName() + QStringLiteral("tp.csv")),
+                           result.tape);
+    }
+    return writeAll(files) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,5 +178,6 @@ int main(int argc, char** argv) {
     if (args.size() == 2 && args[0] == "export") return exportFile(args[1]);
     if (args.size() == 3 && args[0] == "import") return importFile(args[1], args[2]);
     if (args.size() == 2 && args[0] == "check") return checkFile(args[1]);
+    if (!args.isEmpty() && args[0] == "gtfs") return gtfs(args.mid(1));
     return usage();
 }
