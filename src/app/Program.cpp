@@ -4,14 +4,18 @@
 #include <QCoreApplication>
 
 #include "app/BoardLink.h"
+#include "app/TicketPreviewLink.h"
 #include "board/Form1.h"
 #include "platform/Services.h"
+#include "platform/dialogs/ImageSaveDialog.h"
+#include "platform/seiriken/TicketPluginLibrary.h"
 #include "route/PanelPorts.h"
 #include "route/RoutePorts.h"
 #include "route/core/DataIo.h"
 #include "route/frmCtl.h"
 #include "settings/OptionsModel.h"
 #include "sound/mdlSndAPI.h"
+#include "ticket/TicketPreviewArea.h"
 
 #ifndef MILNEA_VERSION_MAJOR
 #error "the project version comes from CMake"
@@ -22,7 +26,7 @@ Program::Program(Parts parts)
       data_(std::make_unique<DataIo>()),
       sound_(parts.sound ? std::move(parts.sound) : std::make_unique<mdlSndAPI>()),
       tape_(std::make_unique<NoTapeLoader>()),
-      preview_(std::make_unique<NoTicketPreview>()),
+      seiriken_(std::make_unique<TicketPluginLibrary>()),
       board_(std::make_unique<Form1>(*options_)),
       link_(std::make_unique<BoardLink>(*board_)),
       endProgram_(parts.endProgram ? std::move(parts.endProgram)
@@ -48,6 +52,10 @@ void Program::start() {
 }
 
 void Program::showControlPanel() {
+    // The panel takes the preview area over as its child.
+    auto* previewArea = new TicketPreviewArea({*seiriken_, *services().messages, &askPngSavePath});
+    preview_ =
+        std::make_unique<TicketPreviewLink>(*data_, *options_, *services().clock, *previewArea);
     ControlPanelPorts ports{*data_,  *options_, *sound_, *tape_, *board_,
                             *board_, *preview_, *link_,  *link_, version()};
     ports.initSpeech = [this] { initSpeech(); };
@@ -55,6 +63,7 @@ void Program::showControlPanel() {
     ports.speechAvailable = [] { return false; };
     ports.saveIni = [this] { saveIni(); };
     ports.endProgram = endProgram_;
+    ports.previewArea = previewArea;
     panel_ = std::make_unique<frmCtl>(std::move(ports));
     panel_->watchKeysOf(board_.get());
     board_->setControlPanel(panel_.get());

@@ -11,8 +11,9 @@ class BoardLink;
 class DataIo;
 class Form1;
 class NoTapeLoader;
-class NoTicketPreview;
 class OptionsModel;
+class TicketPluginLibrary;
+class TicketPreviewLink;
 class frmCtl;
 
 // The composition root: creates the windows and the modules they share,
@@ -55,7 +56,8 @@ class Program : public QObject {
     std::unique_ptr<DataIo> data_;
     std::unique_ptr<SoundPlayer> sound_;
     std::unique_ptr<NoTapeLoader> tape_;
-    std::unique_ptr<NoTicketPreview> preview_;
+    std::unique_ptr<TicketPluginLibrary> seiriken_;
+    std::unique_ptr<TicketPreviewLink> preview_;
     std::unique_ptr<Form1> board_;
     std::unique_ptr<BoardLink> link_;
     std::unique_ptr<frmCtl> panel_;

@@ -137,6 +137,7 @@ frmCtl::frmCtl(ControlPanelPorts ports, QWidget* parent)
     buildListPanel();
     buildKeypadPanel();
     buildRightSide();
+    buildPreviewToggle();
     setTooltips();
 
     shortcuts_ = new KeyboardShortcuts(
@@ -238,9 +239,9 @@ void frmCtl::buildListPanel() {
 void frmCtl::buildRightSide() {
     const QFont dataFace = face(QStringLiteral("IPAPGothic"), 12, true);
     Command2[0] = button(surface_, QStringLiteral("Command2(0)"), QStringLiteral("データ戻し"),
-                         {137, 4, 104, 56}, "data");
+                         {137, 4, 92, 56}, "data");
     Command2[1] = button(surface_, QStringLiteral("Command2(1)"), QStringLiteral("データ送り"),
-                         {245, 4, 104, 56}, "data");
+                         {233, 4, 92, 56}, "data");
     for (int i = 0; i < 2; ++i) {
         QPushButton* b = Command2[static_cast<size_t>(i)];
         b->setFont(dataFace);
@@ -299,6 +300,26 @@ void frmCtl::buildRightSide() {
     Check2 = new QCheckBox(QStringLiteral("深夜料金"), frame);
     Check2->setObjectName(QStringLiteral("Check2"));
     Check2->setGeometry(4, 52, 100, 20);
+}
+
+void frmCtl::buildPreviewToggle() {
+    Check4 = button(surface_, QStringLiteral("Check4"), QStringLiteral(">>"), {329, 3, 22, 20});
+    Check4->setCheckable(true);
+    Check4->setToolTip(QStringLiteral("整理券プレビューを開きます"));
+    connect(Check4, &QPushButton::toggled, this, [this] { Check4_Click(); });
+    if (QWidget* area = p_.previewArea) {
+        area->setParent(this);
+        area->setGeometry(kWidth, 0, kOpenWidth - kWidth, height());
+        area->show();
+    }
+}
+
+void frmCtl::Check4_Click() {
+    const bool open = Check4->isChecked();
+    setFixedSize(open ? kOpenWidth : kWidth, height());
+    Check4->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
+    Check4->setToolTip(open ? QStringLiteral("整理券プレビューを隠します")
+                            : QStringLiteral("整理券プレビューを開きます"));
 }
 
 void frmCtl::setTooltips() {

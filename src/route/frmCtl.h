@@ -37,6 +37,9 @@ struct ControlPanelPorts {
 
     // Parts of the program that come later; each may stay empty.
     std::function<void()> openOptions = {};  // the options dialog, shown modally
+    // The ticket preview area; the panel takes it over and shows it to the
+    // right of its designed width when Check4 opens it.
+    QWidget* previewArea = nullptr;
     std::function<void()> initSpeech = {};
     std::function<void()> releaseSpeech = {};
     std::function<bool()> speechAvailable = {};
@@ -54,6 +57,8 @@ class frmCtl : public QWidget {
     static constexpr int kKeyCount = 12;
     static constexpr int kWidth = 353;   // 5295 twips
     static constexpr int kHeight = 173;  // 2595 twips
+    // With the ticket preview open: 9000 twips outer width, 5385 with it hidden.
+    static constexpr int kOpenWidth = kWidth + (9000 - 5385) / 15;
 
     explicit frmCtl(ControlPanelPorts ports, QWidget* parent = nullptr);
     ~frmCtl() override;
@@ -71,6 +76,8 @@ class frmCtl : public QWidget {
     void HScroll1_Change(int index);
     void Command4_Click();
     void Command8_Click();
+    // Opens (checked) or hides the ticket preview area.
+    void Check4_Click();
 
     RouteEntry& entry() { return entry_; }
     const RouteEntry& entry() const { return entry_; }
@@ -90,6 +97,7 @@ class frmCtl : public QWidget {
     void buildKeypadPanel();
     void buildListPanel();
     void buildRightSide();
+    void buildPreviewToggle();
     void setTooltips();
     void refreshDisplays();
     void enableAfterRoute();
@@ -131,4 +139,5 @@ class frmCtl : public QWidget {
     QCheckBox* Check2 = nullptr;
     QPushButton* Command4 = nullptr;
     QPushButton* Command8 = nullptr;
+    QPushButton* Check4 = nullptr;
 };

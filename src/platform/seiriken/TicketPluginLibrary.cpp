@@ -19,7 +19,12 @@ void TicketPluginLibrary::MN4_SetPlgComment(const QString& file, QPlainTextEdit&
 }
 
 void TicketPluginLibrary::MN4_SetCorpAddList(const QString& file, QComboBox& list) {
-    if (const auto plugin = cache_.load(file)) list.addItems(plugin->companies);
+    const auto plugin = cache_.load(file);
+    if (!plugin) return;
+    // Adding keeps the selection as it was: a list with none chosen stays so.
+    const int selected = list.currentIndex();
+    list.addItems(plugin->companies);
+    list.setCurrentIndex(selected);
 }
 
 void TicketPluginLibrary::MN4_DrawSeiriken(const QString& file, QImage& surface,

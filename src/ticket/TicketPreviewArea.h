@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+
+#include "platform/seiriken/SeirikenLibrary.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class MessageBoxes;
+
+// The ticket picture: a persistent image, shown as drawn. A press of exactly
+// the right button asks for the menu.
+class PreviewPicture : public QWidget {
+    Q_OBJECT
+  public:
+    explicit PreviewPicture(QWidget* parent = nullptr);
+    QImage& image() { return image_; }
+    const QImage& image() const { return image_; }
+    void resizeImage(int width, int height);
+    void clear();
+
+  signals:
+    void rightButtonDown(QPoint globalPos);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+  private:
+    QImage image_;
+};
+
+struct TicketPreviewAreaPorts {
+    SeirikenLibrary& library;
+    MessageBoxes& messages;
+    // Where to save the picture as PNG; empty when the operator cancels.
+    std::function<QString(QWidget* owner)> askSavePath = {};
+};
+
+// The preview area of the control panel: heading, ticket picture, company
+// list and the picture's pop-up menu. Its place is the strip that opens to the
+// right of the designed panel; positions are relative to that strip.
+class TicketPreviewArea : public QWidget {
+    Q_OBJECT
+  public:
+    static constexpr int kWidth = 241;  // 9000 - 5385 twips
+    // The designed picture, before any plug-in gives its size.
+    static constexpr int kPictureWidth = 220, kPictureHeight = 93;
+
+    explicit TicketPreviewArea(TicketPreviewAreaPorts ports, QWidget* parent = nullptr);
+
+    void clearPreview();
+    // Draws the plug-in's ticket and shows it.
+    void drawTicket(const QString& plugin, const SeirikenValues& values);
+    // The selected company's position, -1 when none is selected.
+    int16_t company() const;
+    void resizePicture(int width, int height);
+
+    void picSeirikenPrev_MouseDown(QPoint globalPos);
+    void MnuHideCopy_Click();
+    void saveAsImage();
+
+    QLabel* Label4 = nullptr;
+    PreviewPicture* picSeirikenPrev = nullptr;
+    QComboBox* Combo1 = nullptr;
+    QMenu* MnuHide = nullptr;
+    QAction* MnuHideCopy = nullptr;
+    QAction* MnuHideSave = nullptr;
+
+  private:
+    TicketPreviewAreaPorts p_;
+};

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTest>
+
+#include "app/Program.h"
+#include "app/TicketPreviewLink.h"
+#include "route/core/DataIo.h"
+#include "route/frmCtl.h"
+#include "settings/OptionKeys.h"
+#include "settings/OptionsModel.h"
+#include "support/RecordingSeiriken.h"
+#include "support/RouteFixtures.h"
+#include "support/TestServices.h"
+#include "ticket/TicketPreviewArea.h"
+
+namespace {
+
+struct NoSound : SoundPlayer {
+    void PlaySoundFile(const QString&, const QString&, bool, int) override {}
+    void CloseAllSounds() override {}
+};
+
+}  // namespace
+
+TEST(TicketPreviewLink, PluginGetsTheStopsValues) {
+    FakeServices fakes;
+    OptionsModel options(fakes.clock);
+    options.set(opt::txtSeiriPlgDir, "/plugins/a.4SP");
+    DataIo data;
+    auto route = makeRoute(6);
+    route[4].TicketNo = 3;
+    data.loadRecords(route);
+    data.RouteNo = "00012";
+    RecordingSeiriken library;
+    TicketPreviewArea area({library, fakes.messages});
+    TicketPreviewLink link(data, options, fakes.clock, area);
+
+    link.drawPreview(5, "12-19-2024");
+    ASSERT_EQ(library.drawn.size(), 1u);
+    const auto& d = library.drawn[0];
+    EXPECT_EQ(d.file, "/plugins/a.4SP");
+    EXPECT_EQ(d.surface, QSize(220, 93));
+    EXPECT_EQ(d.values.stopName, QStringLiteral("停留所5"));
+    EXPECT_EQ(d.values.date, "12-19-2024");
+    EXPECT_EQ(d.values.time, "09:30:00");
+    EXPECT_EQ(d.values.routeNo, 12);
+    EXPECT_EQ(d.values.ticketNo, 3);
+    EXPECT_EQ(d.values.row, 5);
+    EXPECT_EQ(d.values.company, -1);
+    EXPECT_FALSE(allWhite(area.picSeirikenPrev->image()));
+    link.clearPreview();
+    EXPECT_TRUE(allWhite(area.picSeirikenPrev->image()));
+
+    // An empty plug-in path is passed on as it is; the company is the list's position.
+    options.set(opt::txtSeiriPlgDir, "");
+    area.Combo1->addItems({"甲", "乙"});
+    area.Combo1->setCurrentIndex(1);
+    fakes.clock.current = QDateTime(QDate(2024, 12, 19), QTime(23, 5, 9));
+    link.drawPreview(2, "2009/03/07");
+    EXPECT_EQ(library.drawn.back().file, "");
+    EXPECT_EQ(library.drawn.back().values.company, 1);
+    EXPECT_EQ(library.drawn.back().values.time, "23:05:09");
+    EXPECT_EQ(library.drawn.back().values.row, 2);
+}
+
+// The real program with the demo route and the demo barcode plug-in.
+struct TicketProgramTest : ::testing::Test {
+    FakeServices fakes;
+    std::unique_ptr<Program> program;
+
+    TicketProgramTest() {
+        program = std::make_unique<Program>(Program::Parts{std::make_unique<NoSound>(), [] {}});
+        program->options().set(opt::Text2_0, QStringLiteral(MILNEA_DEMO_DIR));
+        program->options().set(opt::chkUseSeiriPrev, true);
+        program->options().set(opt::txtSeiriPlgDir,
+                               QStringLiteral(MILNEA_DEMO_DIR "/seiriken_barcode.4SP"));
+        program->start();
+        picture().resizeImage(220, 114);
+    }
+    ~TicketProgramTest() override { program.reset(); }
+
+    frmCtl& panel() { return *program->panel(); }
+    PreviewPicture& picture() {
+        return *panel().findChild<PreviewPicture*>(QStringLiteral("picSeirikenPrev"));
+    }
+    void keys(std::initializer_list<Qt::Key> list) {
+        for (Qt::Key k : list) QTest::keyClick(&panel(), k);
+    }
+};
+
+TEST_F(TicketProgramTest, PanelWidensForThePreviewAndTheTicketFollowsTheStops) {
+    EXPECT_EQ(panel().width(), frmCtl::kWidth);
+    EXPECT_EQ(panel().Check4->text(), ">>");
+    EXPECT_EQ(panel().Check4->toolTip(), QStringLiteral("整理券プレビューを開きます"));
+    panel().Check4->click();
+    EXPECT_EQ(panel().width(), 594);
+    EXPECT_EQ(panel().Check4->text(), "<<");
+    EXPECT_EQ(panel().Check4->toolTip(), QStringLiteral("整理券プレビューを隠します"));
+    EXPECT_EQ(picture().mapTo(&panel(), QPoint(0, 0)), QPoint(361, 26));
+
+    keys({Qt::Key_Slash, Qt::Key_1, Qt::Key_2, Qt::Key_Return});
+    ASSERT_EQ(program->data().StopIndex, 0);
+    const QImage first = picture().image();
+    EXPECT_FALSE(allWhite(first));
+    panel().grab().save(MILNEA_BINARY_DIR "/panel_preview_open.png");
+
+    keys({Qt::Key_Right});
+    const QImage second = picture().image();
+    EXPECT_NE(first, second) << "stepping draws the next stop's ticket";
+    panel().grab().save(MILNEA_BINARY_DIR "/panel_preview_step.png");
+
+    program->options().set(opt::chkUseSeiriPrev, false);
+    EXPECT_EQ(picture().image(), second) << "nothing changes until the next update";
+    keys({Qt::Key_Left});
+    EXPECT_TRUE(allWhite(picture().image()));
+
+    panel().Check4->click();
+    EXPECT_EQ(panel().width(), frmCtl::kWidth);
+    EXPECT_EQ(panel().Check4->text(), ">>");
+}
