@@ -234,6 +234,14 @@ TEST_F(GtfsTest, RefusesABrokenZipAndUnknownRoutesOrTrips) {
         EXPECT_TRUE(QString::fromUtf8(run.err).contains(QString::fromUtf8(c.expect)))
             << c.expect << ": " << run.err.toStdString();
     }
+    // The same reader serves a zip held in memory.
+    QString error;
+    EXPECT_FALSE(GtfsFeed::fromZipData(bytes.left(bytes.size() / 2), &error));
+    EXPECT_TRUE(error.contains("not a readable zip file"));
+    const std::unique_ptr<GtfsFeed> inMemory = GtfsFeed::fromZipData(bytes, &error);
+    ASSERT_TRUE(inMemory);
+    EXPECT_EQ(Gtfs::listRoutes(*inMemory).routes.size(), 2u);
+
     const ToolRun run = hy3tool({"gtfs", damaged, "R1", dir.filePath("o.hy3")});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.contains("fare_attributes.txt: line ")) << run.err.toStdString();

@@ -119,7 +119,7 @@ TEST(Hy3Csv, CheckSaysWhatRouteSettingWouldSay) {
         {FareFile::encode(makeRoute(1)), false, RouteMessages::sectionTooLarge()},
         {full.left(full.size() - 5), false, "3 件目"},
         {QByteArray(), false, "データの数がありません"},
-        {FareFile::encode(makeRoute(302)), false, "302 records"},
+        {FareFile::encode(makeRoute(302)), false, "302 件のレコード"},
     };
     for (const Case& c : cases) {
         writeBytes(dir.filePath("c.hy3"), c.bytes);

@@ -1,6 +1,7 @@
 #include "Hy3Csv.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 
 #include "CsvReader.h"
 #include "platform/Cp932.h"
@@ -190,13 +191,11 @@ CheckResult check(const QString& path) {
             result.report = RouteMessages::sectionTooLarge();
             return result;
         }
-        const std::vector<StopRecord> records = reader.readRecords();
         if (n > DataIo::kRowCount) {
-            result.report = QStringLiteral("%1 records: %2")
-                                .arg(n)
-                                .arg(Failure::subscriptOutOfRange().description());
+            result.report = RouteMessages::tooManyStops(QFileInfo(path).fileName(), n);
             return result;
         }
+        const std::vector<StopRecord> records = reader.readRecords();
         result.settable = true;
         result.report = QStringLiteral("%1 stops; sections 1 to %2 can be set; first stop \"%3\"")
                             .arg(n)
