@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/seiriken/SeirikenLibrary.h"
+#include "settings/PluginPreviewTarget.h"
 
 class QAction;
 class QComboBox;
@@ -44,7 +45,7 @@ struct TicketPreviewAreaPorts {
 // The preview area of the control panel: heading, ticket picture, company
 // list and the picture's pop-up menu. Its place is the strip that opens to the
 // right of the designed panel; positions are relative to that strip.
-class TicketPreviewArea : public QWidget {
+class TicketPreviewArea : public QWidget, public PluginPreviewTarget {
     Q_OBJECT
   public:
     static constexpr int kWidth = 241;  // 9000 - 5385 twips
@@ -58,7 +59,8 @@ class TicketPreviewArea : public QWidget {
     void drawTicket(const QString& plugin, const SeirikenValues& values);
     // The selected company's position, -1 when none is selected.
     int16_t company() const;
-    void resizePicture(int width, int height);
+    void resizePicture(int width, int height) override;
+    QComboBox& companyList() override { return *Combo1; }
 
     void picSeirikenPrev_MouseDown(QPoint globalPos);
     void MnuHideCopy_Click();

@@ -1,0 +1,16 @@
+#include "Dlg111.h"
+
+#include "Dlg111Dialog.h"
+
+int32_t CalendarDateDialog::Call_dlg111(QWidget* owner, SystemTime& date) {
+    QDate start(date.wYear, date.wMonth, date.wDay);
+    if (!start.isValid()) start = QDate::currentDate();
+    Dlg111Dialog dialog(owner, start);
+    if (dialog.exec() != QDialog::Accepted) return 0;
+    const QDate chosen = dialog.date();
+    date.wYear = static_cast<uint16_t>(chosen.year());
+    date.wMonth = static_cast<uint16_t>(chosen.month());
+    date.wDay = static_cast<uint16_t>(chosen.day());
+    date.wDayOfWeek = static_cast<uint16_t>(chosen.dayOfWeek() % 7);
+    return 1;
+}
