@@ -234,6 +234,13 @@ TEST_F(GtfsTest, RefusesABrokenZipAndUnknownRoutesOrTrips) {
         EXPECT_TRUE(QString::fromUtf8(run.err).contains(QString::fromUtf8(c.expect)))
             << c.expect << ": " << run.err.toStdString();
     }
+    // A member at the top of the archive wins over one of the same name in a folder.
+    FeedFiles withOld = smallFeed();
+    withOld["old/stops.txt"] = "stop_id\nS1\n";
+    const QString twice = dir.filePath("twice.zip");
+    ASSERT_TRUE(writeFeedZip(twice, withOld));
+    EXPECT_EQ(hy3tool({"gtfs", twice, "R1", dir.filePath("twice.hy3")}).status, 0);
+
     // The same reader serves a zip held in memory.
     QString error;
     EXPECT_FALSE(GtfsFeed::fromZipData(bytes.left(bytes.size() / 2), &error));

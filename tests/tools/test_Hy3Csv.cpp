@@ -82,6 +82,9 @@ TEST(Hy3Csv, ImportRefusesWithLineAndColumn) {
          "line 3, column 1: the stop name is 65536 bytes long"},
         {h + "a,1\r" + QString(65000, 'x') + ",2\r\"x\"\"\ry\", 1\rz,q", "line 6, column 2"},
         {h + "\"open,1\n", "line 2"},
+        {h + QString(17 * 1024 * 1024, 'x'), "line 2: a line or field longer than 16 MiB"},
+        {h + "\"" + QString(17 * 1024 * 1024, '\n'), "line 2: a line or field longer than 16 MiB"},
+        {h + "a" + QString(5000, ','), "line 2: more than 4096 fields"},
         {"Name,TicketNo\n", "line 1"},
         {"", "line 1"},
     };

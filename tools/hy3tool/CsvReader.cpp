@@ -7,6 +7,10 @@
 
 namespace {
 constexpr qint64 kBlockBytes = 64 * 1024;
+// Far beyond any row of a fare table or a feed, and a bound on what a
+// damaged file can make the reader hold.
+constexpr qsizetype kMaxLine = 16 * 1024 * 1024;
+constexpr qsizetype kMaxFields = 4096;
 const QByteArray kBom("\xEF\xBB\xBF");
 
 // CR and LF are never part of a multi-byte character in UTF-8 or code page
@@ -57,6 +61,11 @@ QString CsvReader::decodeBlock(const QByteArray& bytes) {
     return QString();
 }
 
+void CsvReader::tooLong(int line) {
+    error_ =
+        QStringLiteral("line %1: a line or field longer than %2 MiB").arg(line).arg(kMaxLine >> 20);
+}
+
 bool CsvReader::refill() {
     text_.clear();
     pos_ = 0;
@@ -81,7 +90,10 @@ bool CsvReader::refill() {
             pending_ += more;
             // Cut after a line break, which never falls inside a character.
             const qsizetype cut = lastLineBreak(pending_);
-            if (cut < 0) continue;
+            if (cut < 0) {
+                if (pending_.size() > kMaxLine) tooLong(decodedLines_);
+                continue;
+            }
             block = pending_.left(cut + 1);
             pending_.remove(0, cut + 1);
         }
@@ -104,7 +116,10 @@ bool CsvReader::next(Row& row) {
         State state = State::Plain;
         bool any = false, rowDone = false, afterCr = false;
         while (!rowDone) {
-            if (pos_ >= text_.size() && !refill()) break;
+            if (pos_ >= text_.size()) {
+                if (field.size() > kMaxLine) tooLong(row.line);
+                if (!refill()) break;
+            }
             const QChar c = text_.at(pos_++);
             if (skipLf_) {
                 skipLf_ = false;
@@ -134,6 +149,12 @@ bool CsvReader::next(Row& row) {
             } else if (c == ',') {
                 row.fields << field;
                 field.clear();
+                if (row.fields.size() == kMaxFields) {
+                    error_ = QStringLiteral("line %1: more than %2 fields")
+                                 .arg(row.line)
+                                 .arg(kMaxFields);
+                    return false;
+                }
             } else if (c == '\r' || c == '\n') {
                 ++line_;
                 skipLf_ = c == '\r';

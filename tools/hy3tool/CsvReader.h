@@ -7,7 +7,8 @@
 
 // RFC 4180-style CSV read row by row from a device, so that a file of any size
 // costs only the row being read: quoted fields may hold commas, doubled quotes
-// and line breaks; lines end in LF, CR LF or CR.
+// and line breaks; lines end in LF, CR LF or CR. A line or field over 16 MiB
+// or a row of over 4096 fields is refused, as no real table has them.
 class CsvReader {
   public:
     enum class Encoding { Utf8, Cp932 };
@@ -31,6 +32,7 @@ class CsvReader {
 
   private:
     bool refill();
+    void tooLong(int line);
     QString decodeBlock(const QByteArray& bytes);
 
     QIODevice& device_;

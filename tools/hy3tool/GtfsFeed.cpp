@@ -54,8 +54,11 @@ class ZipFeed : public GtfsFeed {
     ~ZipFeed() override { zip_discard(archive_); }
 
     std::unique_ptr<QIODevice> member(const QString& name, QString* error) override {
-        const zip_int64_t index =
-            zip_name_locate(archive_, name.toUtf8().constData(), ZIP_FL_NOCASE | ZIP_FL_NODIR);
+        // At the top of the archive first, else in whatever folder it was packed.
+        const QByteArray utf8 = name.toUtf8();
+        zip_int64_t index = zip_name_locate(archive_, utf8.constData(), ZIP_FL_NOCASE);
+        if (index < 0)
+            index = zip_name_locate(archive_, utf8.constData(), ZIP_FL_NOCASE | ZIP_FL_NODIR);
         if (index < 0) return nullptr;
         zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
         if (!file) {
