@@ -1,6 +1,5 @@
 #include "K_Degit.h"
 
-#include <QGlyphRun>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -8,18 +7,9 @@
 
 #include "controls/degit/DegitFace.h"
 #include "controls/degit/DegitFormat.h"
+#include "controls/degit/DegitSegments.h"
 #include "platform/BgrColour.h"
 #include "platform/Services.h"
-
-namespace {
-
-// The face's space is narrow; "!" is its all-off glyph of full width.
-QString withFullWidthBlanks(QString text) {
-    text.replace(u' ', u'!');
-    return text;
-}
-
-}  // namespace
 
 K_Degit::K_Degit(QWidget* parent) : QWidget(parent) {
     // The system's version record: this platform reports the NT family, so the
@@ -137,28 +127,10 @@ void K_Degit::resizeToSteps() {
 
 namespace {
 
-// Draws a text of the face, left-aligned at `left` or, when `right` is given,
-// ending there; returns nothing, the painter keeps the result.
-void drawFaceText(QPainter& p, const DegitFace::ScaledFace& face, const QString& text,
-                  double baseline, double right, int charExtra, const QColor& colour) {
-    const QList<quint32> glyphs = face.font.glyphIndexesForString(text);
-    const QList<QPointF> advances = face.font.advancesForGlyphIndexes(glyphs);
-    QList<QPointF> positions;
-    positions.reserve(glyphs.size());
-    double x = 0;
-    for (qsizetype i = 0; i < glyphs.size(); ++i) {
-        positions.append(QPointF(x, baseline));
-        x += advances[i].x() + charExtra;
-    }
-    // The text's width rounded to a whole pixel, as it is measured for right alignment.
-    const double left = right < 0 ? 0.0 : right - std::round(x);
-    for (auto& pos : positions) pos.rx() += left;
-    QGlyphRun run;
-    run.setRawFont(face.font);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
-    p.setPen(colour);
-    p.drawGlyphRun(QPointF(0, 0), run);
+// The left edge of position k of `keta` in a surface `width` wide: whole
+// pixels, so that every segment edge is one.
+int positionLeft(int k, int keta, int width) {
+    return static_cast<int>(std::lround(static_cast<double>(k) * width / keta));
 }
 
 }  // namespace
@@ -167,34 +139,50 @@ void K_Degit::DrawDegit(const ScalarValue& value, uint32_t unlit, uint32_t lit) 
     // Drawing never changes the stored Value: the formatter works on a copy.
     shown_ = DegitFormat::shownText(value, zeroMode_, fillZero_, shift_, keta_);
     syncSurfaceSize();
-    const double position = keta_ > 0 ? static_cast<double>(surface_.width()) / keta_ : 0.0;
-    const auto face =
-        position > 0 ? DegitFace::scaledFace(degitStyle_, degitBold_, position) : nullptr;
-    if (!face || face->advance <= 0) {
+    if (keta_ <= 0 || surface_.width() < keta_) {
         surface_.fill(fromBgr(backColor_));
         update();
         return;
     }
-    // The face's ink is centred in the height of the surface.
-    const double baseline = std::round((surface_.height() - face->inkHeight) / 2.0 - face->inkTop);
+    const int width = surface_.width(), height = surface_.height();
+    const auto positionLayout = [&](int k) -> const DegitSegments::Layout& {
+        const int left = positionLeft(k, keta_, width);
+        return DegitSegments::layout(degitStyle_,
+                                     QSize(positionLeft(k + 1, keta_, width) - left, height));
+    };
 
     // Background and unlit "8"s change rarely: they are kept as a layer and
-    // only the lit text is drawn on each redraw.
-    const UnlitLayerKey key{surface_.size(), backColor_, unlit, keta_, face.get(), charExtra_};
+    // only the lit segments are drawn on each redraw.
+    const UnlitLayerKey key{surface_.size(), backColor_, unlit, keta_,
+                            degitStyle_ == 1 || degitStyle_ == 2 ? degitStyle_ : 0};
     if (unlitLayer_.isNull() || !(key == unlitKey_)) {
         unlitLayer_ = QImage(surface_.size(), QImage::Format_RGB32);
         unlitLayer_.fill(fromBgr(backColor_));
-        QPainter p(&unlitLayer_);
-        p.setRenderHint(QPainter::Antialiasing);
-        drawFaceText(p, *face, QString(keta_, u'8'), baseline, -1, charExtra_, fromBgr(unlit));
+        for (int k = 0; k < keta_; ++k)
+            DegitSegments::drawPosition(unlitLayer_, QPoint(positionLeft(k, keta_, width), 0),
+                                        positionLayout(k), DegitSegments::AllSeven,
+                                        fromBgr(unlit).rgb());
         unlitKey_ = key;
     }
     surface_ = unlitLayer_;
-    if (!shown_.isEmpty()) {
-        QPainter p(&surface_);
-        p.setRenderHint(QPainter::Antialiasing);
-        drawFaceText(p, *face, withFullWidthBlanks(shown_), baseline, surface_.width(), charExtra_,
-                     fromBgr(lit));
+
+    // Right-aligned, one character a position; a point lights the point of
+    // the character before it.
+    int k = keta_ - 1;
+    bool point = false;
+    for (qsizetype i = shown_.size() - 1; i >= 0 && k >= 0; --i) {
+        const QChar c = shown_.at(i);
+        if (!DegitSegments::takesPosition(degitStyle_, c)) {
+            point = true;
+            continue;
+        }
+        uint8_t segments = DegitSegments::segmentsOf(degitStyle_, c);
+        if (point) segments |= DegitSegments::Point;
+        point = false;
+        if (segments)
+            DegitSegments::drawPosition(surface_, QPoint(positionLeft(k, keta_, width), 0),
+                                        positionLayout(k), segments, fromBgr(lit).rgb());
+        --k;
     }
     update();
 }

@@ -10,10 +10,6 @@
 
 #include "platform/ScalarValue.h"
 
-namespace DegitFace {
-struct ScaledFace;
-}
-
 // A property set as a container stores it for one digit group: key and value
 // pairs, in store order. Keys are matched without regard to case.
 using DegitPropertySet = std::vector<std::pair<QString, ScalarValue>>;
@@ -137,8 +133,7 @@ class K_Degit : public QWidget {
         QSize size;
         uint32_t back = 0, unlit = 0;
         int keta = 0;
-        const DegitFace::ScaledFace* face = nullptr;
-        int charExtra = 0;
+        int style = 0;
         bool operator==(const UnlitLayerKey&) const = default;
     };
     QImage unlitLayer_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -31,6 +33,42 @@ std::string litPositions(const QImage& image, int keta, uint32_t lit) {
         out += hasLit ? 'L' : (onlyGrey ? '_' : '?');
     }
     return out;
+}
+
+// Every face at every size step, "-1.5" and "1234" after an unlit position,
+// zoomed without smoothing: with MILNEA_SCREENSHOT_DIR set, saved there.
+QImage digitSheet() {
+    constexpr int kZoom = 6;
+    std::vector<QImage> rows;
+    for (int16_t style : {0, 1, 2})
+        for (int16_t size : {0, 1, 2, 3}) {
+            K_Degit d;
+            d.setDegitStyle(style);
+            d.setDegitSize(size);
+            d.setKeta(5);
+            d.setValue(QStringLiteral("1234"));
+            QImage row(d.surface().width() * 2, d.surface().height(), QImage::Format_RGB32);
+            QPainter p(&row);
+            p.drawImage(0, 0, d.surface());
+            d.setValue(QStringLiteral("8.-5"));
+            p.drawImage(d.surface().width(), 0, d.surface());
+            p.end();
+            rows.push_back(row.scaled(row.size() * kZoom));
+        }
+    int width = 0, height = 0;
+    for (const QImage& r : rows) {
+        width = std::max(width, r.width());
+        height += r.height() + kZoom;
+    }
+    QImage sheet(width, height, QImage::Format_RGB32);
+    sheet.fill(Qt::black);
+    QPainter p(&sheet);
+    int y = 0;
+    for (const QImage& r : rows) {
+        p.drawImage(0, y, r);
+        y += r.height() + kZoom;
+    }
+    return sheet;
 }
 
 class K_DegitTest : public ::testing::Test {
@@ -248,15 +286,14 @@ TEST_F(K_DegitTest, EveryPositionShowsItsUnlitEightAtEverySizeStep) {
 }
 
 TEST_F(K_DegitTest, LitEightCoversTheUnlitEightExactly) {
-    // A lit "8" leaves none of the unlit colour visible in its position (beyond
-    // the blend of two antialiased edges, at most a quarter).
+    // A lit "8" leaves none of the unlit colour visible in its position.
     degit.setBackColor(0x000000);
     degit.setBaseForeColor(0x0000FF);
     degit.setDegitForeColor(0x00FF00);
     degit.ResetDegit(true);
     const QImage s = degit.surface();
     for (int y = 0; y < s.height(); ++y)
-        for (int x = 0; x < s.width(); ++x) ASSERT_LE(qRed(s.pixel(x, y)), 0x40) << x << "," << y;
+        for (int x = 0; x < s.width(); ++x) ASSERT_EQ(qRed(s.pixel(x, y)), 0) << x << "," << y;
 }
 
 TEST_F(K_DegitTest, WindowRepaintOnlyCopiesTheSurface) {
@@ -300,6 +337,80 @@ TEST_F(K_DegitTest, RedrawMatchesAFreshGroupAfterEveryChange) {
         apply(fresh, s);
         ASSERT_EQ(degit.surface(), fresh.surface())
             << "style " << s.style << " size " << s.size << " keta " << s.keta;
+    }
+}
+
+// The 8-connected regions of pixels of one colour: segments that touch, even
+// at a corner, count as one.
+int regionsOf(const QImage& img, QRgb colour) {
+    std::vector<bool> seen(static_cast<size_t>(img.width() * img.height()));
+    int regions = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            if ((img.pixel(x, y) & 0xFFFFFF) != (colour & 0xFFFFFF) ||
+                seen[static_cast<size_t>(y * img.width() + x)])
+                continue;
+            ++regions;
+            std::vector<QPoint> todo{{x, y}};
+            seen[static_cast<size_t>(y * img.width() + x)] = true;
+            while (!todo.empty()) {
+                const QPoint p = todo.back();
+                todo.pop_back();
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const QPoint q(p.x() + dx, p.y() + dy);
+                        if (!img.valid(q) || (img.pixel(q) & 0xFFFFFF) != (colour & 0xFFFFFF))
+                            continue;
+                        const auto i = static_cast<size_t>(q.y() * img.width() + q.x());
+                        if (!seen[i]) {
+                            seen[i] = true;
+                            todo.push_back(q);
+                        }
+                    }
+            }
+        }
+    return regions;
+}
+
+TEST_F(K_DegitTest, SegmentsAreCrispWithADarkGapAtEverySizeAndFace) {
+    // Hard edges: every pixel is background, unlit or lit, never a blend; and
+    // each of the seven segments stands apart, lit and unlit alike.
+    degit.setBackColor(0x000000);
+    degit.setBaseForeColor(0x0000FF);
+    degit.setDegitForeColor(0x00FF00);
+    const QRgb back = qRgb(0, 0, 0), unlit = qRgb(0xFF, 0, 0), lit = qRgb(0, 0xFF, 0);
+    for (int16_t style : {0, 1, 2})
+        for (int16_t size : {0, 1, 2, 3}) {
+            degit.setDegitStyle(style);
+            degit.setDegitSize(size);
+            degit.setKeta(1);
+            for (bool on : {false, true}) {
+                degit.ResetDegit(on);
+                const QImage s = degit.surface().convertToFormat(QImage::Format_RGB32);
+                for (int y = 0; y < s.height(); ++y)
+                    for (int x = 0; x < s.width(); ++x) {
+                        const QRgb c = s.pixel(x, y) | 0xFF000000;
+                        ASSERT_TRUE(c == back || c == unlit || c == lit)
+                            << style << "/" << size << " at " << x << "," << y;
+                    }
+                EXPECT_EQ(regionsOf(s, on ? lit : unlit), 7) << style << "/" << size << "/" << on;
+                EXPECT_EQ(regionsOf(s, on ? unlit : lit), 0) << style << "/" << size << "/" << on;
+            }
+            // "1" lights two segments, "-" one, each apart from the rest.
+            degit.setValue(QStringLiteral("1"));
+            EXPECT_EQ(regionsOf(degit.surface(), lit), 2) << style << "/" << size;
+            degit.setValue(QStringLiteral("-"));
+            EXPECT_EQ(regionsOf(degit.surface(), lit), 1) << style << "/" << size;
+        }
+}
+
+TEST_F(K_DegitTest, DigitSheetForTheEye) {
+    const QImage sheet = digitSheet();
+    EXPECT_FALSE(sheet.isNull());
+    const QByteArray dir = qgetenv("MILNEA_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        QDir().mkpath(QString::fromLocal8Bit(dir));
+        EXPECT_TRUE(sheet.save(QString::fromLocal8Bit(dir) + QStringLiteral("/digits_zoomed.png")));
     }
 }
 
