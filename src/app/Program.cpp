@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 
 #include "app/BoardLink.h"
 #include "app/TicketPreviewLink.h"
@@ -14,7 +15,9 @@
 #include "route/core/DataIo.h"
 #include "route/frmCtl.h"
 #include "settings/OptionsModel.h"
+#include "sound/mdlK_Tape.h"
 #include "sound/mdlSndAPI.h"
+#include "sound/speech/EspeakSpeechEngine.h"
 #include "ticket/TicketPreviewArea.h"
 
 #ifndef MILNEA_VERSION_MAJOR
@@ -25,7 +28,11 @@ Program::Program(Parts parts)
     : options_(std::make_unique<OptionsModel>(*services().clock)),
       data_(std::make_unique<DataIo>()),
       sound_(parts.sound ? std::move(parts.sound) : std::make_unique<mdlSndAPI>()),
-      tape_(std::make_unique<NoTapeLoader>()),
+      tape_(std::make_unique<mdlK_Tape>(TapePorts{
+          *sound_, parts.createSpeech ? std::move(parts.createSpeech) : [] {
+              return std::unique_ptr<SpeechEngine>(
+                  EspeakSpeechEngine::create(voiceSettingsPath()));
+          }})),
       seiriken_(std::make_unique<TicketPluginLibrary>()),
       board_(std::make_unique<Form1>(*options_)),
       link_(std::make_unique<BoardLink>(*board_)),
@@ -46,6 +53,11 @@ ProgramVersion Program::version() {
     return {MILNEA_VERSION_MAJOR, MILNEA_VERSION_MINOR, MILNEA_VERSION_PATCH};
 }
 
+QString Program::voiceSettingsPath() {
+    return QDir(services().app->executableFolder())
+        .filePath(services().app->executableName() + QStringLiteral(".voice.ini"));
+}
+
 void Program::start() {
     board_->Form_Load();
     board_->show();
@@ -58,9 +70,6 @@ void Program::showControlPanel() {
         std::make_unique<TicketPreviewLink>(*data_, *options_, *services().clock, *previewArea);
     ControlPanelPorts ports{*data_,  *options_, *sound_, *tape_, *board_,
                             *board_, *preview_, *link_,  *link_, version()};
-    ports.initSpeech = [this] { initSpeech(); };
-    ports.releaseSpeech = [this] { releaseSpeech(); };
-    ports.speechAvailable = [] { return false; };
     ports.saveIni = [this] { saveIni(); };
     ports.endProgram = endProgram_;
     ports.previewArea = previewArea;

@@ -10,7 +10,8 @@
 class BoardLink;
 class DataIo;
 class Form1;
-class NoTapeLoader;
+class SpeechEngine;
+class mdlK_Tape;
 class OptionsModel;
 class TicketPluginLibrary;
 class TicketPreviewLink;
@@ -25,6 +26,8 @@ class Program : public QObject {
         // Defaults: the GStreamer sound player and ending the event loop.
         std::unique_ptr<SoundPlayer> sound;
         std::function<void()> endProgram;
+        // Default: espeak-ng when its Japanese voice is installed.
+        std::function<std::unique_ptr<SpeechEngine>()> createSpeech;
     };
 
     explicit Program(Parts parts = {});
@@ -40,6 +43,10 @@ class Program : public QObject {
     frmCtl* panel() { return panel_.get(); }
     OptionsModel& options() { return *options_; }
     DataIo& data() { return *data_; }
+    mdlK_Tape& tape() { return *tape_; }
+
+    // The speech engine's own settings file, beside the program's.
+    static QString voiceSettingsPath();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -49,13 +56,11 @@ class Program : public QObject {
     // Parts of start-up and quit that later parts of the program fill in.
     void loadIni() {}
     void saveIni() {}
-    void initSpeech() {}
-    void releaseSpeech() {}
 
     std::unique_ptr<OptionsModel> options_;
     std::unique_ptr<DataIo> data_;
     std::unique_ptr<SoundPlayer> sound_;
-    std::unique_ptr<NoTapeLoader> tape_;
+    std::unique_ptr<mdlK_Tape> tape_;
     std::unique_ptr<TicketPluginLibrary> seiriken_;
     std::unique_ptr<TicketPreviewLink> preview_;
     std::unique_ptr<Form1> board_;

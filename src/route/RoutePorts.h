@@ -1,16 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "sound/TapeLoader.h"
 
-// Loads a route's broadcast data for the announcements. It deals with its own
-// failures and never stops route setting.
-class TapeLoader {
-  public:
-    virtual ~TapeLoader() = default;
-    virtual void LoadTapeData(const QString& folder, const QString& stem) = 0;
-};
-
-// Until announcements exist there is nothing to load.
+// For route setting without announcements.
 class NoTapeLoader : public TapeLoader {
   public:
     void LoadTapeData(const QString&, const QString&) override {}

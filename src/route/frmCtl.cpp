@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include "route/PanelFrame.h"
 #include "route/PanelPorts.h"
 #include "route/QuitSequence.h"
+#include "route/TapeOptions.h"
 #include "route/core/DataIo.h"
 #include "sound/SoundPlayer.h"
 
@@ -117,8 +119,8 @@ frmCtl::frmCtl(ControlPanelPorts ports, QWidget* parent)
                      p_.cells,
                      p_.board,
                      [this](bool enabled) { setPanelControlsEnabled(enabled); },
-                     {},  // the announcement group arrives with the announcements
-                     p_.speechAvailable,
+                     [this](bool enabled) { grpK_Tape->setEnabled(enabled); },
+                     [this] { return p_.tape.SpeechAvailable(); },
                      [this] { showStop(p_.data.StopIndex + 1); }}) {
     setObjectName(QStringLiteral("frmCtl"));
     setWindowTitle(QStringLiteral("集中操作盤"));
@@ -138,6 +140,7 @@ frmCtl::frmCtl(ControlPanelPorts ports, QWidget* parent)
     buildKeypadPanel();
     buildRightSide();
     buildPreviewToggle();
+    buildTapeGroup();
     setTooltips();
 
     shortcuts_ = new KeyboardShortcuts(
@@ -147,14 +150,17 @@ frmCtl::frmCtl(ControlPanelPorts ports, QWidget* parent)
     Form_Load();
 }
 
-frmCtl::~frmCtl() { qApp->removeEventFilter(shortcuts_); }
+frmCtl::~frmCtl() {
+    qApp->removeEventFilter(shortcuts_);
+    p_.tape.attachView({});
+}
 
 void frmCtl::watchKeysOf(QWidget* window) { shortcuts_->addWindow(window); }
 
 PanelFrame* frmCtl::addEntryPanel(int index) {
     auto* f = new PanelFrame(surface_);
     f->setObjectName(QStringLiteral("Frame1(%1)").arg(index));
-    f->setGeometry(0, 0, 133, kHeight);
+    f->setGeometry(0, 0, 133, kEntryHeight);
     Frame1[static_cast<size_t>(index)] = f;
     connect(f, &PanelFrame::backgroundDoubleClicked, this,
             [this, index] { Frame1_DblClick(index); });
@@ -322,6 +328,44 @@ void frmCtl::Check4_Click() {
                             : QStringLiteral("整理券プレビューを開きます"));
 }
 
+void frmCtl::buildTapeGroup() {
+    auto* g = new QGroupBox(QString::fromUtf8(mdlK_Tape::kUnavailableCaption), surface_);
+    g->setObjectName(QStringLiteral("grpK_Tape"));
+    g->setGeometry(4, kEntryHeight + 2, kWidth - 8, kTapeRowHeight - 6);
+    g->setStyleSheet(QStringLiteral(
+        "QGroupBox { color: white; border: 1px solid #606060; margin-top: 6px; }"
+        "QGroupBox:disabled { color: #808080; }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }"));
+    grpK_Tape = g;
+    struct Key {
+        QPushButton* frmCtl::*member;
+        const char* name;
+        const char* caption;
+        void (frmCtl::*click)();
+    };
+    static constexpr Key kKeys[4] = {
+        {&frmCtl::cmdTapeBack, "cmdTapeBack", "戻し", &frmCtl::cmdTapeBack_Click},
+        {&frmCtl::cmdTapeNext, "cmdTapeNext", "送り", &frmCtl::cmdTapeNext_Click},
+        {&frmCtl::cmdTapeStop, "cmdTapeStop", "■", &frmCtl::cmdTapeStop_Click},
+        {&frmCtl::cmdTapeSet, "cmdTapeSet", "調整", &frmCtl::cmdTapeSet_Click},
+    };
+    const int w = (g->width() - 10 - 3 * 6) / 4;
+    for (int i = 0; i < 4; ++i) {
+        QPushButton* b = button(g, QLatin1String(kKeys[i].name), QString::fromUtf8(kKeys[i].caption),
+                                {5 + i * (w + 6), 12, w, 24});
+        b->setEnabled(false);
+        connect(b, &QPushButton::clicked, this, kKeys[i].click);
+        this->*kKeys[i].member = b;
+    }
+    p_.tape.attachView({[this](bool on) { grpK_Tape->setEnabled(on); },
+                        [this](const QString& caption) { grpK_Tape->setTitle(caption); },
+                        [this](bool on) {
+                            for (QPushButton* b :
+                                 {cmdTapeBack, cmdTapeNext, cmdTapeStop, cmdTapeSet})
+                                b->setEnabled(on);
+                        }});
+}
+
 void frmCtl::setTooltips() {
     for (int k = 0; k < kKeyCount; ++k) {
         const Target t = k <= 9 ? static_cast<Target>(static_cast<int>(Target::Digit0) + k)
@@ -341,7 +385,7 @@ void frmCtl::Form_Load() {
         keyRegions_[static_cast<size_t>(i)] = shape;
         CommandButton1[static_cast<size_t>(i)]->setMask(shape);
     }
-    if (p_.initSpeech) p_.initSpeech();
+    p_.tape.InitSpeech();
 }
 
 void frmCtl::closeEvent(QCloseEvent* event) {
@@ -355,7 +399,7 @@ void frmCtl::closeEvent(QCloseEvent* event) {
     // A shape given to a widget is the toolkit's; only our copies go.
     steps.releaseKeyRegions = [this] { keyRegions_.fill(QRegion()); };
     steps.closeAllSounds = [this] { p_.sound.CloseAllSounds(); };
-    steps.releaseSpeech = p_.releaseSpeech;
+    steps.releaseSpeech = [this] { p_.tape.ReleaseSpeech(); };
     steps.saveIni = p_.saveIni;
     steps.endProgram = p_.endProgram;
     runQuitSteps(steps);
@@ -424,6 +468,20 @@ void frmCtl::Command8_Click() {
     services().dialogs->Call_dlg110(this, 1, text);
     p_.board.setBoardEnabled(true);
 }
+
+void frmCtl::cmdTapeNext_Click() {
+    p_.tape.TapeNext(tapeSoundOptions(p_.options));
+    if (p_.tape.GetStepFlag(p_.tape.GetTapePos()) == 1) Command2_Click(1);
+}
+
+void frmCtl::cmdTapeBack_Click() {
+    p_.tape.TapeBack(tapeSoundOptions(p_.options));
+    if (p_.tape.GetStepFlag(p_.tape.GetTapePos()) == 1) Command2_Click(0);
+}
+
+void frmCtl::cmdTapeStop_Click() { p_.tape.StopSpeech(); }
+
+void frmCtl::cmdTapeSet_Click() { p_.tape.ShowSpeechSettings(this); }
 
 void frmCtl::enableAfterRoute() {
     for (QPushButton* b : Command2) b->setEnabled(true);

@@ -12,9 +12,11 @@
 #include "route/RouteSetting.h"
 #include "route/Stepping.h"
 #include "route/VersionText.h"
+#include "sound/mdlK_Tape.h"
 
 class QAbstractButton;
 class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -27,7 +29,7 @@ struct ControlPanelPorts {
     DataIo& data;
     OptionsModel& options;
     SoundPlayer& sound;
-    TapeLoader& tape;
+    mdlK_Tape& tape;
     BoardCells& cells;
     StopNameDisplay& strip;
     TicketPreview& preview;
@@ -40,9 +42,6 @@ struct ControlPanelPorts {
     // The ticket preview area; the panel takes it over and shows it to the
     // right of its designed width when Check4 opens it.
     QWidget* previewArea = nullptr;
-    std::function<void()> initSpeech = {};
-    std::function<void()> releaseSpeech = {};
-    std::function<bool()> speechAvailable = {};
     std::function<void()> saveIni = {};
     // Ends the program at once; the last step of the quit.
     std::function<void()> endProgram = {};
@@ -56,7 +55,9 @@ class frmCtl : public QWidget {
   public:
     static constexpr int kKeyCount = 12;
     static constexpr int kWidth = 353;   // 5295 twips
-    static constexpr int kHeight = 173;  // 2595 twips
+    static constexpr int kEntryHeight = 173;  // 2595 twips: the entry panels
+    static constexpr int kTapeRowHeight = 48;  // the announcement group below them
+    static constexpr int kHeight = kEntryHeight + kTapeRowHeight;
     // With the ticket preview open: 9000 twips outer width, 5385 with it hidden.
     static constexpr int kOpenWidth = kWidth + (9000 - 5385) / 15;
 
@@ -78,6 +79,10 @@ class frmCtl : public QWidget {
     void Command8_Click();
     // Opens (checked) or hides the ticket preview area.
     void Check4_Click();
+    void cmdTapeNext_Click();
+    void cmdTapeBack_Click();
+    void cmdTapeStop_Click();
+    void cmdTapeSet_Click();
 
     RouteEntry& entry() { return entry_; }
     const RouteEntry& entry() const { return entry_; }
@@ -98,6 +103,7 @@ class frmCtl : public QWidget {
     void buildListPanel();
     void buildRightSide();
     void buildPreviewToggle();
+    void buildTapeGroup();
     void setTooltips();
     void refreshDisplays();
     void enableAfterRoute();
@@ -140,4 +146,9 @@ class frmCtl : public QWidget {
     QPushButton* Command4 = nullptr;
     QPushButton* Command8 = nullptr;
     QPushButton* Check4 = nullptr;
+    QGroupBox* grpK_Tape = nullptr;
+    QPushButton* cmdTapeBack = nullptr;
+    QPushButton* cmdTapeNext = nullptr;
+    QPushButton* cmdTapeStop = nullptr;
+    QPushButton* cmdTapeSet = nullptr;
 };

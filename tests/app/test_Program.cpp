@@ -54,7 +54,9 @@ struct ProgramTest : ::testing::Test {
         services().waiter = &waiter;
         auto s = std::make_unique<CountingSound>();
         sound = s.get();
-        program = std::make_unique<Program>(Program::Parts{std::move(s), [this] { ++ended; }});
+        // No speech engine: these tests are about the windows.
+        program = std::make_unique<Program>(
+            Program::Parts{std::move(s), [this] { ++ended; }, [] { return nullptr; }});
         writeBytes(dir.filePath("12.hy3"), FareFile::encode(makeRoute(4)));
         program->options().set(opt::Text2_0, dir.path());
         program->options().set(opt::txtSelectSound_1, "key.wav");

@@ -22,6 +22,7 @@
 #include "route/core/RouteMessages.h"
 #include "route/frmCtl.h"
 #include "settings/OptionsModel.h"
+#include "support/RecordingSpeech.h"
 #include "support/TestServices.h"
 
 namespace {
@@ -34,13 +35,21 @@ struct ControlPanelTest : ::testing::Test {
     DataIo data;
     OptionsModel options{fakes.clock};
     RecordingSound sound;
-    NoTapeLoader tape;
+    int speechStarted = 0;
+    RecordingSpeech* speech = nullptr;  // owned by the tape module
+    bool speechInstalled = true;
+    mdlK_Tape tape{TapePorts{sound, [this]() -> std::unique_ptr<SpeechEngine> {
+                                 if (!speechInstalled) return nullptr;
+                                 ++speechStarted;
+                                 auto s = std::make_unique<RecordingSpeech>(&log.calls);
+                                 speech = s.get();
+                                 return s;
+                             }}};
     RecordingCells cells;
     RecordingStrip strip;
     RecordingPreview preview;
     RecordingBoardWindow board;
     RecordingScroll scroll;
-    int speechStarted = 0;
     std::function<void()> openOptions;
     std::unique_ptr<frmCtl> panel;
 
@@ -55,8 +64,6 @@ struct ControlPanelTest : ::testing::Test {
         ControlPanelPorts ports{data,  options, sound, tape,   cells,
                                 strip, preview, board, scroll, ProgramVersion{2, 3, 14}};
         ports.openOptions = openOptions;
-        ports.initSpeech = [this] { ++speechStarted; };
-        ports.releaseSpeech = [this] { log.calls << "release speech"; };
         ports.saveIni = [this] { log.calls << "save settings"; };
         ports.endProgram = [this] { log.calls << "end"; };
         panel = std::make_unique<frmCtl>(std::move(ports));
@@ -81,7 +88,8 @@ struct ControlPanelTest : ::testing::Test {
 
 TEST_F(ControlPanelTest, WindowAndControlsAsTheOperatorKnowsThem) {
     EXPECT_EQ(panel->windowTitle(), "集中操作盤");
-    EXPECT_EQ(panel->size(), QSize(353, 173));
+    // 5295 x 2595 twips, and a row below for the announcement group.
+    EXPECT_EQ(panel->size(), QSize(353, 173 + 48));
     EXPECT_EQ(panel->minimumSize(), panel->maximumSize());
     const Qt::WindowFlags f = panel->windowFlags();
     EXPECT_EQ(f & Qt::WindowType_Mask, Qt::Tool);  // kept out of the task bar
@@ -98,7 +106,9 @@ TEST_F(ControlPanelTest, WindowAndControlsAsTheOperatorKnowsThem) {
         {"Command1(0)", "リセット"},    {"Command1(1)", "リセット"},
         {"Command2(0)", "データ戻し"},  {"Command2(1)", "データ送り"},
         {"Check1", "表示消去"},         {"Command4", "設定..."},
-        {"Command8", "ﾊﾞｰｼﾞｮﾝ"},
+        {"Command8", "ﾊﾞｰｼﾞｮﾝ"},       {"cmdTapeBack", "戻し"},
+        {"cmdTapeNext", "送り"},        {"cmdTapeStop", "■"},
+        {"cmdTapeSet", "調整"},
     };
     for (const Named& n : buttons) {
         auto* b = find<QPushButton>(n.name);

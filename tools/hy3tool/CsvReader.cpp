@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/Cp932.h"
+#include "platform/FileText.h"
 
 namespace {
 constexpr qint64 kBlockBytes = 64 * 1024;
@@ -22,24 +23,7 @@ qsizetype lastLineBreak(const QByteArray& bytes) {
 
 CsvReader::CsvReader(QIODevice& device, Encoding encoding) : device_(device), encoding_(encoding) {}
 
-bool CsvReader::isUtf8(QIODevice& device) {
-    auto valid = [](const QByteArray& bytes) {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-        const QString ignored = utf8(bytes);  // the decoder runs only when its result is taken
-        return !utf8.hasError();
-    };
-    QByteArray pending;
-    for (bool first = true;; first = false) {
-        const QByteArray more = device.read(kBlockBytes);
-        if (first && more.startsWith(kBom)) return true;
-        if (more.isEmpty()) return valid(pending);
-        pending += more;
-        const qsizetype cut = lastLineBreak(pending);
-        if (cut < 0) continue;
-        if (!valid(pending.left(cut + 1))) return false;
-        pending.remove(0, cut + 1);
-    }
-}
+bool CsvReader::isUtf8(QIODevice& device) { return FileText::isUtf8(device); }
 
 QString CsvReader::decodeBlock(const QByteArray& bytes) {
     const int firstLine = decodedLines_;

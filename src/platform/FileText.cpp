@@ -1,0 +1,48 @@
+#include "FileText.h"
+
+#include <QStringDecoder>
+#include <algorithm>
+
+#include "Cp932.h"
+
+namespace FileText {
+
+namespace {
+constexpr qint64 kBlockBytes = 64 * 1024;
+const QByteArray kBom("\xEF\xBB\xBF");
+
+bool validUtf8(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    const QString ignored = utf8(bytes);  // the decoder runs only when its result is taken
+    return !utf8.hasError();
+}
+
+// CR and LF are never part of a multi-byte character in UTF-8 or code page
+// 932, so text can be cut after either and each piece checked alone.
+qsizetype lastLineBreak(const QByteArray& bytes) {
+    return std::max(bytes.lastIndexOf('\n'), bytes.lastIndexOf('\r'));
+}
+}  // namespace
+
+bool isUtf8(const QByteArray& bytes) { return bytes.startsWith(kBom) || validUtf8(bytes); }
+
+bool isUtf8(QIODevice& device) {
+    QByteArray pending;
+    for (bool first = true;; first = false) {
+        const QByteArray more = device.read(kBlockBytes);
+        if (first && more.startsWith(kBom)) return true;
+        if (more.isEmpty()) return validUtf8(pending);
+        pending += more;
+        const qsizetype cut = lastLineBreak(pending);
+        if (cut < 0) continue;
+        if (!validUtf8(pending.left(cut + 1))) return false;
+        pending.remove(0, cut + 1);
+    }
+}
+
+QString decode(const QByteArray& bytes) {
+    if (bytes.startsWith(kBom)) return QString::fromUtf8(bytes.mid(kBom.size()));
+    return validUtf8(bytes) ? QString::fromUtf8(bytes) : Cp932::decode(bytes);
+}
+
+}  // namespace FileText

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+class QWidget;
+
+// The text-to-speech engine behind the announcements: speak, stop, a state
+// value and the engine's own settings dialog.
+class SpeechEngine {
+  public:
+    // The state value.
+    enum State : int32_t {
+        Idle = 0,
+        Speaking = 1,  // a line is being made or played
+        // The engine itself is still starting (loading its voice and dictionary)
+        // and cannot take a line yet; a line given now is dropped by the
+        // program's second stop rather than spoken late.
+        Starting = -1,
+    };
+
+    virtual ~SpeechEngine() = default;
+    // Starts speaking the text and returns at once; speech already going on stops first.
+    virtual void Speak(const QString& text) = 0;
+    // Ends any speech at once.
+    virtual void StopSpeaking() = 0;
+    virtual int32_t StateValue() const = 0;
+    // Modal, owned by the given window, with the given title.
+    virtual void ShowSettingsDialog(QWidget* owner, const QString& title) = 0;
+};

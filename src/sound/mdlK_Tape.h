@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "sound/SpeechEngine.h"
+#include "sound/TapeFile.h"
+#include "sound/TapeLoader.h"
+
+class QWidget;
+class SoundPlayer;
+
+using TapeLine = TapeFile::Line;
+
+// The options an announcement press reads, taken as they stand at the press.
+struct TapeSoundOptions {
+    bool alwaysFirstSound = false;  // Option2(2): always play txtSelectSound(3) going forward
+    bool waitForSound = false;      // Option7(0): speak only when the sound has ended
+    std::array<QString, 4> files;   // txtSelectSound(3) to txtSelectSound(6)
+};
+
+// The announcement frame grpK_Tape of the control panel and its four buttons.
+struct TapeGroupView {
+    std::function<void(bool)> setGroupEnabled;
+    std::function<void(const QString&)> setGroupCaption;
+    std::function<void(bool)> setButtonsEnabled;
+};
+
+struct TapePorts {
+    SoundPlayer& sound;
+    // Makes the speech engine; none (or an empty function) when there is none.
+    std::function<std::unique_ptr<SpeechEngine>()> createEngine = {};
+    // The operating system's name as the helper library gives it.
+    std::function<QString()> osName = {};
+};
+
+// The announcement tape: the route's broadcast data, stepped through line by
+// line, each line spoken after its sound.
+class mdlK_Tape : public TapeLoader {
+  public:
+    static constexpr const char* kAvailableCaption = "音合使用可";
+    static constexpr const char* kUnavailableCaption = "音合使用不可";
+    static constexpr const char* kSettingsTitle = "音声の調節";
+
+    explicit mdlK_Tape(TapePorts ports);
+    ~mdlK_Tape() override;
+
+    void attachView(TapeGroupView view) { view_ = std::move(view); }
+
+    void InitSpeech();
+    // Drops the engine; speech stops with it.
+    void ReleaseSpeech();
+    void LoadTapeData(const QString& folder, const QString& stem) override;
+    void TapeNext(const TapeSoundOptions& options);
+    void TapeBack(const TapeSoundOptions& options);
+    void SpeakTapeLine(int32_t i);
+    void StopSpeech();
+    void ShowSpeechSettings(QWidget* owner);
+
+    int32_t GetTapePos() const { return TapePos_; }
+    int32_t GetTapeCount() const { return TapeCount_; }
+    int16_t GetStepFlag(int32_t i) const;
+    int16_t GetSoundFlag(int32_t i) const;
+    bool SpeechAvailable() const { return SpeechAvailable_; }
+    // Lines 1 to TapeCount are TapeList()[0] to [TapeCount - 1].
+    const std::vector<TapeLine>& TapeList() const { return TapeList_; }
+    SpeechEngine* Speech() const { return Speech_.get(); }
+
+  private:
+    bool onVista() const;
+    void load(const QString& path);
+    // The sound of a sound flag: 1, 2, 3 choose txtSelectSound(4), (5), (6).
+    static QString flagSound(const TapeSoundOptions& options, int16_t flag);
+    void setGroupEnabled(bool enabled);
+
+    TapePorts p_;
+    TapeGroupView view_;
+    std::vector<TapeLine> TapeList_;
+    int32_t TapeCount_ = 0;
+    int32_t TapePos_ = 0;
+    bool SpeechAvailable_ = false;
+    std::unique_ptr<SpeechEngine> Speech_;
+};

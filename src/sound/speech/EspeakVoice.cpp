@@ -1,0 +1,90 @@
+#include "EspeakVoice.h"
+
+#include <espeak-ng/speak_lib.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <atomic>
+
+#include "KanaReader.h"
+#include "SpeechText.h"
+
+namespace {
+
+constexpr int kBufferMs = 40;  // a piece of speech handed over at a time
+constexpr int kDontExit = 0x8000;  // espeakINITIALIZE_DONT_EXIT: fail instead of exiting
+
+std::atomic<bool> voiceExists{false};
+// The sink of the synthesis running now (one voice, one thread).
+const EspeakVoice::Sink* currentSink = nullptr;
+bool stoppedBySink = false;
+
+QStringList dataFolders() {
+    return {QStringLiteral("/usr/lib/x86_64-linux-gnu/espeak-ng-data"),
+            QStringLiteral("/usr/lib/espeak-ng-data"), QStringLiteral("/usr/share/espeak-ng-data")};
+}
+
+}  // namespace
+
+bool EspeakVoice::installed() {
+    for (const QString& folder : dataFolders()) {
+        const QDir dir(folder);
+        if (QFileInfo(dir.filePath(QStringLiteral("ja_dict"))).isFile() &&
+            QFileInfo(dir.filePath(QStringLiteral("phontab"))).isFile())
+            return true;
+    }
+    return false;
+}
+
+std::unique_ptr<EspeakVoice> EspeakVoice::create() {
+    if (!installed()) return nullptr;
+    bool expected = false;
+    if (!voiceExists.compare_exchange_strong(expected, true)) return nullptr;
+    const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, kBufferMs, nullptr, kDontExit);
+    if (rate <= 0 || espeak_SetVoiceByName("ja") != EE_OK) {
+        if (rate > 0) espeak_Terminate();
+        voiceExists = false;
+        return nullptr;
+    }
+    espeak_SetSynthCallback(reinterpret_cast<t_espeak_callback*>(&EspeakVoice::onSamples));
+    return std::unique_ptr<EspeakVoice>(new EspeakVoice(rate, std::make_unique<KanaReader>()));
+}
+
+EspeakVoice::EspeakVoice(int sampleRate, std::unique_ptr<KanaReader> reader)
+    : sampleRate_(sampleRate), reader_(std::move(reader)) {}
+
+EspeakVoice::~EspeakVoice() {
+    espeak_Terminate();
+    voiceExists = false;
+}
+
+bool EspeakVoice::readsKanji() const { return reader_->isLoaded(); }
+
+QString EspeakVoice::spokenForm(const QString& text) const {
+    // Width folding first, so that the dictionary sees digits and kana as it knows them.
+    return SpeechText::normalise(reader_->reading(text.normalized(QString::NormalizationForm_KC)));
+}
+
+int EspeakVoice::onSamples(short* wav, int count, void*) {
+    if (!wav || count <= 0 || !currentSink) return 0;
+    if (!(*currentSink)(wav, count)) {
+        stoppedBySink = true;
+        return 1;  // abort the synthesis
+    }
+    return 0;
+}
+
+bool EspeakVoice::synthesise(const QString& text, const VoiceSettings& voice, const Sink& sink) {
+    const QByteArray utf8 = spokenForm(text).toUtf8();
+    if (utf8.isEmpty()) return true;
+    const VoiceSettings v = voice.clamped();
+    espeak_SetParameter(espeakRATE, v.rate, 0);
+    espeak_SetParameter(espeakPITCH, v.pitch, 0);
+    espeak_SetParameter(espeakVOLUME, v.volume, 0);
+    currentSink = &sink;
+    stoppedBySink = false;
+    const espeak_ERROR result = espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0,
+                                             POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+    currentSink = nullptr;
+    return result == EE_OK && !stoppedBySink;
+}

@@ -1,0 +1,69 @@
+#include "SpeechText.h"
+
+#include <QList>
+
+namespace SpeechText {
+
+namespace {
+
+// Marks after which the synthesiser should pause, as it knows them.
+QString clauseMark(char32_t c) {
+    switch (c) {
+        case U'。':
+        case U'．':
+        case U'!':
+        case U'?':
+        case U'…':
+            return QStringLiteral(". ");
+        case U'、':
+        case U'，':
+        case U',':
+        case U';':
+        case U':':
+        case U'「':
+        case U'」':
+        case U'『':
+        case U'』':
+        case U'【':
+        case U'】':
+        case U'(':
+        case U')':
+        case U'〈':
+        case U'〉':
+        case U'《':
+        case U'》':
+            return QStringLiteral(", ");
+        case U'・':
+        case U'/':
+        case U'\u3000':
+            return QStringLiteral(" ");
+        case U'〜':
+        case U'~':
+            return QStringLiteral("ー");
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+QString normalise(const QString& text) {
+    const QString folded = text.normalized(QString::NormalizationForm_KC);
+    QString out;
+    out.reserve(folded.size() + 8);
+    for (const char32_t c : folded.toUcs4()) {
+        if (c < 0x20 || c == 0x7F || c == 0xFFFD) {
+            if (c == '\t' || c == '\n' || c == '\r') out += ' ';
+            continue;
+        }
+        const QString mark = clauseMark(c);
+        if (!mark.isEmpty()) {
+            out += mark;
+            continue;
+        }
+        out += QString::fromUcs4(&c, 1);
+    }
+    return out.simplified();
+}
+
+}  // namespace SpeechText

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// Text as the speech synthesiser is given it.
+namespace SpeechText {
+
+// Width variants folded (full-width digits and letters, half-width kana), and
+// Japanese punctuation turned into the clause marks the synthesiser pauses at,
+// so that every clause of a line is spoken. Control characters, NULs and
+// undecodable bytes are dropped.
+QString normalise(const QString& text);
+
+}  // namespace SpeechText

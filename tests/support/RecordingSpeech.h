@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QStringList>
+
+#include "sound/SpeechEngine.h"
+
+// A speech engine that records what it is asked: "speak <text>", "stop",
+// "settings <title>", and "release speech" when it is dropped.
+class RecordingSpeech : public SpeechEngine {
+  public:
+    explicit RecordingSpeech(QStringList* log = nullptr) : log_(log) {}
+    ~RecordingSpeech() override { record(QStringLiteral("release speech")); }
+
+    QStringList calls;
+    int32_t state = Idle;           // what the state value reads after a speak
+    QWidget* settingsOwner = nullptr;
+
+    void Speak(const QString& text) override { record(QStringLiteral("speak ") + text); }
+    void StopSpeaking() override { record(QStringLiteral("stop")); }
+    int32_t StateValue() const override { return state; }
+    void ShowSettingsDialog(QWidget* owner, const QString& title) override {
+        settingsOwner = owner;
+        record(QStringLiteral("settings ") + title);
+    }
+    // What was spoken, in order.
+    QStringList spoken() const {
+        QStringList s;
+        for (const QString& c : calls)
+            if (c.startsWith(QStringLiteral("speak "))) s << c.mid(6);
+        return s;
+    }
+
+  private:
+    void record(const QString& c) {
+        calls << c;
+        if (log_) *log_ << c;
+    }
+    QStringList* log_;
+};
