@@ -1,7 +1,9 @@
 #include "VoiceSettings.h"
 
+#include <QFile>
 #include <QSettings>
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 int readInt(const QSettings& s, const char* key, int fallback) {
@@ -26,12 +28,26 @@ VoiceSettings VoiceSettings::load(const QString& path) {
 }
 
 bool VoiceSettings::save(const QString& path) const {
-    // QSettings writes through a temporary file and renames it over the old one.
-    QSettings s(path, QSettings::IniFormat);
-    const VoiceSettings v = clamped();
-    s.setValue(QStringLiteral("voice/rate"), v.rate);
-    s.setValue(QStringLiteral("voice/pitch"), v.pitch);
-    s.setValue(QStringLiteral("voice/volume"), v.volume);
-    s.sync();
-    return s.status() == QSettings::NoError;
+    // Written anew beside the old file and renamed over it: a file that could
+    // not be read is replaced, and a failed write leaves the old one.
+    const QString temporary = path + QStringLiteral(".tmp");
+    QFile::remove(temporary);
+    {
+        QSettings s(temporary, QSettings::IniFormat);
+        const VoiceSettings v = clamped();
+        s.setValue(QStringLiteral("voice/rate"), v.rate);
+        s.setValue(QStringLiteral("voice/pitch"), v.pitch);
+        s.setValue(QStringLiteral("voice/volume"), v.volume);
+        s.sync();
+        if (s.status() != QSettings::NoError) {
+            QFile::remove(temporary);
+            return false;
+        }
+    }
+    if (std::rename(QFile::encodeName(temporary).constData(),
+                    QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(temporary);
+        return false;
+    }
+    return true;
 }

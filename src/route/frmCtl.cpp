@@ -351,19 +351,19 @@ void frmCtl::buildTapeGroup() {
     };
     const int w = (g->width() - 10 - 3 * 6) / 4;
     for (int i = 0; i < 4; ++i) {
-        QPushButton* b = button(g, QLatin1String(kKeys[i].name), QString::fromUtf8(kKeys[i].caption),
-                                {5 + i * (w + 6), 12, w, 24});
+        QPushButton* b = button(g, QLatin1String(kKeys[i].name),
+                                QString::fromUtf8(kKeys[i].caption), {5 + i * (w + 6), 12, w, 24});
         b->setEnabled(false);
         connect(b, &QPushButton::clicked, this, kKeys[i].click);
         this->*kKeys[i].member = b;
     }
-    p_.tape.attachView({[this](bool on) { grpK_Tape->setEnabled(on); },
-                        [this](const QString& caption) { grpK_Tape->setTitle(caption); },
-                        [this](bool on) {
-                            for (QPushButton* b :
-                                 {cmdTapeBack, cmdTapeNext, cmdTapeStop, cmdTapeSet})
-                                b->setEnabled(on);
-                        }});
+    p_.tape.attachView(
+        {[this](bool on) { grpK_Tape->setEnabled(on); },
+         [this](const QString& caption) { grpK_Tape->setTitle(caption); },
+         [this](bool on) {
+             for (QPushButton* b : {cmdTapeBack, cmdTapeNext, cmdTapeStop, cmdTapeSet})
+                 b->setEnabled(on);
+         }});
 }
 
 void frmCtl::setTooltips() {

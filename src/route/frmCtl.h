@@ -55,7 +55,7 @@ class frmCtl : public QWidget {
   public:
     static constexpr int kKeyCount = 12;
     static constexpr int kWidth = 353;   // 5295 twips
-    static constexpr int kEntryHeight = 173;  // 2595 twips: the entry panels
+    static constexpr int kEntryHeight = 173;   // 2595 twips: the entry panels
     static constexpr int kTapeRowHeight = 48;  // the announcement group below them
     static constexpr int kHeight = kEntryHeight + kTapeRowHeight;
     // With the ticket preview open: 9000 twips outer width, 5385 with it hidden.

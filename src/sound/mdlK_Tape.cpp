@@ -68,8 +68,9 @@ void mdlK_Tape::load(const QString& path) {
 }
 
 int16_t mdlK_Tape::GetStepFlag(int32_t i) const {
-    return i >= 1 && i <= TapeCount_ && size_t(i) <= TapeList_.size() ? TapeList_[size_t(i - 1)].StepFlag
-                                                                       : 0;
+    return i >= 1 && i <= TapeCount_ && size_t(i) <= TapeList_.size()
+               ? TapeList_[size_t(i - 1)].StepFlag
+               : 0;
 }
 
 int16_t mdlK_Tape::GetSoundFlag(int32_t i) const {

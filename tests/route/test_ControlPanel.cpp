@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -14,6 +15,7 @@
 
 #include "PanelFakes.h"
 #include "controls/ChimeiCtl_A.h"
+#include "platform/Cp932.h"
 #include "platform/Failure.h"
 #include "platform/dialogs/Dlg110Dialog.h"
 #include "route/KeyboardShortcuts.h"
@@ -106,7 +108,7 @@ TEST_F(ControlPanelTest, WindowAndControlsAsTheOperatorKnowsThem) {
         {"Command1(0)", "リセット"},    {"Command1(1)", "リセット"},
         {"Command2(0)", "データ戻し"},  {"Command2(1)", "データ送り"},
         {"Check1", "表示消去"},         {"Command4", "設定..."},
-        {"Command8", "ﾊﾞｰｼﾞｮﾝ"},       {"cmdTapeBack", "戻し"},
+        {"Command8", "ﾊﾞｰｼﾞｮﾝ"},        {"cmdTapeBack", "戻し"},
         {"cmdTapeNext", "送り"},        {"cmdTapeStop", "■"},
         {"cmdTapeSet", "調整"},
     };
@@ -507,6 +509,90 @@ TEST(VersionBox, TextEndsWithTheYearInFourDigitsAndShowsWithoutCarriageReturns) 
     EXPECT_FALSE(box.textLabel()->text().contains('\r'));
     EXPECT_EQ(box.textLabel()->text().count('\n'), 4);
     EXPECT_TRUE(box.isModal());
+}
+
+// The announcement group: a broadcast data file of three lines, the first and
+// the last of which move the board with them.
+struct ControlPanelTapeTest : ControlPanelTest {
+    QTemporaryDir dir;
+    QString folder() const { return dir.path() + "/"; }
+    void writeTape(const QString& stem, const QString& lines) {
+        writeBytes(folder() + stem + "tp.csv", Cp932::encode(lines));
+    }
+    void enterRoute(std::initializer_list<int> route, int section) {
+        panel->CommandButton1_Click(RouteEntry::kRouteKey);
+        for (int d : route) panel->CommandButton1_Click(d);
+        panel->CommandButton1_Click(RouteEntry::kSectionKey);
+        panel->CommandButton1_Click(section);
+        panel->Command1_Click(1);
+    }
+};
+
+TEST_F(ControlPanelTapeTest, ButtonsSpeakTheLinesAndStepTheBoardWhereTheySay) {
+    EXPECT_EQ(panel->grpK_Tape->title(), "音合使用可");
+    EXPECT_TRUE(panel->grpK_Tape->isEnabled());
+    EXPECT_FALSE(panel->cmdTapeNext->isEnabled());
+
+    setRoute(5, 0);
+    writeTape("12", "次は一丁目です,1,0\r\n発車します,0,0\r\n次は終点です,1,0\r\n");
+    tape.LoadTapeData(folder(), "12");
+    for (QPushButton* b :
+         {panel->cmdTapeBack, panel->cmdTapeNext, panel->cmdTapeStop, panel->cmdTapeSet})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+
+    const auto press = [&](QPushButton* b) {
+        b->click();
+        return std::pair{speech->spoken().isEmpty() ? QString() : speech->spoken().last(),
+                         int(data.StopIndex)};
+    };
+    using Step = std::pair<QString, int>;
+    EXPECT_EQ(press(panel->cmdTapeNext), Step("次は一丁目です", 1));
+    EXPECT_EQ(press(panel->cmdTapeNext), Step("発車します", 1));
+    EXPECT_EQ(press(panel->cmdTapeNext), Step("次は終点です", 2));
+    // At the end nothing more is said, yet the last line's flag steps the board again.
+    EXPECT_EQ(press(panel->cmdTapeNext), Step("次は終点です", 3));
+    EXPECT_EQ(speech->spoken().size(), 3);
+    EXPECT_EQ(press(panel->cmdTapeBack), Step("発車します", 3));
+    EXPECT_EQ(press(panel->cmdTapeBack), Step("次は一丁目です", 2));
+
+    speech->calls.clear();
+    panel->cmdTapeStop->click();
+    EXPECT_EQ(speech->calls, QStringList({"stop"}));
+    panel->cmdTapeSet->click();
+    EXPECT_EQ(speech->calls.last(), "settings 音声の調節");
+    EXPECT_EQ(speech->settingsOwner, panel.get());
+}
+
+TEST_F(ControlPanelTapeTest, RouteSettingWithoutBroadcastDataStillShowsTheFares) {
+    options.setText("Text2(0)", dir.path());
+    options.setText("Text2(1)", dir.path());
+    writeBytes(folder() + "12.hy3", FareFile::encode(makeRoute(4)));
+    writeBytes(folder() + "3.hy3", FareFile::encode(makeRoute(4)));
+    writeTape("12", "a,0,0\r\nb,0,0\r\n");
+    enterRoute({1, 2}, 1);
+    EXPECT_TRUE(panel->grpK_Tape->isEnabled());
+    EXPECT_EQ(tape.GetTapeCount(), 2);
+
+    enterRoute({3}, 1);  // no 3tp.csv
+    EXPECT_FALSE(panel->grpK_Tape->isEnabled());
+    EXPECT_EQ(tape.GetTapeCount(), 2);
+    EXPECT_EQ(tape.TapeList().at(1).Text, "b");
+    EXPECT_EQ(cells.at(1), "11");
+    EXPECT_EQ(strip.names.last(), "停留所1");
+    EXPECT_TRUE(fakes.messages.shown.empty());
+}
+
+TEST_F(ControlPanelTapeTest, DisplayClearHoldsTheGroupAndGivesItBackOnlyWithSpeech) {
+    for (const bool installed : {true, false}) {
+        speechInstalled = installed;
+        make();
+        EXPECT_EQ(panel->grpK_Tape->title(), installed ? "音合使用可" : "音合使用不可");
+        setRoute(3, 0);
+        panel->Check1->click();
+        EXPECT_FALSE(panel->grpK_Tape->isEnabled());
+        panel->Check1->click();
+        EXPECT_EQ(panel->grpK_Tape->isEnabled(), installed);
+    }
 }
 
 }  // namespace

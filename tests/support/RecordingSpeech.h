@@ -12,7 +12,7 @@ class RecordingSpeech : public SpeechEngine {
     ~RecordingSpeech() override { record(QStringLiteral("release speech")); }
 
     QStringList calls;
-    int32_t state = Idle;           // what the state value reads after a speak
+    int32_t state = Idle;  // what the state value reads after a speak
     QWidget* settingsOwner = nullptr;
 
     void Speak(const QString& text) override { record(QStringLiteral("speak ") + text); }

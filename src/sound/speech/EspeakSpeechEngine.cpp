@@ -33,8 +33,7 @@ EspeakSpeechEngine::EspeakSpeechEngine(const QString& settingsPath, const QStrin
       voice_(VoiceSettings::load(settingsPath)),
       channel_(std::make_unique<SpeechChannel>(sinkFactory)),
       runDialog_([](QDialog& d) { return d.exec(); }) {
-    connect(channel_.get(), &SpeechChannel::finished, this,
-            [this](quint64 id) { onFinished(id); });
+    connect(channel_.get(), &SpeechChannel::finished, this, [this](quint64 id) { onFinished(id); });
     if (channel_->isUsable()) worker_ = std::thread([this] { run(); });
 }
 
@@ -88,10 +87,9 @@ void EspeakSpeechEngine::onFinished(uint64_t id) {
 }
 
 void EspeakSpeechEngine::ShowSettingsDialog(QWidget* owner, const QString& title) {
-    VoiceSettingsDialog dialog(owner, title, voice_,
-                               [this](const VoiceSettings& v) {
-                                   speakWith(VoiceSettingsDialog::sampleText(), v);
-                               });
+    VoiceSettingsDialog dialog(owner, title, voice_, [this](const VoiceSettings& v) {
+        speakWith(VoiceSettingsDialog::sampleText(), v);
+    });
     const int result = runDialog_(dialog);
     StopSpeaking();
     if (result != QDialog::Accepted) return;
@@ -126,8 +124,8 @@ void EspeakSpeechEngine::run() {
         }
         const uint64_t id = job.id;
         if (wanted_.load() != id || !channel_->begin(id, voice->sampleRate())) continue;
-        const bool complete = voice->synthesise(
-            job.text, job.voice, [this, id](const int16_t* samples, int count) {
+        const bool complete =
+            voice->synthesise(job.text, job.voice, [this, id](const int16_t* samples, int count) {
                 while (channel_->queuedMs() > kAheadMs) {
                     if (wanted_.load() != id) return false;
                     std::this_thread::sleep_for(kPacePause);

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kBufferMs = 40;  // a piece of speech handed over at a time
+constexpr int kBufferMs = 40;      // a piece of speech handed over at a time
 constexpr int kDontExit = 0x8000;  // espeakINITIALIZE_DONT_EXIT: fail instead of exiting
 
 std::atomic<bool> voiceExists{false};

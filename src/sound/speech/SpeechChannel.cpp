@@ -61,8 +61,8 @@ bool SpeechChannel::begin(uint64_t id, int sampleRate) {
     // READY flushes whatever the previous piece left queued.
     gst_element_set_state(pipeline_, GST_STATE_READY);
     GstCaps* caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "rate",
-                                        G_TYPE_INT, sampleRate, "channels", G_TYPE_INT, 1,
-                                        "layout", G_TYPE_STRING, "interleaved", nullptr);
+                                        G_TYPE_INT, sampleRate, "channels", G_TYPE_INT, 1, "layout",
+                                        G_TYPE_STRING, "interleaved", nullptr);
     gst_app_src_set_caps(GST_APP_SRC(source_), caps);
     gst_caps_unref(caps);
     activeId_ = id;
@@ -80,7 +80,8 @@ bool SpeechChannel::push(uint64_t id, const int16_t* samples, int count) {
     const gsize bytes = gsize(count) * sizeof(int16_t);
     GstBuffer* buffer = gst_buffer_new_allocate(nullptr, bytes, nullptr);
     gst_buffer_fill(buffer, 0, samples, bytes);
-    GST_BUFFER_PTS(buffer) = gst_util_uint64_scale(pushedSamples_, GST_SECOND, guint64(sampleRate_));
+    GST_BUFFER_PTS(buffer) =
+        gst_util_uint64_scale(pushedSamples_, GST_SECOND, guint64(sampleRate_));
     GST_BUFFER_DURATION(buffer) =
         gst_util_uint64_scale(guint64(count), GST_SECOND, guint64(sampleRate_));
     pushedSamples_ += uint64_t(count);

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "platform/VoiceSettings.h"
+#include "platform/dialogs/VoiceSettingsDialog.h"
+#include "sound/speech/EspeakSpeechEngine.h"
+#include "sound/speech/EspeakVoice.h"
+#include "sound/speech/KanaReader.h"
+#include "sound/speech/SpeechChannel.h"
+#include "sound/speech/SpeechText.h"
+
+namespace {
+
+TEST(SpeechText, PunctuationAndWidthsAsTheSynthesiserKnowsThem) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"ツギワ、チューオーコーエンデス。", "ツギワ, チューオーコーエンデス."},
+        {"「バス」がきます！", ", バス, がきます."},
+        {"１２３エン", "123エン"},
+        {"ｽｸﾛｰﾙ", "スクロール"},
+        {"えき・まえ", "えき まえ"},
+        {"a\tb\x01"
+         "c",
+         "a bc"},
+        {"  ", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SpeechText::normalise(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+    EXPECT_EQ(SpeechText::normalise(QString(QChar(0)) + QChar(0xFFFD) + "x"), "x");
+}
+
+TEST(KanaReader, KanjiBecomeTheirPronunciation) {
+    KanaReader reader;
+    ASSERT_TRUE(reader.isLoaded()) << "MeCab with the IPA dictionary (mecab-ipadic-utf8)";
+    EXPECT_EQ(reader.reading("次は中央公園です"), "ツギワチューオーコーエンデス");
+    // Numbers stay numbers; kana stay kana.
+    EXPECT_EQ(reader.reading("12番のりば"), "12バンノリバ");
+    EXPECT_EQ(reader.reading(""), "");
+}
+
+int64_t samplesOf(EspeakVoice& voice, const QString& text) {
+    int64_t n = 0;
+    EXPECT_TRUE(voice.synthesise(text, VoiceSettings{}, [&](const int16_t*, int count) {
+        n += count;
+        return true;
+    }));
+    return n;
+}
+
+TEST(EspeakVoice, TheWholeSentenceIsSpokenWithItsReading) {
+    if (!EspeakVoice::installed()) GTEST_SKIP() << "espeak-ng's Japanese voice is not installed";
+    auto voice = EspeakVoice::create();
+    ASSERT_NE(voice, nullptr);
+    EXPECT_EQ(voice->spokenForm("次は、中央公園です。"), "ツギワ, チューオーコーエンデス.");
+
+    const double rate = voice->sampleRate();
+    const int64_t sentence = samplesOf(*voice, "次は中央公園です");
+    const int64_t reading = samplesOf(*voice, "ツギワチューオーコーエンデス");
+    const int64_t firstWord = samplesOf(*voice, "ツギワ");
+    // The kanji are read as the words, not as "Chinese letter" a few times over.
+    EXPECT_NEAR(double(sentence), double(reading), 0.01 * double(reading));
+    EXPECT_GT(sentence / rate, 1.0);
+    EXPECT_LT(sentence / rate, 2.5);
+    EXPECT_GT(sentence, 2 * firstWord);
+
+    // Both clauses of a line with its punctuation are spoken, not the first alone.
+    const int64_t twoClauses = samplesOf(*voice, "次は、中央公園です。");
+    EXPECT_GT(twoClauses, samplesOf(*voice, "次は、") + samplesOf(*voice, "中央公園です") / 2);
+    EXPECT_GE(twoClauses, sentence);
+
+    // A sink that says stop stops the making at once.
+    int pieces = 0;
+    EXPECT_FALSE(voice->synthesise(QString(2000, QChar(u'ア')), VoiceSettings{},
+                                   [&](const int16_t*, int) { return ++pieces < 2; }));
+    EXPECT_EQ(pieces, 2);
+
+    // A second voice cannot exist beside the first (espeak-ng is one per process).
+    EXPECT_EQ(EspeakVoice::create(), nullptr);
+}
+
+// Waits, running events, until the condition holds or the time is up.
+template <class F>
+bool waitFor(F condition, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+TEST(EspeakSpeechEngine, SpeaksOnTheNullSinkAndStopsAtOnce) {
+    QTemporaryDir dir;
+    auto engine =
+        EspeakSpeechEngine::create(dir.filePath("386.voice.ini"), EspeakSpeechEngine::Output::Null);
+    if (!engine) GTEST_SKIP() << "espeak-ng's Japanese voice is not installed";
+    ASSERT_TRUE(engine->waitUntilStarted());
+    EXPECT_EQ(engine->StateValue(), SpeechEngine::Idle);
+
+    // A short line is played to its end, and the end is reported on this thread.
+    QSignalSpy spoken(engine.get(), &EspeakSpeechEngine::spoken);
+    engine->Speak("ア");
+    EXPECT_EQ(engine->StateValue(), SpeechEngine::Speaking);
+    ASSERT_TRUE(waitFor([&] { return spoken.count() == 1; }, 3000));
+    EXPECT_EQ(engine->StateValue(), SpeechEngine::Idle);
+    EXPECT_GT(engine->channel().renderedSamples(), 2000);
+
+    // A line of 10 000 characters starts quickly and stops at once.
+    engine->Speak(QString(10000, QChar(u'ア')));
+    ASSERT_TRUE(waitFor([&] { return engine->channel().firstRenderNs() != 0; }, 1000));
+    QElapsedTimer t;
+    t.start();
+    engine->StopSpeaking();
+    EXPECT_LT(t.elapsed(), 100);
+    EXPECT_EQ(engine->StateValue(), SpeechEngine::Idle);
+    const int64_t rendered = engine->channel().renderedSamples();
+    waitFor([] { return false; }, 100);
+    EXPECT_LT(engine->channel().renderedSamples() - rendered, 22050 / 10);
+    EXPECT_EQ(spoken.count(), 1);
+
+    // An empty line is over at once.
+    engine->Speak("");
+    EXPECT_TRUE(waitFor([&] { return engine->StateValue() == SpeechEngine::Idle; }, 1000));
+    // Only one engine at a time.
+    EXPECT_EQ(EspeakSpeechEngine::create(dir.filePath("x.ini"), EspeakSpeechEngine::Output::Null),
+              nullptr);
+}
+
+TEST(EspeakSpeechEngine, SettingsDialogKeepsTheVoiceInItsOwnFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("386.voice.ini");
+    auto engine = EspeakSpeechEngine::create(path, EspeakSpeechEngine::Output::Null);
+    if (!engine) GTEST_SKIP() << "espeak-ng's Japanese voice is not installed";
+    ASSERT_TRUE(engine->waitUntilStarted());
+    QString title;
+    QWidget* owner = nullptr;
+    bool answer = true;
+    engine->setDialogRunner([&](QDialog& d) {
+        title = d.windowTitle();
+        owner = d.parentWidget();
+        auto& v = static_cast<VoiceSettingsDialog&>(d);
+        v.slider(VoiceSettingsDialog::Rate)->setValue(220);
+        v.slider(VoiceSettingsDialog::Volume)->setValue(150);
+        v.testButton()->click();
+        EXPECT_EQ(engine->StateValue(), SpeechEngine::Speaking);
+        return answer ? QDialog::Accepted : QDialog::Rejected;
+    });
+    QWidget panel;
+    engine->ShowSettingsDialog(&panel, "音声の調節");
+    EXPECT_EQ(title, "音声の調節");
+    EXPECT_EQ(owner, &panel);
+    EXPECT_EQ(engine->StateValue(), SpeechEngine::Idle);  // the sample stops with the dialog
+    EXPECT_EQ(VoiceSettings::load(path), (VoiceSettings{220, 50, 150}));
+    EXPECT_EQ(engine->voice(), (VoiceSettings{220, 50, 150}));
+
+    answer = false;
+    engine->setDialogRunner([&](QDialog& d) {
+        static_cast<VoiceSettingsDialog&>(d).slider(VoiceSettingsDialog::Pitch)->setValue(10);
+        return QDialog::Rejected;
+    });
+    engine->ShowSettingsDialog(&panel, "音声の調節");
+    EXPECT_EQ(engine->voice().pitch, 50);
+}
+
+TEST(VoiceSettings, BrokenOrMissingFilesGiveDefaultsAndRangesHold) {
+    QTemporaryDir dir;
+    EXPECT_EQ(VoiceSettings::load(dir.filePath("none.ini")), VoiceSettings{});
+    const QString path = dir.filePath("v.ini");
+    const auto writeFile = [&](const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    writeFile("[voice]\nrate=fast\npitch=1000\nvolume=-5\n");
+    EXPECT_EQ(VoiceSettings::load(path),
+              (VoiceSettings{VoiceSettings::kDefaultRate, VoiceSettings::kMaxPitch, 0}));
+    // A file that is not a settings file at all reads as the defaults and is
+    // replaced by the next save.
+    writeFile(QByteArray("\x00\xFF[voice\n=\n\x00", 11));
+    EXPECT_EQ(VoiceSettings::load(path), VoiceSettings{});
+    EXPECT_TRUE((VoiceSettings{300, 20, 120}).save(path));
+    EXPECT_EQ(VoiceSettings::load(path), (VoiceSettings{300, 20, 120}));
+    EXPECT_FALSE(QFile::exists(path + ".tmp"));
+}
+
+TEST(VoiceSettingsDialog, SlidersAndTheTestButton) {
+    VoiceSettings heard;
+    int tests = 0;
+    VoiceSettingsDialog d(nullptr, "音声の調節", VoiceSettings{200, 60, 80},
+                          [&](const VoiceSettings& v) {
+                              heard = v;
+                              ++tests;
+                          });
+    EXPECT_EQ(d.windowTitle(), "音声の調節");
+    EXPECT_EQ(d.settings(), (VoiceSettings{200, 60, 80}));
+    d.slider(VoiceSettingsDialog::Pitch)->setValue(30);
+    d.testButton()->click();
+    EXPECT_EQ(tests, 1);
+    EXPECT_EQ(heard, (VoiceSettings{200, 30, 80}));
+    d.findChild<QPushButton*>("cmdDefault(0)")->click();
+    EXPECT_EQ(d.settings().rate, VoiceSettings::kDefaultRate);
+}
+
+}  // namespace
