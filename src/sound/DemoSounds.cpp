@@ -90,6 +90,15 @@ std::vector<int16_t> steppingChime() {
     return toSamples(std::move(mix));
 }
 
+std::vector<int16_t> announcementChime() {
+    // The rising three-note chime before an announcement: G, C, E.
+    std::vector<double> mix(size_t(samplesFor(1000, kSampleRate)), 0.0);
+    addBell(mix, 784.0, 0, 0.25, 3.0);
+    addBell(mix, 1046.5, 250, 0.25, 3.0);
+    addBell(mix, 1318.5, 500, 0.25, 3.0);
+    return toSamples(std::move(mix));
+}
+
 QByteArray melodyMidi() {
     // A short glockenspiel phrase, 120 beats a minute, about two seconds.
     constexpr int q = 480;
@@ -106,6 +115,7 @@ std::vector<File> files() {
         {QStringLiteral("key.wav"), SoundFileWriter::wav(keyClick(), kSampleRate)},
         {QStringLiteral("routeset.wav"), SoundFileWriter::wav(routeSettingChime(), kSampleRate)},
         {QStringLiteral("step.wav"), SoundFileWriter::wav(steppingChime(), kSampleRate)},
+        {QStringLiteral("announce.wav"), SoundFileWriter::wav(announcementChime(), kSampleRate)},
         {QStringLiteral("melody.mid"), melodyMidi()},
     };
 }

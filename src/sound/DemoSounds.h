@@ -6,8 +6,8 @@
 #include <vector>
 
 // The demo route's sounds, synthesised so that nothing is shipped as a binary:
-// a key click, a chime for route setting, the two-tone stepping chime and a
-// short MIDI tune.
+// a key click, a chime for route setting, the two-tone stepping chime, the
+// chime before an announcement and a short MIDI tune.
 namespace DemoSounds {
 
 constexpr int kSampleRate = 22050;
@@ -18,6 +18,7 @@ std::vector<int16_t> sine(double frequency, int milliseconds, int sampleRate = k
 std::vector<int16_t> keyClick();
 std::vector<int16_t> routeSettingChime();
 std::vector<int16_t> steppingChime();
+std::vector<int16_t> announcementChime();
 QByteArray melodyMidi();
 
 struct File {

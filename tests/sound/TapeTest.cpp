@@ -283,6 +283,21 @@ TEST_F(TapeTest, FileNameCaseAndUtf8FromLinux) {
     EXPECT_EQ(tape.TapeList().at(0).Text, "次は中央公園です");
 }
 
+TEST_F(TapeTest, TheDemoRoutesBroadcastDataLoadsWhole) {
+    tape.InitSpeech();
+    tape.LoadTapeData(QStringLiteral(MILNEA_SOURCE_DIR "/data/demo/"), "12");
+    EXPECT_TRUE(buttonsEnabled);
+    ASSERT_GT(tape.GetTapeCount(), 26);
+    int steps = 0;
+    for (const TapeLine& l : tape.TapeList()) {
+        EXPECT_FALSE(l.Text.isEmpty());
+        EXPECT_TRUE(l.SoundFlag >= 0 && l.SoundFlag <= 3) << l.Text.toStdString();
+        steps += l.StepFlag == 1;
+    }
+    EXPECT_EQ(steps, 25);  // one for each stop after the first of the 26
+    EXPECT_EQ(tape.TapeList().at(2).Text, "次は、中央通りです。");
+}
+
 TEST_F(TapeTest, BadInputLoadsWhatItCanOrFailsQuickly) {
     tape.InitSpeech();
     QByteArray many;
