@@ -1,12 +1,13 @@
 #include "TapeOptions.h"
 
+#include "settings/OptionKeys.h"
 #include "settings/OptionsModel.h"
 
 TapeSoundOptions tapeSoundOptions(const OptionsModel& options) {
     TapeSoundOptions t;
-    t.alwaysFirstSound = options.isSelected("Option2(2)");
-    t.waitForSound = options.isSelected("Option7(0)");
-    for (int i = 0; i < 4; ++i)
-        t.files[size_t(i)] = options.text(QStringLiteral("txtSelectSound(%1)").arg(i + 3));
+    t.alwaysFirstSound = options.get(opt::Option2_2);
+    t.waitForSound = options.get(opt::Option7_0);
+    t.files = {options.get(opt::txtSelectSound_3), options.get(opt::txtSelectSound_4),
+               options.get(opt::txtSelectSound_5), options.get(opt::txtSelectSound_6)};
     return t;
 }

@@ -564,8 +564,8 @@ TEST_F(ControlPanelTapeTest, ButtonsSpeakTheLinesAndStepTheBoardWhereTheySay) {
 }
 
 TEST_F(ControlPanelTapeTest, RouteSettingWithoutBroadcastDataStillShowsTheFares) {
-    options.setText("Text2(0)", dir.path());
-    options.setText("Text2(1)", dir.path());
+    options.set(opt::Text2_0, dir.path());
+    options.set(opt::Text2_1, dir.path());
     writeBytes(folder() + "12.hy3", FareFile::encode(makeRoute(4)));
     writeBytes(folder() + "3.hy3", FareFile::encode(makeRoute(4)));
     writeTape("12", "a,0,0\r\nb,0,0\r\n");
