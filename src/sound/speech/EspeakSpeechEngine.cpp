@@ -1,5 +1,7 @@
 #include "EspeakSpeechEngine.h"
 
+#include <gst/gst.h>
+
 #include <QDialog>
 #include <chrono>
 
@@ -20,6 +22,7 @@ std::atomic<bool> engineExists{false};
 std::unique_ptr<EspeakSpeechEngine> EspeakSpeechEngine::create(const QString& settingsPath,
                                                                Output output) {
     if (!EspeakVoice::installed()) return nullptr;
+    if (!gst_is_initialized() && !gst_init_check(nullptr, nullptr, nullptr)) return nullptr;
     bool expected = false;
     if (!engineExists.compare_exchange_strong(expected, true)) return nullptr;
     const QString sink = output == Output::Device ? AudioOutput::deviceSinkFactory() : QString();
