@@ -60,10 +60,11 @@ TEST(SoundFileWriter, NoteOffsComeBeforeNoteOnsAtTheSameTick) {
 }
 
 TEST(DemoSounds, AreShortAudibleAndUnclipped) {
-    for (const auto& [name, samples] : {std::pair{"key", DemoSounds::keyClick()},
-                                        std::pair{"route setting", DemoSounds::routeSettingChime()},
-                                        std::pair{"stepping", DemoSounds::steppingChime()},
-                                        std::pair{"announcement", DemoSounds::announcementChime()}}) {
+    for (const auto& [name, samples] :
+         {std::pair{"key", DemoSounds::keyClick()},
+          std::pair{"route setting", DemoSounds::routeSettingChime()},
+          std::pair{"stepping", DemoSounds::steppingChime()},
+          std::pair{"announcement", DemoSounds::announcementChime()}}) {
         const double ms = 1000.0 * double(samples.size()) / DemoSounds::kSampleRate;
         EXPECT_GE(ms, 100) << name;
         EXPECT_LE(ms, 1000) << name;
@@ -81,8 +82,8 @@ TEST(DemoSounds, AreWrittenUnderTheirFileNames) {
         names << f.name;
         EXPECT_GT(f.bytes.size(), 44) << f.name.toStdString();
     }
-    EXPECT_EQ(names, (QStringList{"key.wav", "routeset.wav", "step.wav", "announce.wav",
-                                  "melody.mid"}));
+    EXPECT_EQ(names,
+              (QStringList{"key.wav", "routeset.wav", "step.wav", "announce.wav", "melody.mid"}));
 }
 
 }  // namespace
