@@ -150,6 +150,33 @@ TEST_F(GtfsTest, TripChoosesTheStopOrder) {
     expectRoute(t2.records, {"中央駅", "市役所前", "病院前, 東口"}, {{}, {150}, {250, 180}});
 }
 
+TEST_F(GtfsTest, LongFlatFareRouteFillsSixtyCells) {
+    // 62 stops without zones and one rule for every pair: a flat fare.
+    FeedFiles f = smallFeed();
+    QStringList stops{"stop_id,stop_name"}, times{"trip_id,stop_id,stop_sequence"};
+    for (int k = 1; k <= 62; ++k) {
+        stops << QString("L%1,第%1停留所").arg(k);
+        times << QString("TL,L%1,%1").arg(k);
+    }
+    f["stops.txt"] = lines(stops);
+    f["stop_times.txt"] = lines(times);
+    f["trips.txt"] = lines({"route_id,trip_id", "RL,TL"});
+    f["routes.txt"] = lines({"route_id", "RL"});
+    f["fare_rules.txt"] = lines({"fare_id,route_id", "F220,RL"});
+    const QString feedDir = dir.filePath("long");
+    ASSERT_TRUE(writeFeedFolder(feedDir, f));
+    QString error;
+    const std::unique_ptr<GtfsFeed> feed = GtfsFeed::open(feedDir, &error);
+    const Gtfs::Conversion c = Gtfs::convertRoute(*feed, "RL");
+    ASSERT_TRUE(c.error.isEmpty()) << c.error.toStdString();
+    ASSERT_EQ(c.records.size(), 62u);
+    EXPECT_EQ(c.records[61].data(60), 220);
+    EXPECT_EQ(c.records[61].data(61), 0);
+    EXPECT_EQ(c.records[61].TicketNo, 62);
+    EXPECT_EQ(c.warnings,
+              QStringList{"62 stops: tickets 61 to 62 have no cell on the board (it has 60)"});
+}
+
 TEST_F(GtfsTest, RefusesABrokenFeedNamingFileAndLine) {
     struct Case {
         const char* what;

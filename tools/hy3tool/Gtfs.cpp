@@ -137,6 +137,13 @@ int readStopTimes(GtfsFeed& feed, Wanted wanted, Take take) {
     return stop;
 }
 
+template <typename Wanted>
+QHash<QString, int> stopsPerTrip(GtfsFeed& feed, Wanted wanted) {
+    QHash<QString, int> stops;
+    readStopTimes(feed, wanted, [&stops](const QString& trip, StopTime&&) { ++stops[trip]; });
+    return stops;
+}
+
 struct Stop {
     QString name, zone, parent;
     int line;
@@ -285,29 +292,29 @@ Conversion convert(GtfsFeed& feed, const QString& routeId, const QString& tripId
     if (trips.empty())
         throw Refused{QStringLiteral("trips.txt: route \"%1\" has no trips").arg(routeId)};
 
-    const QSet<QString> wanted =
-        tripId.isEmpty() ? QSet<QString>(trips.begin(), trips.end()) : QSet<QString>{tripId};
-    QHash<QString, std::vector<StopTime>> times;
-    const int stopIdColumn = readStopTimes(
-        feed, [&wanted](const QString& trip) { return wanted.contains(trip); },
-        [&times](const QString& trip, StopTime&& st) { times[trip].push_back(std::move(st)); });
+    // Counted in a first pass, so that only the chosen trip's stops are kept.
     QString chosen = tripId;
     if (chosen.isEmpty()) {
-        size_t most = 0;
+        const QSet<QString> ofRoute(trips.begin(), trips.end());
+        const QHash<QString, int> stopsOfTrip =
+            stopsPerTrip(feed, [&ofRoute](const QString& trip) { return ofRoute.contains(trip); });
+        int most = 0;
         for (const QString& trip : trips) {
-            const size_t n = times.value(trip).size();
-            if (n > most) {
-                most = n;
+            if (stopsOfTrip.value(trip) > most) {
+                most = stopsOfTrip.value(trip);
                 chosen = trip;
             }
         }
+        if (chosen.isEmpty()) chosen = trips.front();
     }
-    std::vector<StopTime> order = times.value(chosen);
+    std::vector<StopTime> order;
+    const int stopIdColumn = readStopTimes(
+        feed, [&chosen](const QString& trip) { return trip == chosen; },
+        [&order](const QString&, StopTime&& st) { order.push_back(std::move(st)); });
     std::stable_sort(order.begin(), order.end(),
                      [](const StopTime& a, const StopTime& b) { return a.sequence < b.sequence; });
     if (order.empty())
-        throw Refused{QStringLiteral("stop_times.txt: trip \"%1\" has no stops")
-                          .arg(chosen.isEmpty() ? trips.front() : chosen)};
+        throw Refused{QStringLiteral("stop_times.txt: trip \"%1\" has no stops").arg(chosen)};
     if (order.size() > static_cast<size_t>(kMaxStops))
         throw Refused{
             QStringLiteral(
@@ -406,10 +413,8 @@ Listing listRoutes(GtfsFeed& feed) {
             ++listing.routes[*it].trips;
             tripRoute.insert(trip, *it);
         }
-        QHash<QString, int> stopsOfTrip;
-        readStopTimes(
-            feed, [&tripRoute](const QString& trip) { return tripRoute.contains(trip); },
-            [&stopsOfTrip](const QString& trip, StopTime&&) { ++stopsOfTrip[trip]; });
+        const QHash<QString, int> stopsOfTrip = stopsPerTrip(
+            feed, [&tripRoute](const QString& trip) { return tripRoute.contains(trip); });
         for (auto it = stopsOfTrip.cbegin(); it != stopsOfTrip.cend(); ++it) {
             RouteSummary& r = listing.routes[tripRoute.value(it.key())];
             r.longestTrip = std::max(r.longestTrip, *it);
