@@ -11,6 +11,7 @@
 #include "ToolRun.h"
 #include "platform/Cp932.h"
 #include "route/core/FareFile.h"
+#include "sound/TapeFile.h"
 
 namespace {
 
@@ -132,6 +133,24 @@ TEST_F(GtfsTest, ConvertsEachRouteWithItsFaresAndAnnouncements) {
         expectRoute(readFareFile(r2), kR2Names, kR2Fares);
         EXPECT_FALSE(QFile::exists(dir.filePath("7tp.csv")));  // only with --tape
         QFile::remove(dir.filePath("12tp.csv"));
+    }
+}
+
+TEST_F(GtfsTest, AnnouncementsReadBackAsThePanelReadsThem) {
+    const QString out = dir.filePath("7.hy3");
+    ASSERT_EQ(hy3tool({"gtfs", folder, "R2", out, "--tape"}).status, 0);
+    QFile f(dir.filePath("7tp.csv"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList tapeLines = TapeFile::splitLines(TapeFile::decode(f.readAll()));
+    ASSERT_EQ(tapeLines.size(), 2);
+    const QStringList texts{"次は、病院前, 東口です。",
+                            "終点、大学北門です。"};  // no quote survives
+    for (qsizetype k = 0; k < tapeLines.size(); ++k) {
+        TapeFile::Line line;
+        TapeFile::readLine(tapeLines[k], line);
+        EXPECT_EQ(line.Text, texts[k]);
+        EXPECT_EQ(line.StepFlag, 1);
+        EXPECT_EQ(line.SoundFlag, 0);
     }
 }
 
