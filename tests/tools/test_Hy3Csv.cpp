@@ -166,6 +166,11 @@ TEST(Hy3Tool, ExitStatusAndNoPartialOutput) {
     EXPECT_EQ(hy3tool({"import", bad, dir.filePath("new.hy3")}).status, 1);
     EXPECT_FALSE(QFile::exists(dir.filePath("new.hy3")));
 
+    writeBytes(dir.filePath("one.hy3"), FareFile::encode(makeRoute(1)));
+    const ToolRun one = hy3tool({"export", dir.filePath("one.hy3")});
+    EXPECT_EQ(one.status, 0);
+    EXPECT_TRUE(one.err.contains("route setting needs at least 2 stops"));
+
     writeBytes(dir.filePath("negative.hy3"), FareFile::encode(makeRoute(2), -3));
     const ToolRun negative = hy3tool({"export", dir.filePath("negative.hy3")});
     EXPECT_EQ(negative.status, 1);

@@ -49,7 +49,8 @@ int exportFile(const QString& path) {
             return 1;
         }
         const std::vector<StopRecord> records = reader.readRecords();
-        for (const QString& w : Hy3Csv::exportWarnings(path, records))
+        for (const QString& w :
+             Hy3Csv::exportWarnings(path, records) + Hy3Csv::settingWarnings(records.size()))
             printErr(QStringLiteral("warning: ") + w);
         const QByteArray csv = Hy3Csv::exportCsv(records);
         std::fwrite(csv.constData(), 1, static_cast<size_t>(csv.size()), stdout);
