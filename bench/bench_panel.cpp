@@ -2,9 +2,8 @@
 // information digits and the stop name, as every stop change does it.
 #include <benchmark/benchmark.h>
 
-
 #include "board/Form1.h"
-#include "platform/Services.h"
+#include "platform/RealServices.h"
 #include "route/BoardUpdate.h"
 #include "route/PanelPorts.h"
 #include "route/Stepping.h"
@@ -32,16 +31,18 @@ void fillRoute(DataIo& data, int rows) {
 }
 
 void BM_DispDataOnTheBoard(benchmark::State& state) {
-    OptionsModel options(*services().clock);
+    RealServices real;
+    const Services services = real.ports();
+    OptionsModel options(services.clock);
     options.set(opt::Check3_0, true);
     options.set(opt::Check3_2, true);
     options.set(opt::Combo4_2, 59);
-    Form1 board(options);
+    Form1 board(options, services);
     board.Form_Load();
     DataIo data;
     fillRoute(data, 30);
     NoTicketPreview preview;
-    BoardUpdate update({data, options, board, board, preview, [] { return false; }});
+    BoardUpdate update({data, options, board, board, preview, services, [] { return false; }});
     int row = 0;
     for (auto _ : state) {
         row = row % 30 + 1;
@@ -54,14 +55,16 @@ BENCHMARK(BM_DispDataOnTheBoard)
     ->ReportAggregatesOnly(true);
 
 void BM_StepForwardAndBack(benchmark::State& state) {
-    OptionsModel options(*services().clock);
-    Form1 board(options);
+    RealServices real;
+    const Services services = real.ports();
+    OptionsModel options(services.clock);
+    Form1 board(options, services);
     board.Form_Load();
     DataIo data;
     fillRoute(data, 30);
     NoTicketPreview preview;
     SilentSound sound;
-    BoardUpdate update({data, options, board, board, preview, [] { return false; }});
+    BoardUpdate update({data, options, board, board, preview, services, [] { return false; }});
     Stepping stepping({data, options, sound, [&](int row) { update.DispData(row); }});
     int direction = Stepping::Forward;
     for (auto _ : state) {

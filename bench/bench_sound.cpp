@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/Cp932.h"
-#include "platform/Services.h"
+#include "platform/RealServices.h"
 #include "sound/DemoSounds.h"
 #include "sound/GstMediaCommands.h"
 #include "sound/MediaCommand.h"
@@ -56,8 +56,10 @@ int64_t waitForFirstBuffer(const GstMediaCommands& commands, const QString& alia
 
 void playKeyClicks(benchmark::State& state, const QStringList& files) {
     GstMediaCommands commands(GstMediaCommands::Output::Null);
-    mdlSndAPI player(commands);
-    const QString alias = services().app->executableName() + QStringLiteral("S1");
+    RealServices real;
+    const Services services = real.ports();
+    mdlSndAPI player(commands, services.app, services.waiter);
+    const QString alias = services.app.executableName() + QStringLiteral("S1");
     std::vector<double> returnMs, firstBufferMs;
     int missed = 0;
     qsizetype next = 0;

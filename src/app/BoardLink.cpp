@@ -6,16 +6,9 @@ void BoardLink::setCaption(const QString& caption) { board_.setWindowTitle(capti
 
 void BoardLink::setBoardEnabled(bool enabled) { board_.setEnabled(enabled); }
 
-void BoardLink::stopClock() {
-    board_.Timer1().stop();
-    board_.TimeDegit(0).setValue(QString());
-    board_.TimeDegit(1).setValue(QString());
-}
+void BoardLink::stopClock() { board_.stopClock(); }
 
-// The clock runs only where its hours group is part of the board.
-void BoardLink::restartClockIfShown() {
-    if (!board_.TimeDegit(0).isHidden()) board_.Timer1().start();
-}
+void BoardLink::restartClockIfShown() { board_.restartClockIfShown(); }
 
 void BoardLink::DeleteRgn() { board_.DeleteRgn(); }
 

@@ -7,7 +7,7 @@
 #include "app/BoardLink.h"
 #include "app/TicketPreviewLink.h"
 #include "board/Form1.h"
-#include "platform/Services.h"
+#include "platform/RealServices.h"
 #include "platform/dialogs/ImageSaveDialog.h"
 #include "platform/seiriken/TicketPluginLibrary.h"
 #include "route/PanelPorts.h"
@@ -24,17 +24,28 @@
 #error "the project version comes from CMake"
 #endif
 
+namespace {
+Services chosen(std::optional<Services>& given, std::unique_ptr<RealServices>& real) {
+    if (given) return *given;
+    real = std::make_unique<RealServices>();
+    return real->ports();
+}
+}  // namespace
+
+Program::Program() : Program(Parts{}) {}
+
 Program::Program(Parts parts)
-    : options_(std::make_unique<OptionsModel>(*services().clock)),
+    : services_(chosen(parts.services, real_)),
+      options_(std::make_unique<OptionsModel>(services_.clock)),
       data_(std::make_unique<DataIo>()),
-      sound_(parts.sound ? std::move(parts.sound) : std::make_unique<mdlSndAPI>()),
+      sound_(parts.sound ? std::move(parts.sound) : std::make_unique<mdlSndAPI>(services_.app, services_.waiter)),
       tape_(std::make_unique<mdlK_Tape>(TapePorts{
-          *sound_, parts.createSpeech ? std::move(parts.createSpeech) : [] {
+          *sound_, parts.createSpeech ? std::move(parts.createSpeech) : [this] {
               return std::unique_ptr<SpeechEngine>(
                   EspeakSpeechEngine::create(voiceSettingsPath()));
           }})),
       seiriken_(std::make_unique<TicketPluginLibrary>()),
-      board_(std::make_unique<Form1>(*options_)),
+      board_(std::make_unique<Form1>(*options_, services_)),
       link_(std::make_unique<BoardLink>(*board_)),
       endProgram_(parts.endProgram ? std::move(parts.endProgram)
                                    : [] { QCoreApplication::exit(0); }) {
@@ -53,9 +64,9 @@ ProgramVersion Program::version() {
     return {MILNEA_VERSION_MAJOR, MILNEA_VERSION_MINOR, MILNEA_VERSION_PATCH};
 }
 
-QString Program::voiceSettingsPath() {
-    return QDir(services().app->executableFolder())
-        .filePath(services().app->executableName() + QStringLiteral(".voice.ini"));
+QString Program::voiceSettingsPath() const {
+    return QDir(services_.app.executableFolder())
+        .filePath(services_.app.executableName() + QStringLiteral(".voice.ini"));
 }
 
 void Program::start() {
@@ -65,11 +76,11 @@ void Program::start() {
 
 void Program::showControlPanel() {
     // The panel takes the preview area over as its child.
-    auto* previewArea = new TicketPreviewArea({*seiriken_, *services().messages, &askPngSavePath});
+    auto* previewArea = new TicketPreviewArea({*seiriken_, services_.messages, &askPngSavePath});
     preview_ =
-        std::make_unique<TicketPreviewLink>(*data_, *options_, *services().clock, *previewArea);
-    ControlPanelPorts ports{*data_,  *options_, *sound_, *tape_, *board_,
-                            *board_, *preview_, *link_,  *link_, version()};
+        std::make_unique<TicketPreviewLink>(*data_, *options_, services_.clock, *previewArea);
+    ControlPanelPorts ports{*data_,    *options_, *sound_, *tape_,    *board_,  *board_,
+                            *preview_, *link_,    *link_,  services_, version()};
     ports.saveIni = [this] { saveIni(); };
     ports.endProgram = endProgram_;
     ports.previewArea = previewArea;

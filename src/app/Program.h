@@ -3,7 +3,9 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "platform/Services.h"
 #include "route/VersionText.h"
 #include "sound/SoundPlayer.h"
 
@@ -13,6 +15,7 @@ class Form1;
 class SpeechEngine;
 class mdlK_Tape;
 class OptionsModel;
+class RealServices;
 class TicketPluginLibrary;
 class TicketPreviewLink;
 class frmCtl;
@@ -23,14 +26,17 @@ class Program : public QObject {
     Q_OBJECT
   public:
     struct Parts {
-        // Defaults: the GStreamer sound player and ending the event loop.
+        // Defaults: the GStreamer sound player, ending the event loop and
+        // the real platform services.
         std::unique_ptr<SoundPlayer> sound;
         std::function<void()> endProgram;
         // Default: espeak-ng when its Japanese voice is installed.
         std::function<std::unique_ptr<SpeechEngine>()> createSpeech;
+        std::optional<Services> services;
     };
 
-    explicit Program(Parts parts = {});
+    Program();
+    explicit Program(Parts parts);
     ~Program() override;
 
     // Form1's load: blank cells, board defaults, the control panel shown and
@@ -46,7 +52,7 @@ class Program : public QObject {
     mdlK_Tape& tape() { return *tape_; }
 
     // The speech engine's own settings file, beside the program's.
-    static QString voiceSettingsPath();
+    QString voiceSettingsPath() const;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,6 +63,8 @@ class Program : public QObject {
     void loadIni() {}
     void saveIni() {}
 
+    std::unique_ptr<RealServices> real_;
+    Services services_;
     std::unique_ptr<OptionsModel> options_;
     std::unique_ptr<DataIo> data_;
     std::unique_ptr<SoundPlayer> sound_;

@@ -11,7 +11,6 @@
 #include "board/WindowRegion.h"
 #include "board/mdl386_000.h"
 #include "platform/Failure.h"
-#include "platform/Services.h"
 
 namespace {
 
@@ -25,8 +24,10 @@ bool startsShifted(int cell) { return cell == 48 || cell == 50 || cell == 58 || 
 
 }  // namespace
 
-Form1::Form1(OptionsModel& options, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), options_(options) {
+Form1::Form1(OptionsModel& options, const Services& services, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      options_(options),
+      services_(services) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form2"));
     setFixedSize(BoardLayout::kClientWidthTwips / BoardLayout::kTwipsPerPixel,
@@ -43,6 +44,7 @@ Form1::Form1(OptionsModel& options, QWidget* parent)
     // so each shows only its background until its first redraw.
     for (int i = 0; i <= BoardLayout::kCellCount; ++i) {
         auto* d = new K_Degit(this);
+        d->setDialogs(services_.dialogs);
         d->setObjectName(indexed("Degit", i));
         DegitPropertySet stored{{QStringLiteral("keta"), 4}};
         if (startsShifted(i)) stored.emplace_back(QStringLiteral("shift"), 1);
@@ -67,6 +69,7 @@ Form1::Form1(OptionsModel& options, QWidget* parent)
     // The clock: hidden on this board, so its timer never runs.
     for (int i = 0; i < 2; ++i) {
         auto* t = new K_Degit(this);
+        t->setDialogs(services_.dialogs);
         t->setObjectName(indexed("TimeDegit", i));
         t->ReadProperties({{QStringLiteral("keta"), 2}});
         t->setGeometry(BoardLayout::toPixels(BoardLayout::kTimeDegit[i]));
@@ -180,9 +183,19 @@ void Form1::Degit_DblClick(int index) {
 }
 
 void Form1::Timer1_Timer() {
-    const QString now = services().clock->now().toString(QStringLiteral("HH:mm:ss"));
+    const QString now = services_.clock.now().toString(QStringLiteral("HH:mm:ss"));
     TimeDegit(0).setValue(static_cast<double>(now.mid(0, 2).toInt()));
     TimeDegit(1).setValue(static_cast<double>(now.mid(3, 2).toInt()));
+}
+
+void Form1::stopClock() {
+    timer1_->stop();
+    TimeDegit(0).setValue(QString());
+    TimeDegit(1).setValue(QString());
+}
+
+void Form1::restartClockIfShown() {
+    if (!TimeDegit(0).isHidden()) timer1_->start();
 }
 
 void Form1::paintEvent(QPaintEvent* event) {

@@ -13,6 +13,7 @@
 #include "controls/ChimeiCtl_A.h"
 #include "controls/DisplayPorts.h"
 #include "controls/K_Degit.h"
+#include "platform/Services.h"
 
 class OptionsModel;
 
@@ -36,7 +37,7 @@ class Form1 : public QWidget, public BoardCells, public StopNameDisplay {
         int32_t top = 0;
     };
 
-    explicit Form1(OptionsModel& options, QWidget* parent = nullptr);
+    Form1(OptionsModel& options, const Services& services, QWidget* parent = nullptr);
     ~Form1() override;
 
     // Start-up; runs once, before the window is first shown.
@@ -55,6 +56,10 @@ class Form1 : public QWidget, public BoardCells, public StopNameDisplay {
     K_Degit& TimeDegit(int index);
     ChimeiCtl_A& ChimeiCtl() { return *chimeiCtl_; }
     QTimer& Timer1() { return *timer1_; }
+    // The clock: stopping it also empties both clock digit groups; it
+    // restarts only where its hours group is part of the board.
+    void stopClock();
+    void restartClockIfShown();
     // Picture holders of the backlight modes OFF, ON1 and ON2.
     QImage& imgRes(int index);
 
@@ -65,6 +70,8 @@ class Form1 : public QWidget, public BoardCells, public StopNameDisplay {
     // The quit sequence's part: the region belongs to the window system, nothing is freed.
     void DeleteRgn() {}
     FormInfo GetFormInfo() const;
+    // Where the board's own messages go.
+    MessageBoxes& messages() const { return services_.messages; }
     void SetFormInfo(const FormInfo& info);
 
     // BoardCells, StopNameDisplay
@@ -92,6 +99,7 @@ class Form1 : public QWidget, public BoardCells, public StopNameDisplay {
     void applyWindowRegion();
 
     OptionsModel& options_;
+    Services services_;
     LoadHooks hooks_;
     QPointer<QWidget> controlPanel_;
 

@@ -2,7 +2,6 @@
 
 #include "board/Form1.h"
 #include "platform/Failure.h"
-#include "platform/Services.h"
 #include "settings/OptionsModel.h"
 
 namespace mdl386_000 {
@@ -68,8 +67,8 @@ void SeirikenNumSet(Form1& board, int16_t nStyle, int16_t nZeroPad) {
             for (int i = 2; i <= n; ++i) board.lblSeiriNum(i).setText(T(i));
         }
     } catch (const Failure& f) {
-        services().messages->show(&board, seirikenFailureText(f), QStringLiteral("エラー！"),
-                                  MessageBoxes::Buttons::Ok, MessageBoxes::Icon::Error);
+        board.messages().show(&board, seirikenFailureText(f), QStringLiteral("エラー！"),
+                              MessageBoxes::Buttons::Ok, MessageBoxes::Icon::Error);
     }
 }
 

@@ -9,7 +9,7 @@
 #include "controls/degit/DegitFormat.h"
 #include "controls/degit/DegitSegments.h"
 #include "platform/BgrColour.h"
-#include "platform/Services.h"
+#include "platform/Ports.h"
 
 K_Degit::K_Degit(QWidget* parent) : QWidget(parent) {
     // The system's version record: this platform reports the NT family, so the
@@ -33,8 +33,9 @@ QSize K_Degit::sizeFor(int keta, int degitSize) {
 }
 
 int32_t K_Degit::ShowSetDlg() {
+    if (!dialogs_) return 0;
     int16_t zero = zeroMode_, shift = shift_, fill = fillZero_;
-    const int32_t result = services().dialogs->Call_dlg100(this, keta_, zero, shift, fill);
+    const int32_t result = dialogs_->Call_dlg100(this, keta_, zero, shift, fill);
     // Stored as the dialog left them: the board limits them when it copies them on.
     zeroMode_ = zero;
     shift_ = shift;

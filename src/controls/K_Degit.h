@@ -10,6 +10,8 @@
 
 #include "platform/ScalarValue.h"
 
+class HelperDialogs;
+
 // A property set as a container stores it for one digit group: key and value
 // pairs, in store order. Keys are matched without regard to case.
 using DegitPropertySet = std::vector<std::pair<QString, ScalarValue>>;
@@ -31,7 +33,10 @@ class K_Degit : public QWidget {
     explicit K_Degit(QWidget* parent = nullptr);
     ~K_Degit() override;
 
+    // The digit settings dialog; 1 when accepted. A digit given no dialogs
+    // (setDialogs) has none to show and answers 0, as a cancelled one.
     int32_t ShowSetDlg();
+    void setDialogs(HelperDialogs& dialogs) { dialogs_ = &dialogs; }
 
     uint32_t BaseForeColor() const { return baseForeColor_; }
     void setBaseForeColor(uint32_t colour);
@@ -110,6 +115,7 @@ class K_Degit : public QWidget {
     void syncSurfaceSize();
     void changed() { propertiesChanged_ = true; }
 
+    HelperDialogs* dialogs_ = nullptr;
     uint32_t baseForeColor_ = kDefaultBaseForeColor;
     uint32_t degitForeColor_ = kDefaultDegitForeColor;
     int16_t fillZero_ = 0;

@@ -8,16 +8,15 @@
 #include <QTimer>
 
 #include "QtTranslations.h"
-#include "Services.h"
 
 QDateTime SystemClock::now() const { return QDateTime::currentDateTime(); }
 
 std::unique_ptr<QMessageBox> QtMessageBoxes::makeBox(QWidget* owner, const QString& text,
                                                      const QString& title, Buttons buttons,
-                                                     Icon icon) {
+                                                     Icon icon) const {
     auto box = std::make_unique<QMessageBox>(owner);
     box->setText(text);
-    box->setWindowTitle(title.isEmpty() ? services().app->executableName() : title);
+    box->setWindowTitle(title.isEmpty() ? app_.executableName() : title);
     switch (icon) {
         case Icon::None:
             box->setIcon(QMessageBox::NoIcon);
@@ -76,17 +75,3 @@ QString ProcessAppInfo::executableName() const {
 }
 
 QString ProcessAppInfo::executableFolder() const { return QCoreApplication::applicationDirPath(); }
-
-namespace {
-SystemClock g_clock;
-QtMessageBoxes g_messages;
-EventLoopWaiter g_waiter;
-ProcessAppInfo g_app;
-QtHelperDialogs g_dialogs;
-
-Services realServices() { return Services{&g_clock, &g_messages, &g_waiter, &g_app, &g_dialogs}; }
-Services g_services = realServices();
-}  // namespace
-
-Services& services() { return g_services; }
-void resetServices() { g_services = realServices(); }

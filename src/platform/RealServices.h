@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "Ports.h"
+#include "platform/Services.h"
 
 class QMessageBox;
 
@@ -13,11 +13,16 @@ class SystemClock : public Clock {
 
 class QtMessageBoxes : public MessageBoxes {
   public:
+    // The application's title, for boxes without one, is the executable's name.
+    explicit QtMessageBoxes(const AppInfo& app) : app_(app) {}
     Result show(QWidget* owner, const QString& text, const QString& title, Buttons buttons,
                 Icon icon) override;
     // The box that show() runs, ready to be shown.
-    static std::unique_ptr<QMessageBox> makeBox(QWidget* owner, const QString& text,
-                                                const QString& title, Buttons buttons, Icon icon);
+    std::unique_ptr<QMessageBox> makeBox(QWidget* owner, const QString& text, const QString& title,
+                                         Buttons buttons, Icon icon) const;
+
+  private:
+    const AppInfo& app_;
 };
 
 class EventLoopWaiter : public Waiter {
@@ -38,4 +43,17 @@ class QtHelperDialogs : public HelperDialogs {
     int Call_dlg100(QWidget* owner, int16_t digits, int16_t& zeroMode, int16_t& shift,
                     int16_t& fillZero) override;
     void Call_dlg110(QWidget* owner, int kind, const QString& text) override;
+};
+
+// The real services, owned by the composition root.
+class RealServices {
+  public:
+    Services ports() { return {clock_, messages_, waiter_, app_, dialogs_}; }
+
+  private:
+    SystemClock clock_;
+    ProcessAppInfo app_;
+    QtMessageBoxes messages_{app_};
+    EventLoopWaiter waiter_;
+    QtHelperDialogs dialogs_;
 };

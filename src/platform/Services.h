@@ -1,18 +1,13 @@
 #pragma once
 
-#include "Ports.h"
+#include "platform/Ports.h"
 
-// The process-wide set of platform services. It starts with the real
-// implementations; tests replace single services with fakes.
+// The platform services as the composition root hands them to a module
+// together with its other ports. Nothing below the root holds a global one.
 struct Services {
-    Clock* clock = nullptr;
-    MessageBoxes* messages = nullptr;
-    Waiter* waiter = nullptr;
-    AppInfo* app = nullptr;
-    HelperDialogs* dialogs = nullptr;
+    Clock& clock;
+    MessageBoxes& messages;
+    Waiter& waiter;
+    AppInfo& app;
+    HelperDialogs& dialogs;
 };
-
-Services& services();
-
-// Restores the real implementations (tests call it in their tear-down).
-void resetServices();

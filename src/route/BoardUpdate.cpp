@@ -3,7 +3,6 @@
 #include "controls/DisplayPorts.h"
 #include "platform/Failure.h"
 #include "platform/ScalarValue.h"
-#include "platform/Services.h"
 #include "route/PanelPorts.h"
 #include "route/core/DataIo.h"
 #include "settings/OptionsModel.h"
@@ -52,10 +51,10 @@ void BoardUpdate::DispData(int nIndex) {
             writeInfoCell(o.listNumber(opt::Combo4_3), int(row.data(column)));
     }
 
-    const QString date = ticketDate(o, p_.data, *services().clock);
+    const QString date = ticketDate(o, p_.data, p_.services.clock);
     p_.preview.clearPreview();
     if (o.get(opt::chkUseSeiriPrev)) p_.preview.drawPreview(nIndex, date);
 
-    services().waiter->processPendingEvents();
+    p_.services.waiter.processPendingEvents();
     p_.strip.SetChimei(row.StopName);
 }

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/ScalarValue.h"
+#include "platform/Services.h"
 
 class BoardCells;
 class Clock;
@@ -18,6 +19,7 @@ struct BoardUpdatePorts {
     BoardCells& cells;
     StopNameDisplay& strip;
     TicketPreview& preview;
+    Services services;
     std::function<bool()> lateNight;  // the panel's late-night fare toggle
 };
 

@@ -1,12 +1,11 @@
 #include "QuitSequence.h"
 
-#include "platform/Services.h"
+#include "platform/Ports.h"
 
-bool confirmQuit(QWidget* owner) {
-    return services().messages->show(owner, QStringLiteral("ミルネアを終了しますか？"),
-                                     QStringLiteral("ミルネアの終了確認"),
-                                     MessageBoxes::Buttons::YesNo,
-                                     MessageBoxes::Icon::Question) == MessageBoxes::Result::Yes;
+bool confirmQuit(QWidget* owner, MessageBoxes& messages) {
+    return messages.show(owner, QStringLiteral("ミルネアを終了しますか？"),
+                         QStringLiteral("ミルネアの終了確認"), MessageBoxes::Buttons::YesNo,
+                         MessageBoxes::Icon::Question) == MessageBoxes::Result::Yes;
 }
 
 void runQuitSteps(const QuitSteps& steps) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class MessageBoxes;
 class QWidget;
 
 // The steps of ending the program, run in this order after the operator has
@@ -17,5 +18,5 @@ struct QuitSteps {
 };
 
 // Asks "ミルネアを終了しますか？"; true on Yes.
-bool confirmQuit(QWidget* owner);
+bool confirmQuit(QWidget* owner, MessageBoxes& messages);
 void runQuitSteps(const QuitSteps& steps);

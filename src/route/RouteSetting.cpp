@@ -6,7 +6,6 @@
 #include "platform/Failure.h"
 #include "platform/FileHelpers.h"
 #include "platform/ScalarValue.h"
-#include "platform/Services.h"
 #include "route/BoardUpdate.h"
 #include "route/RoutePorts.h"
 #include "route/core/DataIo.h"
@@ -15,7 +14,7 @@
 #include "settings/OptionsModel.h"
 #include "sound/SoundPlayer.h"
 
-void RouteSetting::showMessage(const QString& text) { services().messages->show(p_.owner, text); }
+void RouteSetting::showMessage(const QString& text) { p_.services.messages.show(p_.owner, text); }
 
 void RouteSetting::run(const QString& routeText, const QString& sectionText) {
     const QString path = FareFile::path(p_.options.get(opt::Text2_0), routeText);
@@ -64,7 +63,7 @@ void RouteSetting::run(const QString& routeText, const QString& sectionText) {
 
         p_.strip.SetChimei(QStringLiteral("系統設定"));
 
-        Waiter& waiter = *services().waiter;
+        Waiter& waiter = p_.services.waiter;
         for (int i = 1; i <= BoardCells::kCellCount; ++i) p_.cells.ResetDegit(i, true);
         waiter.processPendingEvents();
         waiter.waitMs(kLampTestMs);
@@ -73,7 +72,7 @@ void RouteSetting::run(const QString& routeText, const QString& sectionText) {
         if (p_.enableControls) p_.enableControls();
 
         if (p_.options.get(opt::Option4_0) || p_.options.get(opt::Option4_1))
-            d.TicketDate = BoardUpdate::ticketToday(*services().clock);
+            d.TicketDate = BoardUpdate::ticketToday(p_.services.clock);
         else
             d.TicketDate = p_.options.get(opt::Label10);
 

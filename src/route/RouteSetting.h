@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+#include "platform/Services.h"
+
 class QWidget;
 class DataIo;
 class OptionsModel;
@@ -21,6 +23,7 @@ struct RouteSettingPorts {
     TapeLoader& tape;
     StopNameDisplay& strip;
     BoardCells& cells;
+    Services services;
     std::function<void()> enableControls;   // data buttons and the display-clear toggle
     std::function<void(int row)> dispData;  // the board update
     QWidget* owner = nullptr;               // owner of the message boxes

@@ -12,7 +12,6 @@
 #include "controls/ChimeiCtl_A.h"
 #include "controls/DisplayPorts.h"
 #include "platform/Failure.h"
-#include "platform/Services.h"
 #include "route/PanelFrame.h"
 #include "route/PanelPorts.h"
 #include "route/QuitSequence.h"
@@ -110,14 +109,12 @@ frmCtl::frmCtl(ControlPanelPorts ports, QWidget* parent)
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       p_(std::move(ports)),
       entry_(p_.options, p_.sound),
-      boardUpdate_(
-          {p_.data, p_.options, p_.cells, p_.strip, p_.preview, [this] { return lateNight(); }}),
-      routeSetting_({p_.data, p_.options, p_.sound, p_.tape, p_.strip, p_.cells,
+      boardUpdate_({p_.data, p_.options, p_.cells, p_.strip, p_.preview, p_.services,
+                    [this] { return lateNight(); }}),
+      routeSetting_({p_.data, p_.options, p_.sound, p_.tape, p_.strip, p_.cells, p_.services,
                      [this] { enableAfterRoute(); }, [this](int row) { DispData(row); }, this}),
       stepping_({p_.data, p_.options, p_.sound, [this](int row) { showStop(row); }}),
-      displayClear_({p_.strip,
-                     p_.cells,
-                     p_.board,
+      displayClear_({p_.strip, p_.cells, p_.board,
                      [this](bool enabled) { setPanelControlsEnabled(enabled); },
                      [this](bool enabled) { grpK_Tape->setEnabled(enabled); },
                      [this] { return p_.tape.SpeechAvailable(); },
@@ -379,7 +376,7 @@ void frmCtl::setTooltips() {
 }
 
 void frmCtl::Form_Load() {
-    p_.board.setCaption(QStringLiteral("ミルネア - 型番:") + services().app->executableName());
+    p_.board.setCaption(QStringLiteral("ミルネア - 型番:") + p_.services.app.executableName());
     const QRegion shape = roundedKeyRegion();
     for (int i = 0; i < kKeyCount; ++i) {
         keyRegions_[static_cast<size_t>(i)] = shape;
@@ -389,7 +386,7 @@ void frmCtl::Form_Load() {
 }
 
 void frmCtl::closeEvent(QCloseEvent* event) {
-    if (!confirmQuit(this)) {
+    if (!confirmQuit(this, p_.services.messages)) {
         event->ignore();
         return;
     }
@@ -463,9 +460,9 @@ void frmCtl::Command4_Click() {
 
 void frmCtl::Command8_Click() {
     const QString text =
-        versionText(services().app->executableName(), p_.version, services().clock->today().year());
+        versionText(p_.services.app.executableName(), p_.version, p_.services.clock.today().year());
     p_.board.setBoardEnabled(false);
-    services().dialogs->Call_dlg110(this, 1, text);
+    p_.services.dialogs.Call_dlg110(this, 1, text);
     p_.board.setBoardEnabled(true);
 }
 
@@ -498,7 +495,7 @@ void frmCtl::showStop(int row) {
     try {
         DispData(row);
     } catch (const Failure& f) {
-        services().messages->show(this, f.description());
+        p_.services.messages.show(this, f.description());
     }
 }
 

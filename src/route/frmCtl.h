@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 
+#include "platform/Services.h"
 #include "route/BoardUpdate.h"
 #include "route/DisplayClear.h"
 #include "route/KeyboardShortcuts.h"
@@ -35,6 +36,7 @@ struct ControlPanelPorts {
     TicketPreview& preview;
     BoardWindowControl& board;
     StripScrollSettings& scroll;
+    Services services;
     ProgramVersion version;
 
     // Parts of the program that come later; each may stay empty.

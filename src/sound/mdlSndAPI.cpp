@@ -6,11 +6,9 @@
 #include "MediaCommandSink.h"
 #include "platform/Cp932.h"
 #include "platform/FileHelpers.h"
-#include "platform/Services.h"
+#include "platform/Ports.h"
 
 namespace {
-
-QString aliasOf(const QString& channel) { return services().app->executableName() + channel; }
 
 // Blanks only, as the ending is compared after a plain trim.
 QString trimBlanks(const QString& text) {
@@ -22,9 +20,13 @@ QString trimBlanks(const QString& text) {
 
 }  // namespace
 
-mdlSndAPI::mdlSndAPI() : sink_(systemMediaCommands()) {}
+mdlSndAPI::mdlSndAPI(const AppInfo& app, Waiter& waiter)
+    : mdlSndAPI(systemMediaCommands(), app, waiter) {}
 
-mdlSndAPI::mdlSndAPI(MediaCommandSink& sink) : sink_(sink) {}
+mdlSndAPI::mdlSndAPI(MediaCommandSink& sink, const AppInfo& app, Waiter& waiter)
+    : sink_(sink), app_(app), waiter_(waiter) {}
+
+QString mdlSndAPI::aliasOf(const QString& channel) const { return app_.executableName() + channel; }
 
 int mdlSndAPI::send(const QString& command) { return sink_.sendCommand(Cp932::encode(command)); }
 
@@ -51,7 +53,7 @@ void mdlSndAPI::PlaySoundFile(const QString& fileName, const QString& channel, b
     if (waitForEnd) {
         send(QStringLiteral("play ") + alias + QStringLiteral(" from 0 wait"));
         // A negative pause would be an endless sleep; it counts as none.
-        if (pauseMs > 0) services().waiter->waitMs(pauseMs);
+        if (pauseMs > 0) waiter_.waitMs(pauseMs);
     } else {
         send(QStringLiteral("stop ") + alias);
         send(QStringLiteral("play ") + alias + QStringLiteral(" from 0"));

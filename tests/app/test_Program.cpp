@@ -30,33 +30,20 @@ struct CountingSound : SoundPlayer {
     void CloseAllSounds() override { ++closeAll; }
 };
 
-// Looks at the board while the lamp test holds the program.
-struct WatchingWaiter : Waiter {
-    std::function<void(int)> onWait;
-    std::vector<int> waits;
-    void waitMs(int ms) override {
-        waits.push_back(ms);
-        if (onWait) onWait(ms);
-    }
-    void processPendingEvents() override {}
-};
-
 // The real windows, driven in-process as the operator drives them.
 struct ProgramTest : ::testing::Test {
     FakeServices fakes;
-    WatchingWaiter waiter;
     QTemporaryDir dir;
     CountingSound* sound = nullptr;
     int ended = 0;
     std::unique_ptr<Program> program;
 
     ProgramTest() {
-        services().waiter = &waiter;
         auto s = std::make_unique<CountingSound>();
         sound = s.get();
         // No speech engine: these tests are about the windows.
-        program = std::make_unique<Program>(
-            Program::Parts{std::move(s), [this] { ++ended; }, [] { return nullptr; }});
+        program = std::make_unique<Program>(Program::Parts{std::move(s), [this] { ++ended; },
+                                                           [] { return nullptr; }, fakes.ports()});
         writeBytes(dir.filePath("12.hy3"), FareFile::encode(makeRoute(4)));
         program->options().set(opt::Text2_0, dir.path());
         program->options().set(opt::txtSelectSound_1, "key.wav");
@@ -106,12 +93,12 @@ TEST_F(ProgramTest, KeyedRouteAndSectionFillTheDisplays) {
 
 TEST_F(ProgramTest, ResetRunsTheLampTestThenShowsTheFirstStop) {
     QStringList duringTest;
-    waiter.onWait = [&](int) {
+    fakes.waiter.onWait = [&](int) {
         duringTest << board().Degit(1).shownText() << board().Degit(60).shownText() << stripText();
     };
     keys({Qt::Key_Slash, Qt::Key_0, Qt::Key_0, Qt::Key_0, Qt::Key_1, Qt::Key_2});
     keys({Qt::Key_Asterisk, Qt::Key_1, Qt::Key_Return});
-    EXPECT_EQ(waiter.waits, std::vector<int>{3000});
+    EXPECT_EQ(fakes.waiter.waits, std::vector<int>{3000});
     EXPECT_EQ(duringTest, QStringList({"8888", "8888", "系統設定"}));
     for (int i = 1; i <= 60; ++i) EXPECT_EQ(cell(i), QString::number(10 + i)) << i;
     EXPECT_EQ(stripText(), "停留所1");
@@ -216,19 +203,11 @@ TEST_F(ProgramTest, SlidersSetTheStripAtEveryChange) {
 
 TEST_F(ProgramTest, VersionBoxHoldsTheBoardWhileOpen) {
     bool boardEnabledDuringBox = true;
-    struct Dialogs : ScriptedDialogs {
-        std::function<void()> during;
-        void Call_dlg110(QWidget* owner, int kind, const QString& text) override {
-            EXPECT_EQ(kind, 1);
-            EXPECT_NE(owner, nullptr);
-            during();
-            ScriptedDialogs::Call_dlg110(owner, kind, text);
-        }
-    } dialogs;
+    ScriptedDialogs& dialogs = fakes.dialogs;
     dialogs.during = [&] { boardEnabledDuringBox = board().isEnabled(); };
-    services().dialogs = &dialogs;
     panel().Command8->click();
-    services().dialogs = &fakes.dialogs;
+    EXPECT_EQ(dialogs.lastKind, 1);
+    EXPECT_NE(dialogs.lastOwner, nullptr);
     ASSERT_EQ(dialogs.dlg110Texts.size(), 1u);
     const ProgramVersion v = Program::version();
     EXPECT_TRUE(

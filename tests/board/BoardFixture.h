@@ -27,5 +27,5 @@ class BoardTest : public ::testing::Test {
   protected:
     FakeServices fakes;
     OptionsModel options{fakes.clock};
-    RecordingForm1 board{options};
+    RecordingForm1 board{options, fakes.ports()};
 };

@@ -145,32 +145,16 @@ TEST_F(BoardTest, LoadWithoutHooksOrPanelStillCompletes) {
     EXPECT_EQ(board.pos(), QPoint(0, 0));
 }
 
-// Records whether the control panel was disabled while the dialog was open.
-class PanelWatchingDialogs : public ScriptedDialogs {
-  public:
-    QWidget* panel = nullptr;
-    bool panelEnabledDuringDialog = true;
-    int Call_dlg100(QWidget* owner, int16_t digits, int16_t& zeroMode, int16_t& shift,
-                    int16_t& fillZero) override {
-        panelEnabledDuringDialog = panel && panel->isEnabled();
-        // An answer other than 1 may still carry edits: the clicked cell keeps them.
-        if (dlg100.result != 1) {
-            zeroMode = dlg100.zeroMode;
-            shift = dlg100.shift;
-            fillZero = dlg100.fillZero;
-        }
-        return ScriptedDialogs::Call_dlg100(owner, digits, zeroMode, shift, fillZero);
-    }
-};
-
 class DoubleClickTest : public BoardTest {
   protected:
-    PanelWatchingDialogs dialogs;
+    ScriptedDialogs& dialogs = fakes.dialogs;
     QWidget panel;
+    bool panelEnabledDuringDialog = true;
 
     void SetUp() override {
-        services().dialogs = &dialogs;
-        dialogs.panel = &panel;
+        // An answer other than 1 may still carry edits: the clicked cell keeps them.
+        dialogs.editsWhenCancelled = true;
+        dialogs.during = [this] { panelEnabledDuringDialog = panel.isEnabled(); };
         board.setControlPanel(&panel);
         board.Form_Load();
         for (int i = 1; i <= 60; ++i) board.Degit(i).setValue(i * 10);
@@ -182,7 +166,7 @@ TEST_F(DoubleClickTest, ConfirmedSettingsReachEveryCellWithinItsLimits) {
     QTest::mouseDClick(&board.Degit(12), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(dialogs.dlg100Calls, 1);
     EXPECT_EQ(dialogs.lastDigits, 4);
-    EXPECT_FALSE(dialogs.panelEnabledDuringDialog);
+    EXPECT_FALSE(panelEnabledDuringDialog);
     EXPECT_TRUE(panel.isEnabled());
     for (int i = 1; i <= 60; ++i) {
         SCOPED_TRACE(i);

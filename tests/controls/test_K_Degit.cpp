@@ -75,6 +75,7 @@ class K_DegitTest : public ::testing::Test {
   protected:
     FakeServices fakes;
     K_Degit degit;
+    K_DegitTest() { degit.setDialogs(fakes.dialogs); }
 };
 
 TEST_F(K_DegitTest, StartsWithTheDefaults) {
@@ -519,6 +520,13 @@ TEST_F(K_DegitTest, ShowSetDlgPassesOtherResultsOn) {
         EXPECT_EQ(degit.Shift(), 2);
         EXPECT_EQ(degit.ZeroMode(), 0);
     }
+    EXPECT_EQ(fakes.dialogs.dlg100Calls, 3);
+
+    // A digit that was given no dialogs shows none and changes nothing.
+    K_Degit alone;
+    alone.setShift(1);
+    EXPECT_EQ(alone.ShowSetDlg(), 0);
+    EXPECT_EQ(alone.Shift(), 1);
     EXPECT_EQ(fakes.dialogs.dlg100Calls, 3);
 }
 

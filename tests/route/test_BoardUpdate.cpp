@@ -16,7 +16,8 @@ struct BoardUpdateTest : ::testing::Test {
     RecordingStrip strip;
     RecordingPreview preview;
     bool lateNight = false;
-    BoardUpdate update{{data, options, cells, strip, preview, [this] { return lateNight; }}};
+    BoardUpdate update{
+        {data, options, cells, strip, preview, fakes.ports(), [this] { return lateNight; }}};
 
     BoardUpdateTest() {
         loadRoute(data, makeRoute(5));
@@ -104,7 +105,7 @@ TEST_F(BoardUpdateTest, InformationDigitsOverwriteTheirCells) {
     };
     for (const Case& c : cases) {
         OptionsModel fresh{fakes.clock};
-        BoardUpdate u{{data, fresh, cells, strip, preview, [] { return false; }}};
+        BoardUpdate u{{data, fresh, cells, strip, preview, fakes.ports(), [] { return false; }}};
         for (const auto& [control, value] : c.settings) fresh.setValue(*control, value);
         cells = RecordingCells{};
         data.SectionNo = 5;

@@ -63,8 +63,17 @@ struct ControlPanelTest : ::testing::Test {
     }
     void make() {
         panel.reset();
-        ControlPanelPorts ports{data,  options, sound, tape,   cells,
-                                strip, preview, board, scroll, ProgramVersion{2, 3, 14}};
+        ControlPanelPorts ports{data,
+                                options,
+                                sound,
+                                tape,
+                                cells,
+                                strip,
+                                preview,
+                                board,
+                                scroll,
+                                fakes.ports(),
+                                ProgramVersion{2, 3, 14}};
         ports.openOptions = openOptions;
         ports.saveIni = [this] { log.calls << "save settings"; };
         ports.endProgram = [this] { log.calls << "end"; };
@@ -386,25 +395,13 @@ TEST_F(ControlPanelTest, QuitRunsItsStepsInOrderOnlyOnYes) {
 
 TEST_F(ControlPanelTest, VersionBoxTextAndOwner) {
     // The box is owned by the panel, of kind 1, and holds the board while open.
-    struct Dialogs : ScriptedDialogs {
-        RecordingBoardWindow* board = nullptr;
-        QWidget* owner = nullptr;
-        int kind = 0;
-        bool boardEnabled = true;
-        void Call_dlg110(QWidget* o, int k, const QString& text) override {
-            owner = o;
-            kind = k;
-            boardEnabled = board->enabled;
-            ScriptedDialogs::Call_dlg110(o, k, text);
-        }
-    } dialogs;
-    dialogs.board = &board;
-    services().dialogs = &dialogs;
+    ScriptedDialogs& dialogs = fakes.dialogs;
+    bool boardEnabled = true;
+    dialogs.during = [&] { boardEnabled = board.enabled; };
     panel->Command8->click();
-    services().dialogs = &fakes.dialogs;
-    EXPECT_EQ(dialogs.owner, panel.get());
-    EXPECT_EQ(dialogs.kind, 1);
-    EXPECT_FALSE(dialogs.boardEnabled);
+    EXPECT_EQ(dialogs.lastOwner, panel.get());
+    EXPECT_EQ(dialogs.lastKind, 1);
+    EXPECT_FALSE(boardEnabled);
     ASSERT_EQ(dialogs.dlg110Texts.size(), 1u);
     EXPECT_EQ(
         dialogs.dlg110Texts[0],

@@ -57,7 +57,7 @@ struct RouteSettingTest : ::testing::Test {
     LoggingTape tape{log};
     LoggingBoard board{log};
     RouteSetting setting{RouteSettingPorts{
-        data, options, sound, tape, board, board, [this] { log.calls << "enable"; },
+        data, options, sound, tape, board, board, fakes.ports(), [this] { log.calls << "enable"; },
         [this](int row) { log.calls << QString("disp %1").arg(row); }, nullptr}};
 
     RouteSettingTest() {
@@ -198,8 +198,9 @@ TEST_F(RouteSettingTest, FixedTicketDateTakesTheCaption) {
 
 TEST_F(RouteSettingTest, BoardUpdateFailureIsShown) {
     writeRoute("12", 3);
-    RouteSetting failing{RouteSettingPorts{data, options, sound, tape, board, board, nullptr,
-                                           [](int) { throw Failure::overflow(); }, nullptr}};
+    RouteSetting failing{RouteSettingPorts{data, options, sound, tape, board, board, fakes.ports(),
+                                           nullptr, [](int) { throw Failure::overflow(); },
+                                           nullptr}};
     failing.run("12", "1");
     EXPECT_EQ(messages(), QStringList{"オーバーフローしました。"});
 }

@@ -120,7 +120,7 @@ class GstPlayback : public ::testing::Test {
     QTemporaryDir dir;
     GstMediaCommands commands{GstMediaCommands::Output::Null};
     RecordingCommandSink sink{&commands};
-    mdlSndAPI player{sink};
+    mdlSndAPI player{sink, fakes.app, fakes.waiter};
 };
 
 TEST_F(GstPlayback, AWaitedSoundBlocksForItsLengthWhileTimersRun) {

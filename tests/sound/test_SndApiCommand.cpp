@@ -28,7 +28,7 @@ class SndApiCommands : public ::testing::Test {
     FakeServices fakes;
     QTemporaryDir dir;
     RecordingCommandSink sink;
-    mdlSndAPI player{sink};
+    mdlSndAPI player{sink, fakes.app, fakes.waiter};
 };
 
 struct PlayCase {

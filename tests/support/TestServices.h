@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 #include "platform/Ports.h"
 #include "platform/Services.h"
 
-// Recording fakes of the platform services. Installing a FakeServices replaces
-// the process-wide services for its lifetime.
+// Recording fakes of the platform services.
 class FakeClock : public Clock {
   public:
     QDateTime current{QDate(2024, 12, 19), QTime(9, 30, 0)};
@@ -37,12 +37,17 @@ class RecordingMessageBoxes : public MessageBoxes {
     }
 };
 
-// Waits take no real time; the total asked for is recorded.
+// Waits take no real time; each one asked for is recorded, and onWait may
+// look at the program while it waits.
 class InstantWaiter : public Waiter {
   public:
     std::vector<int> waits;
     int pendingEventRuns = 0;
-    void waitMs(int ms) override { waits.push_back(ms); }
+    std::function<void(int ms)> onWait;
+    void waitMs(int ms) override {
+        waits.push_back(ms);
+        if (onWait) onWait(ms);
+    }
     void processPendingEvents() override { ++pendingEventRuns; }
 };
 
@@ -54,6 +59,7 @@ class FixedAppInfo : public AppInfo {
     QString executableFolder() const override { return folder; }
 };
 
+// Answers as scripted; `during` runs while a dialog would be open.
 class ScriptedDialogs : public HelperDialogs {
   public:
     struct Dlg100Answer {
@@ -61,24 +67,36 @@ class ScriptedDialogs : public HelperDialogs {
         int16_t zeroMode = 0, shift = 0, fillZero = 0;
     };
     Dlg100Answer dlg100;
+    bool editsWhenCancelled = false;  // a cancelled dialog may still leave its edits
     int dlg100Calls = 0;
     int16_t lastDigits = 0;
     std::vector<QString> dlg110Texts;
+    QWidget* lastOwner = nullptr;
+    int lastKind = 0;
+    std::function<void()> during;
 
-    int Call_dlg100(QWidget*, int16_t digits, int16_t& zeroMode, int16_t& shift,
+    int Call_dlg100(QWidget* owner, int16_t digits, int16_t& zeroMode, int16_t& shift,
                     int16_t& fillZero) override {
         ++dlg100Calls;
         lastDigits = digits;
-        if (dlg100.result == 1) {
+        lastOwner = owner;
+        if (during) during();
+        if (dlg100.result == 1 || editsWhenCancelled) {
             zeroMode = dlg100.zeroMode;
             shift = dlg100.shift;
             fillZero = dlg100.fillZero;
         }
         return dlg100.result;
     }
-    void Call_dlg110(QWidget*, int, const QString& text) override { dlg110Texts.push_back(text); }
+    void Call_dlg110(QWidget* owner, int kind, const QString& text) override {
+        lastOwner = owner;
+        lastKind = kind;
+        if (during) during();
+        dlg110Texts.push_back(text);
+    }
 };
 
+// One of each fake, handed to the code under test as its services.
 class FakeServices {
   public:
     FakeClock clock;
@@ -87,8 +105,5 @@ class FakeServices {
     FixedAppInfo app;
     ScriptedDialogs dialogs;
 
-    FakeServices();
-    ~FakeServices();
-    FakeServices(const FakeServices&) = delete;
-    FakeServices& operator=(const FakeServices&) = delete;
+    Services ports() { return {clock, messages, waiter, app, dialogs}; }
 };
