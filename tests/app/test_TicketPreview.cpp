@@ -70,8 +70,8 @@ struct TicketProgramTest : ::testing::Test {
     std::unique_ptr<Program> program;
 
     TicketProgramTest() {
-        program = std::make_unique<Program>(
-            Program::Parts{std::make_unique<NoSound>(), [] {}, [] { return nullptr; }});
+        program = std::make_unique<Program>(Program::Parts{std::make_unique<NoSound>(), [] {},
+                                                           [] { return nullptr; }, fakes.ports()});
         program->options().set(opt::Text2_0, QStringLiteral(MILNEA_DEMO_DIR));
         program->options().set(opt::chkUseSeiriPrev, true);
         program->options().set(opt::txtSeiriPlgDir,
