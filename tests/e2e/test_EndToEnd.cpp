@@ -1,0 +1,298 @@
+// The real program under Xvfb and a window manager, driven from outside as an
+// operator drives it: keys on the control panel, the board read back from the
+// screen's pixels, and the files it leaves behind.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <functional>
+
+#include "board/BoardLayout.h"
+#include "route/core/FareFile.h"
+
+namespace {
+
+constexpr int kWaitMs = 15000;
+
+QStringList missingTools() {
+    QStringList missing;
+    for (const char* tool : {"Xvfb", "openbox", "xdotool", "wmctrl", "xdpyinfo", "xwininfo", "import"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) missing << tool;
+    return missing;
+}
+
+bool waitFor(const std::function<bool()>& done, int ms = kWaitMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms) return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+// A private X display with a window manager, for as long as the object lives.
+class XSession {
+  public:
+    XSession() {
+        // The first display number no other server holds.
+        for (int n = 90; n < 200 && display_.isEmpty(); ++n)
+            if (!QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+                display_ = QStringLiteral(":%1").arg(n);
+        env_ = QProcessEnvironment::systemEnvironment();
+        env_.insert(QStringLiteral("DISPLAY"), display_);
+        env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env_.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        xvfb_.start(QStringLiteral("Xvfb"), {display_, QStringLiteral("-screen"),
+                                             QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                                             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!waitFor([this] { return run(QStringLiteral("xdpyinfo"), {}).first == 0; })) return;
+        wm_.setProcessEnvironment(env_);
+        wm_.start(QStringLiteral("openbox"), {});
+        ready_ = waitFor([this] { return run(QStringLiteral("wmctrl"), {"-m"}).first == 0; });
+    }
+    ~XSession() {
+        for (QProcess* p : {&wm_, &xvfb_}) {
+            p->terminate();
+            if (!p->waitForFinished(3000)) p->kill();
+            p->waitForFinished(1000);
+        }
+    }
+    bool ready() const { return ready_; }
+    const QProcessEnvironment& environment() const { return env_; }
+
+    // Runs a client of the display; the exit code and its standard output.
+    std::pair<int, QByteArray> run(const QString& program, const QStringList& args) const {
+        QProcess p;
+        p.setProcessEnvironment(env_);
+        p.start(program, args);
+        if (!p.waitForFinished(10000)) {
+            p.kill();
+            p.waitForFinished();
+            return {-1, {}};
+        }
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                p.readAllStandardOutput()};
+    }
+    // The id of the visible window whose title is `title`, or "" while there is none.
+    QString window(const QString& title) const {
+        const auto [code, out] =
+            run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^" + title + "$"});
+        return code == 0 ? QString::fromUtf8(out).split('\n').value(0).trimmed() : QString();
+    }
+    // Where the window's client area is on the screen (xwininfo, which knows the
+    // window manager's frame, unlike xdotool).
+    QRect geometry(const QString& id) const {
+        const QStringList lines =
+            QString::fromUtf8(run(QStringLiteral("xwininfo"), {"-id", id}).second).split('\n');
+        auto value = [&lines](const QString& key) {
+            for (const QString& l : lines)
+                if (l.trimmed().startsWith(key)) return l.section(':', 1).trimmed().toInt();
+            return 0;
+        };
+        return QRect(value("Absolute upper-left X"), value("Absolute upper-left Y"),
+                     value("Width"), value("Height"));
+    }
+    // Types keys (xdotool key names) into the window, after giving it the focus.
+    void keys(const QString& id, const QStringList& names) const {
+        run(QStringLiteral("xdotool"), {"windowactivate", "--sync", id});
+        QStringList args{"key", "--clearmodifiers", "--delay", "80"};
+        run(QStringLiteral("xdotool"), args + names);
+    }
+    void click(const QPoint& at) const {
+        run(QStringLiteral("xdotool"), {"mousemove", "--sync", QString::number(at.x()),
+                                        QString::number(at.y()), "click", "1"});
+    }
+    QImage screen() const {
+        return QImage::fromData(run(QStringLiteral("import"), {"-window", "root", "png:-"}).second)
+            .convertToFormat(QImage::Format_RGB32);
+    }
+
+  private:
+    QString display_;
+    QProcessEnvironment env_;
+    QProcess xvfb_, wm_;
+    bool ready_ = false;
+};
+
+// Lit segments and dots are coloured; unlit ones, the ground and the frames are grey.
+bool lit(QRgb p) {
+    const int hi = std::max({qRed(p), qGreen(p), qBlue(p)});
+    const int lo = std::min({qRed(p), qGreen(p), qBlue(p)});
+    return hi > 150 && hi - lo > 60;
+}
+
+int litPixels(const QImage& image, const QRect& r) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (image.rect().contains(x, y) && lit(image.pixel(x, y))) ++n;
+    return n;
+}
+
+// Four stops; stop k shows fares in cells 1 to k + 1 and nothing beyond.
+std::vector<StopRecord> route() {
+    const QString names[] = {QStringLiteral("駅前"), QStringLiteral("市役所"),
+                             QStringLiteral("中央公園入口"), QStringLiteral("終点")};
+    std::vector<StopRecord> records(4);
+    for (int k = 1; k <= 4; ++k) {
+        StopRecord& r = records[static_cast<size_t>(k - 1)];
+        r.StopName = names[k - 1];
+        r.TicketNo = static_cast<int16_t>(k);
+        for (int i = 1; i <= k + 1; ++i)
+            r.Data[static_cast<size_t>(i - 1)] = static_cast<int16_t>(100 * k + 10 * i);
+    }
+    return records;
+}
+
+class EndToEnd : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const QStringList missing = missingTools();
+        if (!missing.isEmpty())
+            GTEST_SKIP() << "end-to-end test skipped: " << missing.join(", ").toStdString()
+                         << " not installed (scripts/install-deps.sh installs them)";
+        ASSERT_TRUE(dir_.isValid());
+        // The settings file lands beside the executable: run a copy in the folder.
+        program_ = dir_.filePath(QStringLiteral("386"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(MILNEA_BINARY_DIR "/386"), program_));
+        ASSERT_TRUE(FareFile::write(dir_.filePath(QStringLiteral("12.hy3")), route()));
+        x_ = std::make_unique<XSession>();
+        ASSERT_TRUE(x_->ready()) << "Xvfb or openbox did not start";
+    }
+    void TearDown() override {
+        if (app_.state() != QProcess::NotRunning) {
+            app_.kill();
+            app_.waitForFinished();
+        }
+        x_.reset();
+    }
+
+    // Cell i and the strip on the screen, from the board window's place.
+    QRect cell(int i) const { return BoardLayout::cellPixels(i).translated(board_.topLeft()); }
+    QRect strip() const {
+        return BoardLayout::toPixels(BoardLayout::kChimeiCtl).translated(board_.topLeft());
+    }
+    // Waits until the screen shows exactly cells 1 to `count` lit and the board
+    // has stopped changing (the strip is drawn after the cells); the last screen.
+    QImage waitForLitCells(int count) {
+        QImage shot, before;
+        waitFor([&] {
+            before = shot;
+            shot = x_->screen();
+            for (int i = 1; i <= BoardLayout::kCellCount; ++i)
+                if ((litPixels(shot, cell(i)) > 20) != (i <= count)) return false;
+            return !before.isNull() && before.copy(board_) == shot.copy(board_);
+        });
+        return shot;
+    }
+    void expectCells(const QImage& shot, int count, const char* when) {
+        for (int i = 1; i <= BoardLayout::kCellCount; ++i) {
+            const int n = litPixels(shot, cell(i));
+            if (i <= count)
+                EXPECT_GT(n, 20) << when << ": cell " << i << " should show a fare";
+            else
+                EXPECT_EQ(n, 0) << when << ": cell " << i << " should be blank";
+        }
+    }
+    // Lit pixels of the strip; every dot is one pixel on the strip's two-pixel pitch.
+    int stripDots(const QImage& shot, const char* when) {
+        const QRect r = strip();
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                if (!lit(shot.pixel(x, y))) continue;
+                ++n;
+                EXPECT_FALSE(lit(shot.pixel(x + 1, y)) || lit(shot.pixel(x, y + 1)))
+                    << when << ": strip dots at (" << x << "," << y << ") touch";
+            }
+        return n;
+    }
+    void save(const QImage& shot, const QString& name) {
+        const QString out = QStringLiteral(MILNEA_BINARY_DIR "/e2e-") + name + ".png";
+        shot.save(out);
+    }
+
+    QTemporaryDir dir_;
+    QString program_;
+    std::unique_ptr<XSession> x_;
+    QProcess app_;
+    QRect board_;
+};
+
+TEST_F(EndToEnd, OperatorSetsARouteStepsClearsAndQuits) {
+    app_.setProcessEnvironment(x_->environment());
+    app_.setWorkingDirectory(dir_.path());
+    app_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    app_.start(program_, {});
+    ASSERT_TRUE(app_.waitForStarted());
+
+    QString panel, boardId;
+    ASSERT_TRUE(waitFor([&] {
+        panel = x_->window(QStringLiteral("集中操作盤"));
+        boardId = x_->window(QStringLiteral("ミルネア - 型番:386"));
+        return !panel.isEmpty() && !boardId.isEmpty();
+    })) << "the board and the control panel did not both appear";
+    board_ = x_->geometry(boardId);
+    ASSERT_EQ(board_.size(), QSize(BoardLayout::toPixels(BoardLayout::kClientWidthTwips),
+                                   BoardLayout::toPixels(BoardLayout::kClientHeightTwips)));
+
+    QImage shot = x_->screen();
+    save(shot, "start");
+    expectCells(shot, 0, "at start");
+    EXPECT_EQ(stripDots(shot, "at start"), 0);
+
+    // 系統 1 2, 区間 1, リセット: after the lamp test the first stop's two fares.
+    x_->keys(panel, {"slash", "1", "2", "asterisk", "1", "Return"});
+    shot = waitForLitCells(2);
+    save(shot, "stop1");
+    expectCells(shot, 2, "at stop 1");
+    const int firstName = stripDots(shot, "at stop 1");
+    EXPECT_GT(firstName, 50) << "the strip shows the first stop's name";
+
+    x_->keys(panel, {"Right"});
+    shot = waitForLitCells(3);
+    save(shot, "stop2");
+    expectCells(shot, 3, "after データ送り");
+    const int secondName = stripDots(shot, "at stop 2");
+    EXPECT_GT(secondName, 50);
+    EXPECT_NE(secondName, firstName) << "the strip shows the second stop's name";
+
+    x_->keys(panel, {"Left"});
+    shot = waitForLitCells(2);
+    expectCells(shot, 2, "after データ戻し");
+    EXPECT_EQ(stripDots(shot, "back at stop 1"), firstName);
+
+    // 表示消去 has no key of its own: it is clicked, as on the real panel.
+    const QRect panelRect = x_->geometry(panel);
+    x_->click(panelRect.topLeft() + QPoint(137 + 34, 64 + 12));
+    waitFor([&] {
+        shot = x_->screen();
+        return stripDots(shot, "cleared") == 0;
+    });
+    save(shot, "cleared");
+    expectCells(shot, 0, "after 表示消去");
+    EXPECT_EQ(stripDots(shot, "after 表示消去"), 0);
+
+    // Closing the panel as a person does asks the quit question; はい ends the program.
+    x_->run(QStringLiteral("wmctrl"), {"-c", QStringLiteral("集中操作盤")});
+    QString question;
+    ASSERT_TRUE(waitFor([&] {
+        question = x_->window(QStringLiteral("ミルネアの終了確認"));
+        return !question.isEmpty();
+    })) << "closing the control panel did not ask the quit question";
+    save(x_->screen(), "question");
+    x_->keys(question, {"y"});
+    ASSERT_TRUE(app_.waitForFinished(kWaitMs)) << "はい did not end the program";
+    EXPECT_EQ(app_.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app_.exitCode(), 0);
+}
+
+}  // namespace
