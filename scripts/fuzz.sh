@@ -27,7 +27,7 @@ root=build-asan/fuzz
 targets=()
 for exe in "$root"/fuzz_*; do
   name=$(basename "$exe"); name=${name#fuzz_}
-  [ "$name" = seeds ] || [ ! -x "$exe" ] || targets+=("$name")
+  [ "$name" = seeds ] || [ ! -f "$exe" ] || [ ! -x "$exe" ] || targets+=("$name")
 done
 if [ "$target" = list ]; then printf '%s\n' "${targets[@]}"; exit 0; fi
 if [ "$target" != all ] && [ ! -x "$root/fuzz_$target" ]; then
@@ -39,7 +39,7 @@ fi
 rm -rf "$root/seeds"
 "$root/fuzz_seeds" "$PWD" "$root/seeds" >/dev/null
 
-export ASAN_OPTIONS="detect_leaks=1:${ASAN_OPTIONS:-}"
+asan_options="detect_leaks=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}"
 status=0
@@ -48,7 +48,14 @@ for t in "${targets[@]}"; do
   dirs=("$root/corpus/$t" "$root/seeds/$t")
   [ -d "tests/corpus/$t" ] && dirs+=("tests/corpus/$t")
   echo "== fuzz_$t for $seconds s"
-  if ! "$root/fuzz_$t" -max_total_time="$seconds" -timeout=1 -malloc_limit_mb=256 \
+  # Targets that draw text reach fontconfig, built without frame pointers: the slow
+  # unwinder gives its leaks whole stacks that tests/lsan.supp can name. The others
+  # keep the fast one, about ten times the speed.
+  case $t in
+    ticketplugin) unwind="fast_unwind_on_malloc=0:malloc_context_size=8:" ;;
+    *) unwind="" ;;
+  esac
+  if ! ASAN_OPTIONS="$unwind$asan_options" "$root/fuzz_$t" -max_total_time="$seconds" -timeout=1 -malloc_limit_mb=256 \
       -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$root/findings/$t/" \
       "${dirs[@]}" 2> "$root/findings/$t.log"; then
     status=1

@@ -22,8 +22,10 @@ PACKAGES=(
   libzint-dev
   # GTFS-JP feeds are zip files
   libzip-dev
-  # screenshots and driving the windows from outside
-  xvfb xauth xdotool x11-utils imagemagick
+  # screenshots and driving the windows from outside (the end-to-end test)
+  xvfb xauth xdotool x11-utils imagemagick openbox wmctrl
+  # fuzzing and sanitizers: clang's libFuzzer, ASan and UBSan runtimes
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

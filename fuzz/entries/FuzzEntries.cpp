@@ -15,12 +15,15 @@ void runHy3Csv(QByteArrayView bytes);
 std::vector<QByteArray> seedsHy3Csv(const QString& sourceDir);
 void runCp932(QByteArrayView bytes);
 std::vector<QByteArray> seedsCp932(const QString& sourceDir);
+void runTicketPlugin(QByteArrayView bytes);
+std::vector<QByteArray> seedsTicketPlugin(const QString& sourceDir);
 
 const std::vector<Entry>& all() {
     static const std::vector<Entry> entries{
         {"farefile", runFareFile, seedsFareFile},
         {"hy3csv", runHy3Csv, seedsHy3Csv},
         {"cp932", runCp932, seedsCp932},
+        {"ticketplugin", runTicketPlugin, seedsTicketPlugin},
     };
     return entries;
 }
