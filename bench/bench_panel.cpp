@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "board/Form1.h"
-#include "platform/RealServices.h"
+#include "platform/widgets/RealServices.h"
 #include "route/BoardUpdate.h"
 #include "route/PanelPorts.h"
 #include "route/Stepping.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/Cp932.h"
-#include "platform/RealServices.h"
+#include "platform/widgets/RealServices.h"
 #include "sound/DemoSounds.h"
 #include "sound/GstMediaCommands.h"
 #include "sound/MediaCommand.h"

@@ -1,7 +1,7 @@
 #include <QApplication>
 
 #include "app/Program.h"
-#include "platform/QtTranslations.h"
+#include "platform/widgets/QtTranslations.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

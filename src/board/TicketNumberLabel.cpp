@@ -1,7 +1,7 @@
 #include "TicketNumberLabel.h"
 
 #include "board/BoardFaces.h"
-#include "platform/BgrColour.h"
+#include "platform/widgets/BgrColour.h"
 
 TicketNumberLabel::TicketNumberLabel(QWidget* parent) : QLabel(parent) {
     setAlignment(Qt::AlignCenter);

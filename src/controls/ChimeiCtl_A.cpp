@@ -8,8 +8,8 @@
 #include "controls/chimei/GlyphRules.h"
 #include "controls/chimei/GlyphSource.h"
 #include "controls/chimei/StripLayout.h"
-#include "platform/BgrColour.h"
 #include "platform/Cp932.h"
+#include "platform/widgets/BgrColour.h"
 
 namespace {
 

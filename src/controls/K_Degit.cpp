@@ -8,8 +8,8 @@
 #include "controls/degit/DegitFace.h"
 #include "controls/degit/DegitFormat.h"
 #include "controls/degit/DegitSegments.h"
-#include "platform/BgrColour.h"
 #include "platform/Ports.h"
+#include "platform/widgets/BgrColour.h"
 
 K_Degit::K_Degit(QWidget* parent) : QWidget(parent) {
     // The system's version record: this platform reports the NT family, so the

@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <stdexcept>
 
-#include "platform/BgrColour.h"
+#include "platform/widgets/BgrColour.h"
 #include "settings/OptionsModel.h"
 
 namespace opt {

@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QTranslator>
 
-#include "platform/QtTranslations.h"
-#include "platform/RealServices.h"
+#include "platform/widgets/QtTranslations.h"
+#include "platform/widgets/RealServices.h"
 #include "support/TestServices.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QWidget>
 
-#include "platform/BgrColour.h"
+#include "platform/widgets/BgrColour.h"
 #include "settings/OptionBinders.h"
 #include "settings/OptionsModel.h"
 #include "support/TestServices.h"

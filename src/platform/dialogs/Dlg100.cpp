@@ -1,5 +1,5 @@
-#include "../RealServices.h"
 #include "Dlg100Dialog.h"
+#include "platform/widgets/RealServices.h"
 
 // Modal, owned by the given window; 1 = OK with the edited values, 0 = cancelled.
 int QtHelperDialogs::Call_dlg100(QWidget* owner, int16_t digits, int16_t& zeroMode, int16_t& shift,

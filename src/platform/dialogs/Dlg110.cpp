@@ -1,5 +1,5 @@
-#include "../RealServices.h"
 #include "Dlg110Dialog.h"
+#include "platform/widgets/RealServices.h"
 
 // Modal, owned by the given window; returns when the box is closed.
 void QtHelperDialogs::Call_dlg110(QWidget* owner, int kind, const QString& text) {

@@ -1,0 +1,37 @@
+# The layers of the program and which may include which: the one place that
+# says so. Dependencies point downward (app -> windows -> controls, sound ->
+# platform); CheckLayers.cmake holds every #include of src/ and tools/ to it.
+
+# Folder prefix = layer; the first prefix that matches a file wins.
+set(MILNEA_LAYER_FOLDERS
+  "src/platform/seiriken/=seiriken"
+  "src/platform/widgets/=platform"
+  "src/platform/dialogs/=platform"
+  "src/platform/=platform_core"
+  "src/route/core/=route_core"
+  "src/controls/=controls"
+  "src/sound/=sound"
+  "src/settings/=settings"
+  "src/route/=route"
+  "src/board/=board"
+  "src/ticket/=ticket"
+  "src/app/=app"
+  "tools/hy3tool/=hy3tool"
+  "tools/=tools")
+
+# What each layer may include besides its own files.
+set(MILNEA_LAYER_ALLOWS_platform_core "")
+set(MILNEA_LAYER_ALLOWS_platform platform_core)
+set(MILNEA_LAYER_ALLOWS_seiriken platform_core platform)
+set(MILNEA_LAYER_ALLOWS_route_core platform_core)
+set(MILNEA_LAYER_ALLOWS_controls platform_core platform)
+set(MILNEA_LAYER_ALLOWS_sound platform_core platform)
+set(MILNEA_LAYER_ALLOWS_settings platform_core platform seiriken controls)
+set(MILNEA_LAYER_ALLOWS_route platform_core platform route_core controls sound settings)
+set(MILNEA_LAYER_ALLOWS_board platform_core platform controls settings)
+set(MILNEA_LAYER_ALLOWS_ticket platform_core platform seiriken controls settings)
+set(MILNEA_LAYER_ALLOWS_app
+  platform_core platform seiriken route_core controls sound settings route board ticket)
+# The fare data tool runs without windows: the cores only.
+set(MILNEA_LAYER_ALLOWS_hy3tool platform_core route_core)
+set(MILNEA_LAYER_ALLOWS_tools platform_core platform seiriken route_core controls sound settings)
