@@ -16,30 +16,22 @@
 #include "route/core/RouteMessages.h"
 #include "route/frmCtl.h"
 #include "settings/OptionsModel.h"
+#include "support/RecordingFakes.h"
 #include "support/RouteFixtures.h"
 #include "support/TestServices.h"
 
 namespace {
 
-struct CountingSound : SoundPlayer {
-    QStringList played;
-    int closeAll = 0;
-    void PlaySoundFile(const QString& f, const QString& ch, bool wait, int) override {
-        played << QString("%1 %2 %3").arg(f, ch).arg(wait);
-    }
-    void CloseAllSounds() override { ++closeAll; }
-};
-
 // The real windows, driven in-process as the operator drives them.
 struct ProgramTest : ::testing::Test {
     FakeServices fakes;
     QTemporaryDir dir;
-    CountingSound* sound = nullptr;
+    RecordingSound* sound = nullptr;
     int ended = 0;
     std::unique_ptr<Program> program;
 
     ProgramTest() {
-        auto s = std::make_unique<CountingSound>();
+        auto s = std::make_unique<RecordingSound>();
         sound = s.get();
         // No speech engine: these tests are about the windows.
         program = std::make_unique<Program>(Program::Parts{std::move(s), [this] { ++ended; },
@@ -121,7 +113,7 @@ TEST_F(ProgramTest, SteppingMovesOneStopAndStopsAtBothEnds) {
     EXPECT_EQ(names, QStringList({"停留所2", "停留所3", "停留所4", "停留所4"}));
     EXPECT_EQ(cell(5), "45");
     EXPECT_EQ(sound->played.size(), before + 3);
-    EXPECT_EQ(sound->played.last(), "step.wav S2 0");
+    EXPECT_EQ(sound->played.last(), "step.wav S2 0 0");
 
     for (int i = 0; i < 4; ++i) QTest::keyClick(&panel(), Qt::Key_Minus);
     EXPECT_EQ(program->data().StopIndex, 0);

@@ -9,17 +9,13 @@
 #include "route/frmCtl.h"
 #include "settings/OptionKeys.h"
 #include "settings/OptionsModel.h"
+#include "support/RecordingFakes.h"
 #include "support/RecordingSeiriken.h"
 #include "support/RouteFixtures.h"
 #include "support/TestServices.h"
 #include "ticket/TicketPreviewArea.h"
 
 namespace {
-
-struct NoSound : SoundPlayer {
-    void PlaySoundFile(const QString&, const QString&, bool, int) override {}
-    void CloseAllSounds() override {}
-};
 
 }  // namespace
 
@@ -70,8 +66,8 @@ struct TicketProgramTest : ::testing::Test {
     std::unique_ptr<Program> program;
 
     TicketProgramTest() {
-        program = std::make_unique<Program>(Program::Parts{std::make_unique<NoSound>(), [] {},
-                                                           [] { return nullptr; }, fakes.ports()});
+        program = std::make_unique<Program>(Program::Parts{
+            std::make_unique<RecordingSound>(), [] {}, [] { return nullptr; }, fakes.ports()});
         program->options().set(opt::Text2_0, QStringLiteral(MILNEA_DEMO_DIR));
         program->options().set(opt::chkUseSeiriPrev, true);
         program->options().set(opt::txtSeiriPlgDir,

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "PanelFakes.h"
 #include "platform/Failure.h"
 #include "route/BoardUpdate.h"
 #include "settings/OptionsModel.h"
+#include "support/RecordingFakes.h"
+#include "support/RouteFixtures.h"
 #include "support/TestServices.h"
 
 namespace {

@@ -13,7 +13,6 @@
 #include <functional>
 #include <string>
 
-#include "PanelFakes.h"
 #include "controls/ChimeiCtl_A.h"
 #include "platform/Cp932.h"
 #include "platform/Failure.h"
@@ -24,7 +23,9 @@
 #include "route/core/RouteMessages.h"
 #include "route/frmCtl.h"
 #include "settings/OptionsModel.h"
+#include "support/RecordingFakes.h"
 #include "support/RecordingSpeech.h"
+#include "support/RouteFixtures.h"
 #include "support/TestServices.h"
 
 namespace {
@@ -33,7 +34,7 @@ using Target = KeyboardShortcuts::Target;
 
 struct ControlPanelTest : ::testing::Test {
     FakeServices fakes;
-    PanelLog log;
+    CallLog log;
     DataIo data;
     OptionsModel options{fakes.clock};
     RecordingSound sound;
@@ -57,7 +58,7 @@ struct ControlPanelTest : ::testing::Test {
 
     ControlPanelTest() {
         for (auto* l :
-             std::initializer_list<PanelLog**>{&sound.log, &cells.log, &strip.log, &board.log})
+             std::initializer_list<CallLog**>{&sound.log, &cells.log, &strip.log, &board.log})
             *l = &log;
         make();
     }

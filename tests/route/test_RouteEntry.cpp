@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "PanelFakes.h"
 #include "route/RouteEntry.h"
 #include "settings/OptionsModel.h"
+#include "support/RecordingFakes.h"
 #include "support/TestServices.h"
 
 namespace {

@@ -8,44 +8,11 @@
 #include "route/core/RouteMessages.h"
 #include "settings/OptionsModel.h"
 #include "sound/SoundPlayer.h"
+#include "support/RecordingFakes.h"
 #include "support/RouteFixtures.h"
 #include "support/TestServices.h"
 
 namespace {
-
-// One log of every port call, in order, so tests can check the sequence.
-struct CallLog {
-    QStringList calls;
-};
-
-struct LoggingSound : SoundPlayer {
-    CallLog& log;
-    explicit LoggingSound(CallLog& l) : log(l) {}
-    void PlaySoundFile(const QString& f, const QString& ch, bool wait, int pause) override {
-        log.calls << QString("sound %1 %2 %3 %4").arg(f, ch).arg(wait).arg(pause);
-    }
-    void CloseAllSounds() override {}
-};
-
-struct LoggingTape : TapeLoader {
-    CallLog& log;
-    explicit LoggingTape(CallLog& l) : log(l) {}
-    void LoadTapeData(const QString& folder, const QString& stem) override {
-        log.calls << QString("tape %1 %2").arg(folder, stem);
-    }
-};
-
-struct LoggingBoard : BoardCells, StopNameDisplay {
-    CallLog& log;
-    explicit LoggingBoard(CallLog& l) : log(l) {}
-    void ResetDegit(int cell, bool lit) override {
-        if (cell == 1 || cell == 60) log.calls << QString("reset %1 %2").arg(cell).arg(lit);
-    }
-    void SetCellValue(int cell, const ScalarValue& v) override {
-        if (cell == 1 || cell == 60) log.calls << QString("value %1 %2").arg(cell).arg(v.toText());
-    }
-    void SetChimei(const QString& t) override { log.calls << "chimei " + t; }
-};
 
 struct RouteSettingTest : ::testing::Test {
     FakeServices fakes;
@@ -53,14 +20,16 @@ struct RouteSettingTest : ::testing::Test {
     CallLog log;
     DataIo data;
     OptionsModel options{fakes.clock};
-    LoggingSound sound{log};
-    LoggingTape tape{log};
-    LoggingBoard board{log};
+    RecordingSound sound;
+    RecordingTape tape;
+    RecordingCells cells;
+    RecordingStrip strip;
     RouteSetting setting{RouteSettingPorts{
-        data, options, sound, tape, board, board, fakes.ports(), [this] { log.calls << "enable"; },
+        data, options, sound, tape, strip, cells, fakes.ports(), [this] { log.calls << "enable"; },
         [this](int row) { log.calls << QString("disp %1").arg(row); }, nullptr}};
 
     RouteSettingTest() {
+        for (CallLog** l : {&sound.log, &tape.log, &cells.log, &strip.log}) *l = &log;
         options.set(opt::Text2_0, dir.path());
         options.set(opt::Text2_1, dir.path() + "/tape");
         options.set(opt::txtSelectSound_0, "set.wav");
@@ -198,7 +167,7 @@ TEST_F(RouteSettingTest, FixedTicketDateTakesTheCaption) {
 
 TEST_F(RouteSettingTest, BoardUpdateFailureIsShown) {
     writeRoute("12", 3);
-    RouteSetting failing{RouteSettingPorts{data, options, sound, tape, board, board, fakes.ports(),
+    RouteSetting failing{RouteSettingPorts{data, options, sound, tape, strip, cells, fakes.ports(),
                                            nullptr, [](int) { throw Failure::overflow(); },
                                            nullptr}};
     failing.run("12", "1");

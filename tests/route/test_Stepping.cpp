@@ -1,15 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "PanelFakes.h"
 #include "route/Stepping.h"
 #include "settings/OptionsModel.h"
+#include "support/RecordingFakes.h"
+#include "support/RouteFixtures.h"
 #include "support/TestServices.h"
 
 namespace {
 
 struct SteppingTest : ::testing::Test {
     FakeServices fakes;
-    PanelLog log;
+    CallLog log;
     DataIo data;
     OptionsModel options{fakes.clock};
     RecordingSound sound;

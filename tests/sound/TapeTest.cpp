@@ -9,6 +9,7 @@
 #include "sound/SoundPlayer.h"
 #include "sound/TapeFile.h"
 #include "sound/mdlK_Tape.h"
+#include "support/RecordingFakes.h"
 #include "support/RecordingSpeech.h"
 #include "support/RouteFixtures.h"
 
@@ -85,14 +86,6 @@ TEST(TapeFile, LineEndsAndEncodings) {
     // Invalid code page 932 bytes become replacement characters, nothing worse.
     EXPECT_EQ(TapeFile::decode("a\x85\xFF,1,2").left(1), "a");
 }
-
-struct RecordingSound : SoundPlayer {
-    QStringList played;  // "file channel wait pause"
-    void PlaySoundFile(const QString& f, const QString& ch, bool wait, int pause) override {
-        played << QString("%1 %2 %3 %4").arg(f, ch).arg(wait).arg(pause);
-    }
-    void CloseAllSounds() override {}
-};
 
 // The tape module with a recording speech engine, a recording sound player and
 // a recording frame.

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <vector>
 
+#include "route/core/DataIo.h"
 #include "route/core/FareFile.h"
 
 // Small routes made by code: record k is named "停留所k", has ticket number k
@@ -24,4 +25,10 @@ inline std::vector<StopRecord> makeRoute(int count) {
 inline void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+}
+
+// Puts records into the route table as route setting does.
+inline void loadRoute(DataIo& data, const std::vector<StopRecord>& records) {
+    data.loadRecords(records);
+    data.StopCount = static_cast<int16_t>(records.size());
 }

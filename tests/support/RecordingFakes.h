@@ -9,18 +9,18 @@
 #include "route/RoutePorts.h"
 #include "route/core/DataIo.h"
 #include "sound/SoundPlayer.h"
-#include "support/RouteFixtures.h"
 
-// Recording fakes of what the control panel drives. Every fake can share one
-// log so that tests check the order of calls across them.
-struct PanelLog {
+// Recording fakes of the ports the windows and modules drive. Each records
+// its own calls; all of them can also write into one shared log, so that
+// tests check the order of calls across them.
+struct CallLog {
     QStringList calls;
 };
 
 // What each cell shows: "" never written, "lit", "blank", a number, or a
 // text in quotes.
 struct RecordingCells : BoardCells {
-    PanelLog* log = nullptr;
+    CallLog* log = nullptr;
     std::array<QString, kCellCount + 1> shown{};
     int writes = 0;
 
@@ -39,7 +39,7 @@ struct RecordingCells : BoardCells {
 };
 
 struct RecordingStrip : StopNameDisplay {
-    PanelLog* log = nullptr;
+    CallLog* log = nullptr;
     QStringList names;
     void SetChimei(const QString& text) override {
         names << text;
@@ -48,7 +48,7 @@ struct RecordingStrip : StopNameDisplay {
 };
 
 struct RecordingSound : SoundPlayer {
-    PanelLog* log = nullptr;
+    CallLog* log = nullptr;
     QStringList played;  // "file channel wait"
     int closeAll = 0;
     void PlaySoundFile(const QString& f, const QString& ch, bool wait, int pause) override {
@@ -61,8 +61,17 @@ struct RecordingSound : SoundPlayer {
     }
 };
 
+struct RecordingTape : TapeLoader {
+    CallLog* log = nullptr;
+    QStringList loaded;  // "folder stem"
+    void LoadTapeData(const QString& folder, const QString& stem) override {
+        loaded << QString("%1 %2").arg(folder, stem);
+        if (log) log->calls << "tape " + loaded.last();
+    }
+};
+
 struct RecordingPreview : TicketPreview {
-    PanelLog* log = nullptr;
+    CallLog* log = nullptr;
     QStringList calls;
     void clearPreview() override {
         calls << "clear";
@@ -75,7 +84,7 @@ struct RecordingPreview : TicketPreview {
 };
 
 struct RecordingBoardWindow : BoardWindowControl {
-    PanelLog* log = nullptr;
+    CallLog* log = nullptr;
     QString caption;
     bool enabled = true;
     QStringList calls;
@@ -100,9 +109,3 @@ struct RecordingScroll : StripScrollSettings {
     std::vector<std::pair<int, int>> set;
     void setScroll(int16_t speed, int32_t wait) override { set.emplace_back(speed, wait); }
 };
-
-// Puts records into the route table as route setting does.
-inline void loadRoute(DataIo& data, const std::vector<StopRecord>& records) {
-    data.loadRecords(records);
-    data.StopCount = static_cast<int16_t>(records.size());
-}
