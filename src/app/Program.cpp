@@ -5,9 +5,13 @@
 #include <QDir>
 
 #include "app/BoardLink.h"
+#include "app/OptionsLink.h"
 #include "app/TicketPreviewLink.h"
+#include "board/Backlight.h"
 #include "board/Form1.h"
+#include "board/Form1Look.h"
 #include "platform/dialogs/ImageSaveDialog.h"
+#include "platform/dialogs/QtPickers.h"
 #include "platform/seiriken/TicketPluginLibrary.h"
 #include "platform/widgets/RealServices.h"
 #include "route/PanelPorts.h"
@@ -15,6 +19,7 @@
 #include "route/core/DataIo.h"
 #include "route/frmCtl.h"
 #include "settings/OptionsModel.h"
+#include "settings/frmOption.h"
 #include "sound/mdlK_Tape.h"
 #include "sound/mdlSndAPI.h"
 #include "sound/speech/EspeakSpeechEngine.h"
@@ -47,8 +52,15 @@ Program::Program(Parts parts)
       seiriken_(std::make_unique<TicketPluginLibrary>()),
       board_(std::make_unique<Form1>(*options_, services_)),
       link_(std::make_unique<BoardLink>(*board_)),
+      pickers_(std::make_unique<QtHelperPickers>()),
+      folders_(std::make_unique<DesktopFolderOpener>()),
+      look_(std::make_unique<Form1Look>(*board_)),
+      backlight_(std::make_unique<PanelBacklight>()),
       endProgram_(parts.endProgram ? std::move(parts.endProgram)
                                    : [] { QCoreApplication::exit(0); }) {
+    // Created hidden before the board's load, and kept until the end.
+    optionDialog_ = std::make_unique<frmOption>(OptionDialogPorts{
+        *options_, *pickers_, *folders_, services_.messages, *look_, *backlight_});
     board_->setLoadHooks({[this] { showControlPanel(); }, [this] { loadIni(); }});
     // Closing the board asks the panel's quit question, so that the program
     // never goes on without its board.
@@ -56,7 +68,9 @@ Program::Program(Parts parts)
 }
 
 Program::~Program() {
-    // The panel refers to the board; it goes first.
+    // The dialog and the panel refer to the board; they go first.
+    optionDialog_.reset();
+    backlight_->setPanel(nullptr);
     panel_.reset();
 }
 
@@ -84,7 +98,12 @@ void Program::showControlPanel() {
     ports.saveIni = [this] { saveIni(); };
     ports.endProgram = endProgram_;
     ports.previewArea = previewArea;
+    ports.openOptions = [this] { optionDialog_->showModal(); };
+    ports.backlight = [this](int16_t index) {
+        Backlight::Option4_Click(*board_, *options_, services_.messages, index);
+    };
     panel_ = std::make_unique<frmCtl>(std::move(ports));
+    backlight_->setPanel(panel_.get());
     panel_->watchKeysOf(board_.get());
     board_->setControlPanel(panel_.get());
     panel_->show();

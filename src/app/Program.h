@@ -11,9 +11,14 @@
 
 class BoardLink;
 class DataIo;
+class DesktopFolderOpener;
 class Form1;
 class SpeechEngine;
 class mdlK_Tape;
+class Form1Look;
+class PanelBacklight;
+class QtHelperPickers;
+class frmOption;
 class OptionsModel;
 class RealServices;
 class TicketPluginLibrary;
@@ -48,6 +53,7 @@ class Program : public QObject {
     Form1& board() { return *board_; }
     frmCtl* panel() { return panel_.get(); }
     OptionsModel& options() { return *options_; }
+    frmOption& optionDialog() { return *optionDialog_; }
     DataIo& data() { return *data_; }
     mdlK_Tape& tape() { return *tape_; }
 
@@ -74,5 +80,10 @@ class Program : public QObject {
     std::unique_ptr<Form1> board_;
     std::unique_ptr<BoardLink> link_;
     std::unique_ptr<frmCtl> panel_;
+    std::unique_ptr<QtHelperPickers> pickers_;
+    std::unique_ptr<DesktopFolderOpener> folders_;
+    std::unique_ptr<Form1Look> look_;
+    std::unique_ptr<PanelBacklight> backlight_;
+    std::unique_ptr<frmOption> optionDialog_;
     std::function<void()> endProgram_;
 };

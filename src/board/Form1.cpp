@@ -200,8 +200,9 @@ void Form1::restartClockIfShown() {
 
 void Form1::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    p.fillRect(event->rect(), Qt::black);
-    if (!picture_.isNull()) p.drawImage(event->rect(), picture_, event->rect());
+    // The picture at its own size from the top left; where it ends, the window's grey.
+    p.fillRect(event->rect(), QColor(0xC0, 0xC0, 0xC0));
+    if (!picture_.isNull()) p.drawImage(QPoint(0, 0), picture_);
 }
 
 bool Form1::startSystemDrag() {

@@ -9,6 +9,8 @@ QString Failure::standardDescription(int number) {
     switch (number) {
         case Overflow:
             return QStringLiteral("オーバーフローしました。");
+        case OutOfMemory:
+            return QStringLiteral("メモリが不足しています。");
         case SubscriptOutOfRange:
             return QStringLiteral("インデックスが有効範囲にありません。");
         case TypeMismatch:

@@ -10,6 +10,7 @@ class Failure : public std::exception {
   public:
     enum Number : int {
         Overflow = 6,
+        OutOfMemory = 7,
         SubscriptOutOfRange = 9,
         TypeMismatch = 13,
         BadFileName = 52,

@@ -43,7 +43,8 @@ QString resolve(const QString& path) {
 bool FileExists(const QString& path) {
     if (path.isEmpty()) return false;
     const QFileInfo info(resolve(path));
-    return info.exists() && info.isFile();
+    // As a directory search for normal files sees it: hidden files are missing.
+    return info.exists() && info.isFile() && !info.fileName().startsWith(u'.');
 }
 
 QString withSeparator(const QString& folder) {

@@ -6,7 +6,8 @@
 // Windows files do, and names are found regardless of case when not found as written.
 namespace FileHelpers {
 
-// True only for an existing regular file; a folder counts as missing.
+// True only for an existing regular file; a folder or a hidden file (a name
+// starting with ".") counts as missing.
 bool FileExists(const QString& path);
 
 // The folder text with a separator appended, unless it is empty or already

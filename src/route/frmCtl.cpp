@@ -7,11 +7,13 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 
 #include "controls/ChimeiCtl_A.h"
 #include "controls/DisplayPorts.h"
 #include "platform/Failure.h"
+#include "route/BacklightFrame.h"
 #include "route/PanelFrame.h"
 #include "route/PanelPorts.h"
 #include "route/QuitSequence.h"
@@ -37,7 +39,9 @@ QPushButton[keyKind="mode"]:disabled, QPushButton[keyKind="data"]:disabled {
     background: #808040; color: #404020; }
 QLabel[display="true"] { color: #FF8000; }
 QLabel[bordered="true"] { border: 1px solid #808080; }
-QFrame#Frame6 { background: black; border: 1px solid #404040; }
+QFrame#Frame6, QFrame#BacklightFrame { background: black; border: 1px solid #404040; }
+QRadioButton { color: white; }
+QRadioButton:disabled { color: #808080; }
 QListWidget { background: white; color: black; border: 1px solid #606060; }
 QListWidget::item { padding: 0; }
 QListWidget::item:selected { background: #000080; color: white; }
@@ -139,6 +143,7 @@ frmCtl::frmCtl(ControlPanelPorts ports, QWidget* parent)
     buildPreviewToggle();
     buildTapeGroup();
     setTooltips();
+    setAccessibleNames();
 
     shortcuts_ = new KeyboardShortcuts(
         {this}, [this](Target t) { return buttonForKey(t); }, this);
@@ -303,6 +308,31 @@ void frmCtl::buildRightSide() {
     Check2 = new QCheckBox(QStringLiteral("深夜料金"), frame);
     Check2->setObjectName(QStringLiteral("Check2"));
     Check2->setGeometry(4, 52, 100, 20);
+
+    Backlight = new BacklightFrame(surface_);
+    Backlight->setGeometry(4, kEntryHeight + kTapeRowHeight, kWidth - 8,
+                           BacklightFrame::kHeight);
+    Option4 = Backlight->Option4;
+    connect(Backlight, &BacklightFrame::clicked, this,
+            [this](int i) { Option4_Click(static_cast<int16_t>(i)); });
+}
+
+// What a person reads on each control: its caption, or its label's text.
+void frmCtl::setAccessibleNames() {
+    for (QAbstractButton* b : findChildren<QAbstractButton*>())
+        if (b->accessibleName().isEmpty()) b->setAccessibleName(b->text());
+    for (size_t i = 0; i < List2.size(); ++i) {
+        List2[i]->setAccessibleName(Label6->text());
+        List2[i]->setAccessibleDescription(QStringLiteral("%1桁目").arg(i + 1));
+    }
+    for (size_t i = 0; i < List3.size(); ++i) {
+        List3[i]->setAccessibleName(Label7->text());
+        List3[i]->setAccessibleDescription(QStringLiteral("%1桁目").arg(i + 1));
+    }
+    for (size_t i = 0; i < HScroll1.size(); ++i) {
+        HScroll1[i]->setAccessibleName(Label3[i]->text());
+        Label3[i]->setBuddy(HScroll1[i]);
+    }
 }
 
 void frmCtl::buildPreviewToggle() {
@@ -401,6 +431,14 @@ void frmCtl::closeEvent(QCloseEvent* event) {
     steps.endProgram = p_.endProgram;
     runQuitSteps(steps);
     event->accept();
+}
+
+void frmCtl::Option4_Click(int16_t index) {
+    if (p_.backlight) p_.backlight(index);
+}
+
+bool frmCtl::backlightSelected(int index) const {
+    return index >= 0 && index <= 2 && Option4[static_cast<size_t>(index)]->isChecked();
 }
 
 void frmCtl::DispData(int nIndex) { boardUpdate_.DispData(nIndex); }

@@ -22,8 +22,10 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QSlider;
+class BacklightFrame;
 class BoardWindowControl;
 class PanelFrame;
+class QRadioButton;
 class StripScrollSettings;
 
 struct ControlPanelPorts {
@@ -44,6 +46,8 @@ struct ControlPanelPorts {
     // The ticket preview area; the panel takes it over and shows it to the
     // right of its designed width when Check4 opens it.
     QWidget* previewArea = nullptr;
+    // The board's backlight switch: 0 OFF, 1 ON1, 2 ON2.
+    std::function<void(int16_t)> backlight = {};
     std::function<void()> saveIni = {};
     // Ends the program at once; the last step of the quit.
     std::function<void()> endProgram = {};
@@ -59,12 +63,17 @@ class frmCtl : public QWidget {
     static constexpr int kWidth = 353;   // 5295 twips
     static constexpr int kEntryHeight = 173;   // 2595 twips: the entry panels
     static constexpr int kTapeRowHeight = 48;  // the announcement group below them
-    static constexpr int kHeight = kEntryHeight + kTapeRowHeight;
+    static constexpr int kBacklightRowHeight = 30;  // the backlight frame below that
+    static constexpr int kHeight = kEntryHeight + kTapeRowHeight + kBacklightRowHeight;
     // With the ticket preview open: 9000 twips outer width, 5385 with it hidden.
     static constexpr int kOpenWidth = kWidth + (9000 - 5385) / 15;
 
     explicit frmCtl(ControlPanelPorts ports, QWidget* parent = nullptr);
     ~frmCtl() override;
+
+    // The backlight switch (also run by applying the options).
+    void Option4_Click(int16_t index);
+    bool backlightSelected(int index) const;
 
     // The board update of row nIndex; failures go to the caller.
     void DispData(int nIndex);
@@ -107,6 +116,7 @@ class frmCtl : public QWidget {
     void buildPreviewToggle();
     void buildTapeGroup();
     void setTooltips();
+    void setAccessibleNames();
     void refreshDisplays();
     void enableAfterRoute();
     void setPanelControlsEnabled(bool enabled);
@@ -153,4 +163,6 @@ class frmCtl : public QWidget {
     QPushButton* cmdTapeNext = nullptr;
     QPushButton* cmdTapeStop = nullptr;
     QPushButton* cmdTapeSet = nullptr;
+    BacklightFrame* Backlight = nullptr;
+    std::array<QRadioButton*, 3> Option4{};
 };

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -16,6 +17,7 @@
 #include "route/core/RouteMessages.h"
 #include "route/frmCtl.h"
 #include "settings/OptionsModel.h"
+#include "settings/frmOption.h"
 #include "support/RecordingFakes.h"
 #include "support/RouteFixtures.h"
 #include "support/TestServices.h"
@@ -68,7 +70,8 @@ TEST_F(ProgramTest, StartUpShowsBothWindowsInTheirCorners) {
     EXPECT_FALSE(panel().Command2[0]->isEnabled());
     EXPECT_FALSE(panel().Command2[1]->isEnabled());
     EXPECT_FALSE(panel().Check1->isEnabled());
-    EXPECT_FALSE(panel().Command4->isEnabled());
+    // The settings button opens the options dialog.
+    EXPECT_TRUE(panel().Command4->isEnabled());
 }
 
 TEST_F(ProgramTest, KeyedRouteAndSectionFillTheDisplays) {
@@ -249,6 +252,27 @@ TEST_F(ProgramTest, DemoRouteIsFoundInTheCurrentFolder) {
     EXPECT_TRUE(fakes.messages.shown.empty());
     EXPECT_FALSE(stripText().isEmpty());
     EXPECT_TRUE(panel().Command2[1]->isEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProgramTest, OptionsDialogAndBacklightReachTheBoard) {
+    frmOption& dialog = program->optionDialog();
+    EXPECT_FALSE(dialog.isVisible());
+    // The dialog is a view on the program's options.
+    program->options().set(opt::Command5_1, 0x0000FFu);
+    program->options().set(opt::Command9_1, 0x00FF00u);
+    dialog.Command4_Click();
+    EXPECT_EQ(board().ChimeiCtl().ForeColor(), 0x00FF00u);
+    EXPECT_EQ(board().lblSeiriNum(7).ForeColor(), 0xFFFFFFu);  // OFF
+    panel().Option4[1]->click();
+    EXPECT_EQ(board().lblSeiriNum(7).ForeColor(), 0x0000FFu);
+    // Applying again keeps the panel's mode.
+    dialog.SetProp();
+    EXPECT_EQ(board().lblSeiriNum(60).ForeColor(), 0x0000FFu);
+    EXPECT_TRUE(panel().Option4[1]->isChecked());
 }
 
 }  // namespace

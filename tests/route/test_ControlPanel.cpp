@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,6 +55,7 @@ struct ControlPanelTest : ::testing::Test {
     RecordingBoardWindow board;
     RecordingScroll scroll;
     std::function<void()> openOptions;
+    std::vector<int> backlights;
     std::unique_ptr<frmCtl> panel;
 
     ControlPanelTest() {
@@ -76,6 +78,7 @@ struct ControlPanelTest : ::testing::Test {
                                 fakes.ports(),
                                 ProgramVersion{2, 3, 14}};
         ports.openOptions = openOptions;
+        ports.backlight = [this](int16_t index) { backlights.push_back(index); };
         ports.saveIni = [this] { log.calls << "save settings"; };
         ports.endProgram = [this] { log.calls << "end"; };
         panel = std::make_unique<frmCtl>(std::move(ports));
@@ -100,8 +103,8 @@ struct ControlPanelTest : ::testing::Test {
 
 TEST_F(ControlPanelTest, WindowAndControlsAsTheOperatorKnowsThem) {
     EXPECT_EQ(panel->windowTitle(), "集中操作盤");
-    // 5295 x 2595 twips, and a row below for the announcement group.
-    EXPECT_EQ(panel->size(), QSize(353, 173 + 48));
+    // 5295 x 2595 twips, a row below for the announcement group and one for the backlight.
+    EXPECT_EQ(panel->size(), QSize(353, 173 + 48 + 30));
     EXPECT_EQ(panel->minimumSize(), panel->maximumSize());
     const Qt::WindowFlags f = panel->windowFlags();
     EXPECT_EQ(f & Qt::WindowType_Mask, Qt::Tool);  // kept out of the task bar
@@ -150,6 +153,43 @@ TEST_F(ControlPanelTest, WindowAndControlsAsTheOperatorKnowsThem) {
     // Both panels lie on the same spot; the keypad is in front.
     EXPECT_EQ(panel->Frame1[0]->geometry(), panel->Frame1[1]->geometry());
     EXPECT_EQ(panel->childAt(panel->Command1[1]->geometry().center()), panel->Command1[1]);
+}
+
+TEST_F(ControlPanelTest, BacklightButtonsSwitchTheBoard) {
+    QWidget* frame = find<QWidget>("BacklightFrame");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->accessibleName(), "バックライト");
+    EXPECT_TRUE(panel->rect().contains(frame->geometry()));
+    // Clear of every control of the designed panel.
+    EXPECT_GE(frame->y(), frmCtl::kEntryHeight + frmCtl::kTapeRowHeight);
+    const char* const captions[3] = {"OFF", "ON1", "ON2"};
+    for (int i = 0; i < 3; ++i) {
+        auto* b = find<QRadioButton>(QString("Option4(%1)").arg(i));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->text(), captions[i]);
+        EXPECT_EQ(b->accessibleName(), captions[i]);
+        EXPECT_EQ(b->isChecked(), i == 0);
+        EXPECT_EQ(panel->backlightSelected(i), i == 0);
+    }
+    panel->Option4[2]->click();
+    panel->Option4[1]->click();
+    panel->Option4[1]->click();  // the selected one switches again
+    EXPECT_EQ(backlights, (std::vector<int>{2, 1, 1}));
+    EXPECT_TRUE(panel->backlightSelected(1));
+    EXPECT_FALSE(panel->backlightSelected(0) || panel->backlightSelected(2));
+    EXPECT_FALSE(panel->backlightSelected(3));
+    // Applying the options switches through the same handler.
+    panel->Option4_Click(3);
+    EXPECT_EQ(backlights.back(), 3);
+}
+
+TEST_F(ControlPanelTest, EveryControlIsNamedAsItReads) {
+    for (QAbstractButton* b : panel->findChildren<QAbstractButton*>())
+        EXPECT_EQ(b->accessibleName(), b->text()) << b->objectName().toStdString();
+    for (QListWidget* l : panel->List2) EXPECT_EQ(l->accessibleName(), "系　統");
+    for (QListWidget* l : panel->List3) EXPECT_EQ(l->accessibleName(), "区間");
+    EXPECT_EQ(panel->HScroll1[0]->accessibleName(), "ｽｸﾛｰﾙ速度");
+    EXPECT_EQ(panel->HScroll1[1]->accessibleName(), "ｽｸﾛｰﾙ間隔");
 }
 
 TEST_F(ControlPanelTest, StartStateBeforeAnyRoute) {

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/Pickers.h"
+
+// Our own Qt dialogs in the place of the helper library's pickers.
+class QtHelperPickers : public HelperPickers {
+  public:
+    int Mn3ChooseColor(QWidget* owner, uint32_t& colour, CustomColours& custom) override;
+    QString Mn3FileDlg(QWidget* owner, int flags, const QString& filter, const QString& initial,
+                       const QString& title) override;
+    QString Mn3FolderDlg(QWidget* owner, const QString& prompt) override;
+};
+
+// Opens an existing folder in the desktop's file manager (xdg-open through
+// Qt); every other text is ignored.
+class DesktopFolderOpener : public FolderOpener {
+  public:
+    void openFolder(QWidget* owner, const QString& text) override;
+};

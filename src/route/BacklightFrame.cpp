@@ -1,0 +1,22 @@
+#include "BacklightFrame.h"
+
+#include <QLabel>
+#include <QRadioButton>
+
+BacklightFrame::BacklightFrame(QWidget* parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("BacklightFrame"));
+    setAccessibleName(QStringLiteral("バックライト"));
+    resize(212, kHeight);
+    auto* caption = new QLabel(QStringLiteral("バックライト"), this);
+    caption->setGeometry(6, 4, 70, 18);
+    static const char* const kModes[3] = {"OFF", "ON1", "ON2"};
+    for (int i = 0; i < 3; ++i) {
+        auto* b = new QRadioButton(QString::fromLatin1(kModes[i]), this);
+        b->setObjectName(QStringLiteral("Option4(%1)").arg(i));
+        b->setAccessibleName(b->text());
+        b->setGeometry(78 + 44 * i, 4, 44, 18);
+        Option4[static_cast<size_t>(i)] = b;
+        connect(b, &QRadioButton::clicked, this, [this, i] { emit clicked(i); });
+    }
+    Option4[0]->setChecked(true);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QFrame>
+#include <array>
+
+class QRadioButton;
+
+// The control panel's frame "バックライト": the three option buttons OFF, ON1
+// and ON2 of the board's backlight, OFF selected at start.
+class BacklightFrame : public QFrame {
+    Q_OBJECT
+  public:
+    static constexpr int kHeight = 26;
+
+    explicit BacklightFrame(QWidget* parent = nullptr);
+
+    std::array<QRadioButton*, 3> Option4{};
+
+  signals:
+    // A button was clicked (also the one already selected).
+    void clicked(int index);
+};

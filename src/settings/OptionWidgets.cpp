@@ -1,0 +1,52 @@
+#include "OptionWidgets.h"
+
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+PageButton::PageButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {
+    setCheckable(true);
+    setAutoExclusive(true);
+}
+
+void PageButton::paintEvent(QPaintEvent*) {
+    QStylePainter p(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    p.drawControl(QStyle::CE_PushButtonBevel, option);
+    const QRect inside = rect().adjusted(4, 2, -4, -2);
+    p.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    p.drawText(inside, Qt::AlignCenter | Qt::TextWordWrap, text());
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(3, 3, -3, -3);
+        p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+}
+
+WrappedRadioButton::WrappedRadioButton(const QString& caption, QWidget* parent)
+    : QRadioButton(caption, parent) {}
+
+void WrappedRadioButton::paintEvent(QPaintEvent*) {
+    QStylePainter p(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const int indicator = style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, &option, this);
+    const int indicatorHeight =
+        style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, &option, this);
+    QStyleOptionButton mark = option;
+    mark.rect = QRect(0, 1, indicator, indicatorHeight);
+    p.drawPrimitive(QStyle::PE_IndicatorRadioButton, mark);
+    const int gap = style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, &option, this);
+    const QRect textRect = rect().adjusted(indicator + gap, 0, 0, 0);
+    p.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    p.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text());
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = textRect;
+        p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+}

@@ -1,0 +1,165 @@
+#pragma once
+
+#include <QDialog>
+#include <QHash>
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "settings/ApplyOptions.h"
+#include "settings/OptionKeys.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class FolderOpener;
+class HelperPickers;
+class K_Degit;
+class MessageBoxes;
+class OptionsModel;
+class PageButton;
+
+struct OptionDialogPorts {
+    OptionsModel& options;
+    HelperPickers& pickers;
+    FolderOpener& folders;
+    MessageBoxes& messages;
+    BoardLook& board;
+    BacklightSwitch& backlight;
+};
+
+// The options dialog "オプション": six pages of every option, a view on the
+// options model. Each edit goes into the model at once (there is no cancel),
+// and the controls follow the model's changes. OK applies the options that
+// change the board's look and hides the dialog; it is the only way out.
+class frmOption : public QDialog {
+    Q_OBJECT
+  public:
+    static constexpr int kWidth = 638;       // 9570 twips
+    static constexpr int kHeight = 374;      // 5610 twips
+    static constexpr int kPageWidth = 533;   // 8000 twips
+    static constexpr int kPageHeight = 333;  // 5000 twips
+
+    explicit frmOption(OptionDialogPorts ports, QWidget* parent = nullptr);
+    ~frmOption() override;
+
+    // Shown modally until OK.
+    void showModal();
+
+    // The folder picker; empty when none was chosen.
+    QString GetPathString(const QString& strDefPath);
+    // The colour picker on a colour option; true when a colour was chosen.
+    bool GetBtnColor(const opt::ColourKey& key);
+    void SetProp();
+    // The backlight switch run again for the control panel's selected mode.
+    void refreshBacklight();
+
+    // Event handlers, public so that they can be driven as the buttons do.
+    void Option1_Click(int index);
+    void Option5_Click(int index);
+    void Command3_Click(int index);
+    void Command10_Click(int index);
+    void cmdSelectSound_Click(int index);
+    void Command6_Click(int index);
+    void Command5_Click(int index);
+    // The preview digit follows the three colours through the model.
+    void Command8_Click(int index);
+    void Command9_Click(int index);
+    void Command4_Click();
+
+    // The page in front (0 to 5) and the sound frame in front (0 or 1).
+    int frontPage() const { return frontPage_; }
+    int frontSoundFrame() const { return frontSoundFrame_; }
+
+    const OptionDialogPorts& ports() const { return p_; }
+
+    static QString indexed(const char* name, int index);
+    static QString soundFilter();
+    static QString pictureFilter();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  public slots:
+    // No cancel: Escape and the window system's close do nothing.
+    void reject() override {}
+
+  private:
+    void buildPage0();
+    void buildPage1();
+    void buildPage2();
+    void buildPage3();
+    void buildPage4();
+    void buildPage5();
+    void buildSoundFrame(int index);
+    QWidget* soundRow(QWidget* parent, int index, const QString& caption, int x, int y,
+                      int labelWidth);
+
+    // Binding of a control to its option: set from the model now and at each
+    // change, edits written to the model at once.
+    QCheckBox* boundCheck(QWidget* parent, const opt::CheckKey& key, const QString& caption,
+                          QRect where);
+    QRadioButton* boundOption(QWidget* parent, const opt::OptionKey& key, const QString& caption,
+                              QRect where, bool wrapped = false);
+    QComboBox* boundList(QWidget* parent, const opt::ListKey& key, QRect where,
+                         const QString& accessibleName);
+    QPushButton* boundColour(QWidget* parent, const opt::ColourKey& key, QRect where,
+                             const QString& labelText);
+    QLineEdit* boundText(QWidget* parent, const opt::TextKey& key, QRect where,
+                         const QString& accessibleName);
+    std::optional<uint32_t> chooseColour(uint32_t current);
+    void follow(const opt::Key& key, std::function<void()> refresh);
+    // The enabled and visible rules that follow from option values.
+    void followRules();
+    void onOptionChanged(int field);
+
+    OptionDialogPorts p_;
+    QHash<int, std::vector<std::function<void()>>> followers_;
+    int frontPage_ = 0;
+    int frontSoundFrame_ = 1;
+
+  public:
+    // The controls, named as the dialog names them.
+    std::array<PageButton*, 6> Option1{};
+    std::array<QGroupBox*, 6> Frame1{};
+    std::array<QLineEdit*, 2> Text2{};
+    std::array<QPushButton*, 2> Command3{};
+    std::array<QPushButton*, 2> Command10{};
+    QCheckBox* Check1 = nullptr;
+    QGroupBox* Frame3 = nullptr;
+    std::array<QPushButton*, 3> Command5{};
+    QComboBox* Combo2 = nullptr;
+    QCheckBox* Check2 = nullptr;
+    QGroupBox* Frame4 = nullptr;
+    std::array<QRadioButton*, 8> Option3{};
+    std::array<QGroupBox*, 3> Frame6{};
+    std::array<QLineEdit*, 3> txtSelectPanel{};
+    std::array<QPushButton*, 3> Command6{};
+    std::array<QGroupBox*, 2> Frame5{};
+    std::array<QPushButton*, 3> Command8{};
+    K_Degit* K_Degit1 = nullptr;
+    std::array<QCheckBox*, 5> Check3{};
+    std::array<QComboBox*, 5> Combo4{};
+    std::array<QPushButton*, 2> Command9{};
+    QComboBox* Combo3 = nullptr;
+    QCheckBox* Check4 = nullptr;
+    std::array<PageButton*, 2> Option5{};
+    std::array<QGroupBox*, 2> Frame2{};
+    std::array<QLineEdit*, 11> txtSelectSound{};
+    std::array<QPushButton*, 11> cmdSelectSound{};
+    QGroupBox* Frame8 = nullptr;
+    std::array<QRadioButton*, 2> Option6{};
+    std::array<QRadioButton*, 4> Option2{};
+    QComboBox* Combo1 = nullptr;
+    QGroupBox* Frame9 = nullptr;
+    std::array<QRadioButton*, 2> Option7{};
+    QCheckBox* chkUseSeiriPrev = nullptr;
+    // Page 5's frames: the ticket plug-in's controls are placed in them.
+    QGroupBox* Frame10 = nullptr;
+    QGroupBox* Frame7 = nullptr;
+    QPushButton* Command4 = nullptr;
+};
