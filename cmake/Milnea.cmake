@@ -17,23 +17,40 @@ function(milnea_layer name)
   endif()
 endfunction()
 
-# One GoogleTest executable per layer: every .cpp under tests/<layer>, with the
-# shared test main (offscreen Qt application).
-function(milnea_tests layer)
-  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.cpp)
-  if(NOT srcs)
-    return()
-  endif()
-  set(target test_${layer})
-  add_executable(${target} ${srcs} ${CMAKE_CURRENT_SOURCE_DIR}/test_main.cpp)
+# One GoogleTest test executable made of the given sources and the shared test
+# main (offscreen Qt application); extra ctest properties may follow.
+function(milnea_test_executable target)
+  cmake_parse_arguments(E "" "" "SOURCES;DEPS;PROPERTIES" ${ARGN})
+  add_executable(${target} ${E_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/test_main.cpp)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(${target} PRIVATE ${T_DEPS} test_support GTest::gtest GTest::gmock Qt6::Test)
+  target_link_libraries(${target} PRIVATE ${E_DEPS} test_support GTest::gtest GTest::gmock Qt6::Test)
   target_compile_definitions(${target} PRIVATE
     MILNEA_DEMO_DIR="${MILNEA_DEMO_DIR}"
     MILNEA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     MILNEA_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${E_PROPERTIES})
+endfunction()
+
+# One GoogleTest executable per layer: every .cpp under tests/<layer>. Files
+# named in SLOW (those that play real sound in real time) go into a second
+# executable whose tests carry the ctest label `slow`, so that
+# `ctest -LE slow` runs the rest in a moment.
+function(milnea_tests layer)
+  cmake_parse_arguments(T "" "" "DEPS;SLOW" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.cpp)
+  set(slow_srcs "")
+  foreach(name ${T_SLOW})
+    set(file ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/${name})
+    list(REMOVE_ITEM srcs ${file})
+    list(APPEND slow_srcs ${file})
+  endforeach()
+  if(srcs)
+    milnea_test_executable(test_${layer} SOURCES ${srcs} DEPS ${T_DEPS})
+  endif()
+  if(slow_srcs)
+    milnea_test_executable(test_${layer}_slow SOURCES ${slow_srcs} DEPS ${T_DEPS}
+      PROPERTIES LABELS slow)
+  endif()
 endfunction()

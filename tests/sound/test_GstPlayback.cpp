@@ -246,24 +246,34 @@ TEST_F(GstPlayback, AFileThatDoesNotDecodeFailsTheOpenAndIsNotPlayed) {
     }
 }
 
-TEST_F(GstPlayback, AnMp3Plays) {
-    const QString file = mp3(QStringLiteral("announce.mp3"), 300);
-    if (file.isEmpty()) GTEST_SKIP() << "no MP3 encoder to make the fixture";
-    const qint64 elapsed = timedPlay(file, QStringLiteral("S3"), true);
-    ASSERT_EQ(sink.answers.size(), 3u);
-    EXPECT_EQ(sink.answers[1], 0) << "open";
-    EXPECT_GE(elapsed, 250);
-    EXPECT_LT(elapsed, 2000);
-    EXPECT_GT(status("386S3").renderedBuffers, 0);
-}
-
-TEST_F(GstPlayback, AMidiFilePlays) {
-    const qint64 elapsed = timedPlay(midi(QStringLiteral("tune.mid")), QStringLiteral("S2"), true);
-    ASSERT_EQ(sink.answers.size(), 3u);
-    EXPECT_EQ(sink.answers[1], 0) << "open";
-    EXPECT_GE(elapsed, 400);
-    EXPECT_LT(elapsed, 3000);
-    EXPECT_GT(status("386S2").renderedBuffers, 0);
+TEST_F(GstPlayback, Mp3AndMidiFilesPlayToTheirEndWhenWaited) {
+    struct Case {
+        const char* kind;
+        QString file;  // empty when the machine cannot make it
+        const char* channel;
+        const char* alias;
+        qint64 minMs, maxMs;
+    };
+    const Case cases[] = {
+        {"MP3", mp3(QStringLiteral("announce.mp3"), 300), "S3", "386S3", 250, 2000},
+        {"MIDI", midi(QStringLiteral("tune.mid")), "S2", "386S2", 400, 3000},
+    };
+    QStringList missing;
+    for (const Case& c : cases) {
+        if (c.file.isEmpty()) {
+            missing << c.kind;
+            continue;
+        }
+        sink.answers.clear();
+        const qint64 elapsed = timedPlay(c.file, QLatin1String(c.channel), true);
+        ASSERT_EQ(sink.answers.size(), 3u) << c.kind;
+        EXPECT_EQ(sink.answers[1], 0) << c.kind << " open";
+        EXPECT_GE(elapsed, c.minMs) << c.kind;
+        EXPECT_LT(elapsed, c.maxMs) << c.kind;
+        EXPECT_GT(status(c.alias).renderedBuffers, 0) << c.kind;
+    }
+    if (!missing.isEmpty())
+        GTEST_SKIP() << "no encoder to make: " << missing.join(", ").toStdString();
 }
 
 TEST_F(GstPlayback, ANameWithQuotesAndCommandWordsOpensThatFileOnItsChannel) {
