@@ -5,6 +5,8 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <chrono>
+#include <functional>
 
 #include "controls/ChimeiCtl_A.h"
 #include "controls/chimei/GlyphSource.h"
@@ -81,5 +83,63 @@ BENCHMARK(BM_ScrollCpu)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The real clock, wrapped so that the top is read right after each wake-up.
+class ObservedClock : public ScrollClock {
+  public:
+    explicit ObservedClock(std::function<void()> afterWake)
+        : inner_(makeRealScrollClock()), afterWake_(std::move(afterWake)) {
+        inner_->setWakeHandler([this] {
+            fire();
+            afterWake_();
+        });
+    }
+    Duration now() const override { return inner_->now(); }
+    void wakeAfter(Duration delay) override { inner_->wakeAfter(delay); }
+    void cancelWake() override { inner_->cancelWake(); }
+    bool wakePending() const override { return inner_->wakePending(); }
+    Duration frameInterval() const override { return inner_->frameInterval(); }
+
+  private:
+    std::unique_ptr<ScrollClock> inner_;
+    std::function<void()> afterWake_;
+};
+
+// Ten real seconds of the default Speed 5 (60 pixels a second): how many
+// steps the strip made, how many of them were more than one pixel, and the
+// mean time between steps (16.67 ms is the nominal one).
+void BM_ScrollStepsRealClock(benchmark::State& state) {
+    constexpr int kRunMs = 10000;
+    for (auto _ : state) {
+        ChimeiCtl_A* stripPtr = nullptr;
+        int lastTop = 0, steps = 0, multiSteps = 0;
+        ScrollClock::Duration first{0}, last{0};
+        ScrollClock* clockPtr = nullptr;
+        auto clock = std::make_unique<ObservedClock>([&] {
+            if (!stripPtr) return;
+            const int top = stripPtr->stripTop();
+            if (top == lastTop) return;
+            if (lastTop - top > 1) ++multiSteps;
+            last = clockPtr->now();
+            if (steps++ == 0) first = last;
+            lastTop = top;
+        });
+        clockPtr = clock.get();
+        ChimeiCtl_A strip(std::move(clock), GlyphSource::shared());
+        strip.show();
+        strip.setScrollStartWait(0);
+        strip.SetChimei(kTwenty + kTwenty + kTwenty);  // does not wrap in ten seconds
+        stripPtr = &strip;
+        runEventLoopFor(kRunMs);
+        state.SetIterationTime(kRunMs / 1000.0);
+        state.counters["steps"] = steps;
+        state.counters["steps_over_1px"] = multiSteps;
+        state.counters["mean_step_ms"] =
+            steps > 1
+                ? std::chrono::duration<double, std::milli>(last - first).count() / (steps - 1)
+                : 0.0;
+    }
+}
+BENCHMARK(BM_ScrollStepsRealClock)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -162,7 +162,10 @@ void ChimeiCtl_A::SetChimei(const QString& text) {
 
 void ChimeiCtl_A::onWake() {
     advanceScroll();
-    scheduleWake();
+    // Paced from when this step was due, not from when the wake-up came: a
+    // late wake-up then shortens the next wait instead of delaying every
+    // step after it (which would now and then make a step two pixels).
+    scheduleWake(wakeDue_ + clock_->frameInterval());
 }
 
 void ChimeiCtl_A::advanceScroll() {
@@ -171,12 +174,16 @@ void ChimeiCtl_A::advanceScroll() {
     advancing_ = false;
 }
 
-void ChimeiCtl_A::scheduleWake() {
+void ChimeiCtl_A::scheduleWake() { scheduleWake(clock_->now() + clock_->frameInterval()); }
+
+void ChimeiCtl_A::scheduleWake(ScrollClock::Duration notBefore) {
     const ScrollClock::Duration now = clock_->now();
-    if (const auto next = motion_.nextChange(now, clock_->frameInterval()))
+    if (const auto next = motion_.nextChange(now, notBefore)) {
+        wakeDue_ = *next;
         clock_->wakeAfter(*next - now);
-    else
+    } else {
         clock_->cancelWake();
+    }
 }
 
 void ChimeiCtl_A::paintEvent(QPaintEvent*) {

@@ -93,12 +93,14 @@ class ChimeiCtl_A : public QWidget {
     void onWake();
     void advanceScroll();
     void scheduleWake();
+    void scheduleWake(ScrollClock::Duration notBefore);
     void changed(const char* name);
 
     std::unique_ptr<ScrollClock> clock_;
     GlyphSource& glyphs_;
     ScrollMotion motion_;
     bool advancing_ = false;
+    ScrollClock::Duration wakeDue_{0};  // when the pending wake-up is due
 
     QString text_;
     QImage strip_;

@@ -256,3 +256,33 @@ TEST_F(ChimeiScroll, TheFrameShowsTheMovedStrip) {
     for (int y = 186; y < 194; ++y)
         for (int x = 2; x < 35; ++x) ASSERT_EQ(shot.pixel(x, y), 0xFF808080u) << x << "," << y;
 }
+
+TEST_F(ChimeiScroll, LateWakeUpsStillGiveEvenOnePixelSteps) {
+    // A timer of whole milliseconds that fires up to 1.4 ms after the moment
+    // asked for: at the default 60 pixels a second every step is one pixel,
+    // and the steps keep the nominal 16.7 ms apart on average.
+    clock->setFrameInterval(Duration(16'666'667));
+    clock->setFiringTime(
+        [](Duration due) { return std::chrono::ceil<std::chrono::milliseconds>(due) + 400us; });
+    strip->SetChimei(kNine + kNine + kNine);  // long enough not to wrap in 10 s
+    at(1500ms);
+    int previousTop = strip->stripTop();
+    Duration firstStep{0}, lastStep{0};
+    int steps = 0, doubleSteps = 0;
+    const Duration end = clock->now() + 10s;
+    while (clock->now() < end) {
+        at(clock->now() + 100us);
+        const int top = strip->stripTop();
+        if (top == previousTop) continue;
+        if (previousTop - top > 1) ++doubleSteps;
+        if (steps == 0) firstStep = clock->now();
+        ++steps;
+        previousTop = top;
+        lastStep = clock->now();
+    }
+    EXPECT_EQ(doubleSteps, 0);
+    EXPECT_GE(steps, 599);
+    const double meanMs =
+        std::chrono::duration<double, std::milli>(lastStep - firstStep).count() / (steps - 1);
+    EXPECT_NEAR(meanMs, 1000.0 / 60.0, 0.1);
+}

@@ -106,7 +106,8 @@ bool ScrollMotion::advance(Duration now) {
     return topOf(offset_) != before;
 }
 
-std::optional<ScrollMotion::Duration> ScrollMotion::nextChange(Duration now, Duration frame) const {
+std::optional<ScrollMotion::Duration> ScrollMotion::nextChange(Duration now,
+                                                               Duration notBefore) const {
     Duration at;
     if (phase_ == Phase::Idle) return std::nullopt;
     if (pausing()) {
@@ -124,7 +125,7 @@ std::optional<ScrollMotion::Duration> ScrollMotion::nextChange(Duration now, Dur
             passes = ceilDiv((t + 1) * kSpeedUnitsPerPixel - kSpeedUnitsPerPixel / 2 - offset_,
                              -int64_t{speed});
         at = moveStart_ + timeOfPasses(passesDone_ + std::max<int64_t>(1, passes));
-        at = std::max(at, now + frame);
+        at = std::max(at, notBefore);
     }
     return std::max(at, now);
 }

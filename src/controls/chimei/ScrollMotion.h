@@ -42,8 +42,10 @@ class ScrollMotion {
     // Applies everything due by now; true when the top changed.
     bool advance(Duration now);
     // The moment at which the top will next change by itself, no earlier than
-    // one frame from now; empty when nothing will change.
-    std::optional<Duration> nextChange(Duration now, Duration frame) const;
+    // `notBefore` (a frame after the step before, so that fast strips repaint
+    // at the frame rate) and no earlier than now; empty when nothing will
+    // change.
+    std::optional<Duration> nextChange(Duration now, Duration notBefore) const;
 
     static int64_t passesIn(Duration span);
     static Duration timeOfPasses(int64_t passes);
