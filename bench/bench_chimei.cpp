@@ -1,6 +1,7 @@
 // The stop-name strip: the cost of writing a long name (glyphs and layout)
 // and the processor time a running scroll takes under the real clock.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <time.h>
 
 #include <QEventLoop>
@@ -141,5 +142,36 @@ void BM_ScrollStepsRealClock(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ScrollStepsRealClock)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The longest name a fare file can hold, 65535 bytes: all full-width (32767
+// cells, plus one half-width character) or all half-width (32768 cells of
+// pairs). Time of SetChimei and the first frame; memory the strip holds
+// afterwards (heap in use, from the allocator), which stays that of the cells
+// in view plus the name's bytes.
+void BM_SetChimeiLongestName(benchmark::State& state) {
+    const bool fullWidth = state.range(0) == 1;
+    const QString name = fullWidth ? QString(32767, QChar(0x6771)) + u'A'  // 東...A
+                                   : QString(65535, QChar(0xFF71));        // ｱ...
+    ChimeiCtl_A strip(std::make_unique<ManualScrollClock>(), GlyphSource::shared());
+    strip.resize(ChimeiCtl_A::kDesignedWidth, ChimeiCtl_A::kDesignedHeight);
+    strip.SetChimei(QStringLiteral("停"));
+    benchmark::DoNotOptimize(strip.grab());
+    double heldMb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        strip.SetChimei(QStringLiteral("停"));
+        const size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;
+        state.ResumeTiming();
+        strip.SetChimei(name);
+        benchmark::DoNotOptimize(strip.grab());
+        state.PauseTiming();
+        const size_t after = mallinfo2().uordblks + mallinfo2().hblkhd;
+        heldMb = (static_cast<double>(after) - static_cast<double>(before)) / (1024.0 * 1024.0);
+        state.ResumeTiming();
+    }
+    state.counters["held_MB"] = heldMb;
+    state.counters["cells"] = strip.stripHeight() / 32;
+}
+BENCHMARK(BM_SetChimeiLongestName)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ChimeiCtl_A.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <limits>
 
 #include "controls/chimei/Cp932Characters.h"
@@ -63,10 +64,51 @@ QRect ChimeiCtl_A::clientRect() const {
 void ChimeiCtl_A::changed(const char* name) { emit propertyChanged(QString::fromLatin1(name)); }
 
 void ChimeiCtl_A::blankStrip(int height) {
-    if (strip_.height() != height || strip_.isNull())
-        strip_ = QImage(kDesignedWidth, height, QImage::Format_RGB32);
-    strip_.fill(fromBgr(backColor_));
+    stripHeight_ = height;
+    name_ = Name{};
+    printed_.clear();
+    stamps_.clear();
     update();
+}
+
+const ChimeiCtl_A::PrintedCell& ChimeiCtl_A::printedCell(size_t k) const {
+    auto found = printed_.find(k);
+    if (found != printed_.end()) return found->second;
+    // Only the cells in view are kept.
+    if (printed_.size() > 64) printed_.clear();
+    const uint32_t start = name_.starts[k], length = name_.starts[k + 1] - start;
+    const QByteArray piece = name_.bytes.mid(start, length);
+    const GlyphPlan plan = GlyphRules::plan(Cp932::decode(piece), name_.fontMode);
+    PrintedCell cell;
+    cell.glyph = glyphs_.print(plan.printedCp932, plan.face, name_.bold, plan.x, plan.y);
+    cell.transposed = plan.transposed;
+    // A half-width character without a partner stands in the middle of its cell.
+    const bool loneHalfWidth =
+        length == 1 && !Cp932Characters::isLeadByte(static_cast<unsigned char>(piece[0]));
+    cell.x = StripLayout::kCellX + (loneHalfWidth ? DotSurface::kDotPitch * 4 : 0);
+    return printed_.emplace(k, cell).first->second;
+}
+
+void ChimeiCtl_A::renderRows(QImage& target, int firstRow) const {
+    target.fill(fromBgr(backColor_));
+    constexpr int kCellHeight = DotSurface::kDotPitch * GlyphBitmap::kSize;
+    const int lastRow = firstRow + target.height();
+    // The tops rise with the cells: start at the first cell that reaches the rows.
+    const auto first =
+        std::lower_bound(name_.tops.begin(), name_.tops.end(), firstRow - kCellHeight + 1);
+    for (auto it = first; it != name_.tops.end() && *it < lastRow; ++it) {
+        const PrintedCell& cell = printedCell(static_cast<size_t>(it - name_.tops.begin()));
+        DotSurface::plot(target, cell.x, *it - firstRow, cell.glyph, cell.transposed, name_.colour);
+    }
+    for (const Stamp& s : stamps_)
+        if (s.y < lastRow && s.y + kCellHeight > firstRow)
+            DotSurface::plot(target, s.x, s.y - firstRow, s.glyph, s.transposed, s.colour);
+}
+
+QImage ChimeiCtl_A::stripImage() const {
+    QImage image(kDesignedWidth, stripHeight_, QImage::Format_RGB32);
+    renderRows(image, 0);
+    return image;
 }
 
 void ChimeiCtl_A::stopScroll() {
@@ -76,7 +118,7 @@ void ChimeiCtl_A::stopScroll() {
 
 void ChimeiCtl_A::eraseStrip() {
     stopScroll();
-    blankStrip(strip_.height());
+    blankStrip(stripHeight_);
 }
 
 void ChimeiCtl_A::setBackColor(uint32_t colour) {
@@ -131,9 +173,8 @@ void ChimeiCtl_A::Refresh() { update(); }
 void ChimeiCtl_A::DrawDot16(int X, int Y, const QString& strText) {
     if (strText.isEmpty()) return;
     const GlyphPlan plan = GlyphRules::plan(strText, fontMode_);
-    const GlyphBitmap glyph =
-        glyphs_.print(plan.printedCp932, plan.face, fontBold_, plan.x, plan.y);
-    DotSurface::plot(strip_, X, Y, glyph, plan.transposed, fromBgr(foreColor_).rgb());
+    stamps_.push_back({X, Y, glyphs_.print(plan.printedCp932, plan.face, fontBold_, plan.x, plan.y),
+                       plan.transposed, fromBgr(foreColor_).rgb()});
     update();
 }
 
@@ -145,16 +186,20 @@ void ChimeiCtl_A::SetChimei(const QString& text) {
     }
     stopScroll();
 
-    // One cell per character, half-width ones included.
-    const QList<QByteArray> characters = Cp932Characters::split(text);
-    const StripLayout layout =
-        StripLayout::forCharacters(static_cast<int>(characters.size()), mode_);
+    // A full-width character a cell, half-width ones two to a cell.
+    QByteArray bytes = Cp932::encode(text);
+    std::vector<uint32_t> starts = Cp932Characters::cellStarts(bytes);
+    StripLayout layout = StripLayout::forCharacters(static_cast<int>(starts.size()) - 1, mode_);
+    const bool scrolls = layout.scrolls();
     blankStrip(layout.stripHeight);
-    for (qsizetype k = 0; k < characters.size(); ++k)
-        DrawDot16(StripLayout::kCellX, layout.cellTops[static_cast<size_t>(k)],
-                  Cp932::decode(characters[k]));
+    name_.bytes = std::move(bytes);
+    name_.starts = std::move(starts);
+    name_.tops = std::move(layout.cellTops);
+    name_.fontMode = fontMode_;
+    name_.bold = fontBold_;
+    name_.colour = fromBgr(foreColor_).rgb();
 
-    if (layout.scrolls()) {
+    if (scrolls) {
         motion_.start(clock_->now(), layout.stripHeight, height());
         scheduleWake();
     }
@@ -192,7 +237,11 @@ void ChimeiCtl_A::paintEvent(QPaintEvent*) {
     painter.fillRect(client, fromBgr(backColor_));
     painter.save();
     painter.setClipRect(client);
-    painter.drawImage(client.topLeft() + QPoint(0, motion_.top()), strip_);
+    // Only the rows in view are drawn, from the glyphs.
+    if (frame_.size() != QSize(kDesignedWidth, client.height()))
+        frame_ = QImage(kDesignedWidth, client.height(), QImage::Format_RGB32);
+    renderRows(frame_, -motion_.top());
+    painter.drawImage(client.topLeft(), frame_);
     painter.restore();
 
     const int w = width(), h = height();

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QVariantMap>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
+#include "controls/chimei/GlyphBitmap.h"
 #include "controls/chimei/ScrollClock.h"
 #include "controls/chimei/ScrollMotion.h"
 
@@ -71,10 +75,11 @@ class ChimeiCtl_A : public QWidget {
     QVariantMap WriteProperties() const;
     void ReadProperties(const QVariantMap& properties);
 
-    // What is on the strip (its persistent image) and where it stands.
-    const QImage& stripImage() const { return strip_; }
+    // What is on the strip, drawn whole (for a look at it; the window itself
+    // draws only the rows in view), and where it stands.
+    QImage stripImage() const;
     int stripTop() const { return motion_.top(); }
-    int stripHeight() const { return strip_.height(); }
+    int stripHeight() const { return stripHeight_; }
     bool isScrolling() const { return motion_.running(); }
     QRect clientRect() const;
 
@@ -86,6 +91,33 @@ class ChimeiCtl_A : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    // One dot cell drawn by DrawDot16.
+    struct Stamp {
+        int x, y;
+        GlyphBitmap glyph;
+        bool transposed;
+        QRgb colour;
+    };
+    // The name of SetChimei, kept as its bytes and cell positions: its cells are
+    // printed from the glyphs as they come into view, with the font and colour
+    // in force when it was set.
+    struct Name {
+        QByteArray bytes;              // code page 932
+        std::vector<uint32_t> starts;  // cell k is bytes [starts[k], starts[k + 1])
+        std::vector<int> tops;
+        int16_t fontMode = 0;
+        bool bold = false;
+        QRgb colour = 0;
+    };
+    struct PrintedCell {
+        GlyphBitmap glyph;
+        bool transposed = false;
+        int x = 0;
+    };
+
+    const PrintedCell& printedCell(size_t k) const;
+    // Draws the strip's rows from firstRow on into the image, which is cleared first.
+    void renderRows(QImage& target, int firstRow) const;
     void blankStrip(int height);
     void stopScroll();
     // Ends any scroll and blanks the strip at its present height.
@@ -103,7 +135,11 @@ class ChimeiCtl_A : public QWidget {
     ScrollClock::Duration wakeDue_{0};  // when the pending wake-up is due
 
     QString text_;
-    QImage strip_;
+    int stripHeight_ = 0;
+    Name name_;
+    std::vector<Stamp> stamps_;
+    mutable std::unordered_map<size_t, PrintedCell> printed_;
+    mutable QImage frame_;
     uint32_t backColor_ = kDefaultBackColor;
     uint32_t foreColor_ = kDefaultForeColor;
     int16_t speed_ = kDefaultSpeed;

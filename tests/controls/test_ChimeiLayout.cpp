@@ -183,23 +183,70 @@ TEST(ChimeiStrip, VerticalWritingShapes) {
     }
 }
 
-TEST(ChimeiStrip, HalfWidthCharactersGetTheirOwnCells) {
+// With MILNEA_SCREENSHOT_DIR set, a strip is saved there, zoomed, to be looked at.
+void saveIfAsked(ChimeiCtl_A& strip, const QString& name) {
+    const QByteArray dir = qgetenv("MILNEA_SCREENSHOT_DIR");
+    if (dir.isEmpty()) return;
+    const QImage shot = strip.grab().toImage();
+    EXPECT_TRUE(shot.scaled(shot.size() * 3).save(QString::fromLocal8Bit(dir) + u'/' + name));
+}
+
+TEST(ChimeiStrip, HalfWidthCharactersPairUpInOneCell) {
+    // Two neighbouring half-width characters share a full 16-dot cell; one
+    // without a half-width neighbour stands centred in its own; full-width
+    // characters keep their own cells.
     struct Case {
         QString text;
-        QStringList characters;
+        QStringList cells;
         std::vector<int> tops;
+        std::vector<bool> centred;
+        const char* shot;
     } cases[] = {
-        {QStringLiteral("A東京"), {"A", "東", "京"}, {16, 80, 144}},
-        {QStringLiteral("3丁目"), {"3", "丁", "目"}, {16, 80, 144}},
-        {QStringLiteral("JR駅前"), {"J", "R", "駅", "前"}, {8, 56, 104, 152}},
+        {QStringLiteral("A東京"),
+         {"A", "東", "京"},
+         {16, 80, 144},
+         {true, false, false},
+         "strip_A東京.png"},
+        {QStringLiteral("3丁目"),
+         {"3", "丁", "目"},
+         {16, 80, 144},
+         {true, false, false},
+         "strip_3丁目.png"},
+        {QStringLiteral("JR東日本駅前"),
+         {"JR", "東", "日", "本", "駅", "前"},
+         {0, 32, 64, 96, 128, 160},
+         {false, false, false, false, false, false},
+         "strip_JR東日本駅前.png"},
+        {QStringLiteral("ﾊﾞｽﾀｰﾐﾅﾙ"),
+         {"ﾊﾞ", "ｽﾀ", "ｰﾐ", "ﾅﾙ"},
+         {8, 56, 104, 152},
+         {false, false, false, false},
+         "strip_ﾊﾞｽﾀｰﾐﾅﾙ.png"},
+        {QStringLiteral("ABC"), {"AB", "C"}, {32, 128}, {false, true}, nullptr},
     };
     for (const Case& c : cases) {
         Strip strip;
         strip->SetChimei(c.text);
-        EXPECT_EQ(strip->stripImage(), expectedStrip(c.characters, c.tops, 192))
-            << c.text.toStdString();
+        EXPECT_FALSE(strip->isScrolling()) << c.text.toStdString();
+        QImage expected(37, 192, QImage::Format_RGB32);
+        expected.fill(kGrey);
+        for (qsizetype k = 0; k < c.cells.size(); ++k) {
+            const GlyphPlan plan = GlyphRules::plan(c.cells[k], 0);
+            const GlyphBitmap g =
+                GlyphSource::shared().print(plan.printedCp932, plan.face, false, plan.x, plan.y);
+            DotSurface::plot(expected, c.centred[static_cast<size_t>(k)] ? 2 + 8 : 2,
+                             c.tops[static_cast<size_t>(k)], g, plan.transposed, kAmber);
+        }
+        EXPECT_EQ(strip->stripImage(), expected) << c.text.toStdString();
+        if (c.shot) saveIfAsked(*strip.control, QString::fromUtf8(c.shot));
     }
-    // Every character whole: 東 in its cell is the same as 東 drawn alone there.
+    // A pair fills the cell: its dots reach both halves.
+    Strip pair;
+    pair->SetChimei(QStringLiteral("JR"));
+    const QRect lit = litBounds(pair->stripImage());
+    EXPECT_LT(lit.left(), 2 + 16);
+    EXPECT_GE(lit.right(), 2 + 16);
+    // Every full-width character whole: 東 in its cell is 東 drawn alone there.
     Strip mixed, alone;
     mixed->SetChimei(QStringLiteral("A東京"));
     alone->DrawDot16(2, 80, QStringLiteral("東"));

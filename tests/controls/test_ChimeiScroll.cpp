@@ -286,3 +286,33 @@ TEST_F(ChimeiScroll, LateWakeUpsStillGiveEvenOnePixelSteps) {
         std::chrono::duration<double, std::milli>(lastStep - firstStep).count() / (steps - 1);
     EXPECT_NEAR(meanMs, 1000.0 / 60.0, 0.1);
 }
+
+TEST_F(ChimeiScroll, LongestNameIsDrawnFromItsGlyphsAnywhereOnTheStrip) {
+    // 65535 bytes, the most a fare file holds: 32767 full-width characters
+    // and a lone half-width one at the end, centred in its cell.
+    strip->setScrollStartWait(0);
+    strip->setSpeed(2000);  // ten pixels a pass
+    strip->SetChimei(QString(32767, QChar(0x6771)) + u'A');
+    EXPECT_EQ(strip->stripHeight(), 32 * 32768);
+    const auto inView = [this](int y) {
+        return strip->grab()
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32)
+            .copy(strip->clientRect().x(), strip->clientRect().y() + y, 33, 32);
+    };
+    const auto alone = [](const QString& text, int top) {
+        ChimeiCtl_A s(std::make_unique<ManualScrollClock>(), GlyphSource::shared());
+        s.SetChimei(text);
+        return s.stripImage().copy(0, top, 33, 32);
+    };
+    EXPECT_EQ(inView(0), alone(QString(QChar(0x6771)), 80));
+    // On to the last cell, which stands near the top with blank strip below.
+    at(passes((32 * 32767 - 40) / 10));
+    const int y = 32 * 32767 + strip->stripTop();  // where the last cell stands in view
+    ASSERT_GE(y, 0);
+    ASSERT_LE(y, 160 - 32);
+    EXPECT_EQ(inView(y), alone(QStringLiteral("A"), 80));
+    QImage blank(33, 32, QImage::Format_RGB32);
+    blank.fill(0xFF808080);
+    EXPECT_EQ(inView(y + 32), blank);
+}

@@ -27,6 +27,25 @@ QList<QByteArray> split(const QString& text) {
     return characters;
 }
 
+std::vector<uint32_t> cellStarts(const QByteArray& bytes) {
+    std::vector<uint32_t> starts;
+    const auto n = static_cast<uint32_t>(bytes.size());
+    const auto width = [&](uint32_t i) -> uint32_t {
+        return isLeadByte(static_cast<unsigned char>(bytes[i])) && i + 1 < n ? 2 : 1;
+    };
+    for (uint32_t i = 0; i < n;) {
+        starts.push_back(i);
+        if (width(i) == 2) {
+            i += 2;
+        } else {
+            ++i;
+            if (i < n && width(i) == 1) ++i;  // its half-width neighbour shares the cell
+        }
+    }
+    starts.push_back(n);
+    return starts;
+}
+
 int signedCode(const QByteArray& bytes) {
     if (bytes.isEmpty()) return 0;
     const auto lead = static_cast<unsigned char>(bytes[0]);

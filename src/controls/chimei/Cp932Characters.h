@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 // Character-level views of a text in code page 932: the strip prints one
 // character per cell and picks faces by a character's code.
@@ -12,6 +13,13 @@ namespace Cp932Characters {
 // The text's code page 932 form cut into whole characters (one or two bytes
 // each). A character the code page cannot hold is "?".
 QList<QByteArray> split(const QString& text);
+
+// Where the strip's cells begin in a code page 932 byte string: a two-byte
+// (full-width) character has a cell of its own, two neighbouring single-byte
+// (half-width) characters share one, and a single-byte character without a
+// single-byte neighbour to pair with stands alone. One entry per cell, plus
+// the string's length at the end.
+std::vector<uint32_t> cellStarts(const QByteArray& bytes);
 
 // True for a byte that starts a two-byte character.
 bool isLeadByte(unsigned char byte);
