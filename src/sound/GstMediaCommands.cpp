@@ -7,7 +7,6 @@
 #include "AudioOutput.h"
 #include "GstChannel.h"
 #include "MediaCommand.h"
-#include "platform/Cp932.h"
 #include "platform/FileHelpers.h"
 
 GstMediaCommands::GstMediaCommands(Output output) : output_(output) {}
@@ -25,8 +24,8 @@ bool GstMediaCommands::frameworkAvailable() {
     return available;
 }
 
-int GstMediaCommands::sendCommand(const QByteArray& command) {
-    const MediaCommandParse parsed = parseMediaCommand(Cp932::decode(command));
+int GstMediaCommands::sendCommand(const QString& command) {
+    const MediaCommandParse parsed = parseMediaCommand(command);
     return parsed.command ? execute(*parsed.command) : parsed.error;
 }
 

@@ -25,7 +25,7 @@ class GstMediaCommands : public MediaCommandSink {
     GstMediaCommands(const GstMediaCommands&) = delete;
     GstMediaCommands& operator=(const GstMediaCommands&) = delete;
 
-    int sendCommand(const QByteArray& command) override;
+    int sendCommand(const QString& command) override;
     int execute(const MediaCommand& command);
 
     // What a channel is doing, for tests and benchmarks.

@@ -4,7 +4,6 @@
 
 #include "GstMediaCommands.h"
 #include "MediaCommandSink.h"
-#include "platform/Cp932.h"
 #include "platform/FileHelpers.h"
 #include "platform/Ports.h"
 
@@ -28,7 +27,7 @@ mdlSndAPI::mdlSndAPI(MediaCommandSink& sink, const AppInfo& app, Waiter& waiter)
 
 QString mdlSndAPI::aliasOf(const QString& channel) const { return app_.executableName() + channel; }
 
-int mdlSndAPI::send(const QString& command) { return sink_.sendCommand(Cp932::encode(command)); }
+int mdlSndAPI::send(const QString& command) { return sink_.sendCommand(command); }
 
 QString mdlSndAPI::typeClause(const QString& fileName) {
     const QString ending = trimBlanks(fileName.right(3).toUpper());

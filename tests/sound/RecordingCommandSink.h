@@ -1,11 +1,9 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <vector>
 
-#include "platform/Cp932.h"
 #include "sound/MediaCommandSink.h"
 
 // Records every command string; answers open commands with openAnswer and
@@ -14,11 +12,11 @@ class RecordingCommandSink : public MediaCommandSink {
   public:
     explicit RecordingCommandSink(MediaCommandSink* next = nullptr) : next_(next) {}
 
-    std::vector<QByteArray> raw;
+    QStringList raw;
     std::vector<int> answers;
     int openAnswer = 0;
 
-    int sendCommand(const QByteArray& command) override {
+    int sendCommand(const QString& command) override {
         raw.push_back(command);
         int answer = 0;
         if (next_)
@@ -29,11 +27,7 @@ class RecordingCommandSink : public MediaCommandSink {
         return answer;
     }
 
-    QStringList commands() const {
-        QStringList out;
-        for (const QByteArray& c : raw) out << Cp932::decode(c);
-        return out;
-    }
+    QStringList commands() const { return raw; }
 
   private:
     MediaCommandSink* next_;

@@ -192,6 +192,15 @@ TEST_F(GstPlayback, SoundsOnTwoChannelsPlayTogether) {
     EXPECT_GT(status("386S2").positionMs, 30);
 }
 
+TEST_F(GstPlayback, NamesOutsideCodePage932Play) {
+    for (const char* name : {"café.wav", "チャイム🔔.wav"}) {
+        const QString file = wav(QString::fromUtf8(name), 500);
+        player.PlaySoundFile(file, QStringLiteral("S1"), false, 0);
+        EXPECT_TRUE(status("386S1").open) << name;
+        EXPECT_TRUE(status("386S1").playing) << name;
+    }
+}
+
 TEST_F(GstPlayback, ClosingSilencesTheChannelAndIsHarmlessTwice) {
     player.PlaySoundFile(wav(QStringLiteral("a.wav"), 500), QStringLiteral("S1"), false, 0);
     EXPECT_EQ(commands.sendCommand("close 386S1"), 0);
@@ -204,8 +213,8 @@ TEST_F(GstPlayback, ClosingSilencesTheChannelAndIsHarmlessTwice) {
 }
 
 TEST_F(GstPlayback, OpeningAnOpenAliasIsRefused) {
-    const QByteArray open = "open \"" + QFile::encodeName(wav(QStringLiteral("a.wav"), 100)) +
-                            "\" type waveaudio alias 386S1 wait";
+    const QString open =
+        "open \"" + wav(QStringLiteral("a.wav"), 100) + "\" type waveaudio alias 386S1 wait";
     EXPECT_EQ(commands.sendCommand(open), 0);
     EXPECT_NE(commands.sendCommand(open), 0);
 }

@@ -6,7 +6,6 @@
 #include <QTemporaryDir>
 
 #include "RecordingCommandSink.h"
-#include "platform/Cp932.h"
 #include "sound/mdlSndAPI.h"
 #include "support/TestServices.h"
 
@@ -132,14 +131,18 @@ TEST_F(SndApiCommands, CloseAllSoundsClosesTheFourChannelsInOrder) {
               (QStringList{"close 386S1", "close 386S2", "close 386S3", "close 386S4"}));
 }
 
-TEST_F(SndApiCommands, SendsTheNameInCodePage932AsConfigured) {
-    const QString path = file(QStringLiteral("案内～１.WAV"));
-    player.PlaySoundFile(path, QStringLiteral("S3"), false, 0);
-    ASSERT_EQ(sink.raw.size(), 4u);
-    EXPECT_EQ(sink.raw[1], Cp932::encode(QStringLiteral("open \"")) + Cp932::encode(path) +
-                               QByteArray("\" type waveaudio alias 386S3 wait"));
-    // U+FF5E is 0x8160 in code page 932.
-    EXPECT_TRUE(sink.raw[1].contains(QByteArray("\x81\x60")));
+TEST_F(SndApiCommands, SendsEveryFileNameUnchanged) {
+    // Names code page 932 holds and names it does not: none becomes "?".
+    for (const QString& name : {QStringLiteral("案内～１.WAV"), QString::fromUtf8("café.wav"),
+                                QString::fromUtf8("ベル🔔.mp3"), QString::fromUtf8("한글.mid")}) {
+        sink.raw.clear();
+        const QString path = file(name);
+        player.PlaySoundFile(path, QStringLiteral("S3"), false, 0);
+        ASSERT_EQ(sink.raw.size(), 4u) << name.toStdString();
+        EXPECT_TRUE(sink.raw[1].startsWith(QStringLiteral("open \"") + path + u'"'))
+            << sink.raw[1].toStdString();
+        EXPECT_FALSE(sink.raw[1].contains(u'?'));
+    }
 }
 
 TEST_F(SndApiCommands, FindsTheFileIgnoringCaseAndKeepsTheNameAsTyped) {
