@@ -16,13 +16,14 @@ bool validUtf8(const QByteArray& bytes) {
     const QString ignored = utf8(bytes);  // the decoder runs only when its result is taken
     return !utf8.hasError();
 }
-
-// CR and LF are never part of a multi-byte character in UTF-8 or code page
-// 932, so text can be cut after either and each piece checked alone.
-qsizetype lastLineBreak(const QByteArray& bytes) {
-    return std::max(bytes.lastIndexOf('\n'), bytes.lastIndexOf('\r'));
-}
 }  // namespace
+
+qsizetype appendAndFindCut(QByteArray& pending, const QByteArray& block) {
+    const qsizetype inBlock = std::max(block.lastIndexOf('\n'), block.lastIndexOf('\r'));
+    const qsizetype cut = inBlock < 0 ? -1 : pending.size() + inBlock + 1;
+    pending += block;
+    return cut;
+}
 
 bool isUtf8(const QByteArray& bytes) { return bytes.startsWith(kBom) || validUtf8(bytes); }
 
@@ -32,11 +33,10 @@ bool isUtf8(QIODevice& device) {
         const QByteArray more = device.read(kBlockBytes);
         if (first && more.startsWith(kBom)) return true;
         if (more.isEmpty()) return validUtf8(pending);
-        pending += more;
-        const qsizetype cut = lastLineBreak(pending);
+        const qsizetype cut = appendAndFindCut(pending, more);
         if (cut < 0) continue;
-        if (!validUtf8(pending.left(cut + 1))) return false;
-        pending.remove(0, cut + 1);
+        if (!validUtf8(pending.left(cut))) return false;
+        pending.remove(0, cut);
     }
 }
 

@@ -13,12 +13,6 @@ constexpr qint64 kBlockBytes = 64 * 1024;
 constexpr qsizetype kMaxLine = 16 * 1024 * 1024;
 constexpr qsizetype kMaxFields = 4096;
 const QByteArray kBom("\xEF\xBB\xBF");
-
-// CR and LF are never part of a multi-byte character in UTF-8 or code page
-// 932, so text can be cut after either and each piece decoded alone.
-qsizetype lastLineBreak(const QByteArray& bytes) {
-    return std::max(bytes.lastIndexOf('\n'), bytes.lastIndexOf('\r'));
-}
 }  // namespace
 
 CsvReader::CsvReader(QIODevice& device, Encoding encoding) : device_(device), encoding_(encoding) {}
@@ -71,15 +65,14 @@ bool CsvReader::refill() {
                 continue;
             }
             const QByteArray more = QByteArray::fromRawData(buffer, got);
-            pending_ += more;
             // Cut after a line break, which never falls inside a character.
-            const qsizetype cut = lastLineBreak(pending_);
+            const qsizetype cut = FileText::appendAndFindCut(pending_, more);
             if (cut < 0) {
                 if (pending_.size() > kMaxLine) tooLong(decodedLines_);
                 continue;
             }
-            block = pending_.left(cut + 1);
-            pending_.remove(0, cut + 1);
+            block = pending_.left(cut);
+            pending_.remove(0, cut);
         }
         if (!started_) {
             started_ = true;
