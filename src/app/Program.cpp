@@ -98,7 +98,7 @@ void Program::showControlPanel() {
     ports.saveIni = [this] { saveIni(); };
     ports.endProgram = endProgram_;
     ports.previewArea = previewArea;
-    ports.openOptions = [this] { optionDialog_->showModal(); };
+    ports.openOptions = [this] { optionDialog_->showModal(panel_.get()); };
     ports.backlight = [this](int16_t index) {
         Backlight::Option4_Click(*board_, *options_, services_.messages, index);
     };

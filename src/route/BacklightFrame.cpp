@@ -8,13 +8,13 @@ BacklightFrame::BacklightFrame(QWidget* parent) : QFrame(parent) {
     setAccessibleName(QStringLiteral("バックライト"));
     resize(212, kHeight);
     auto* caption = new QLabel(QStringLiteral("バックライト"), this);
-    caption->setGeometry(6, 4, 70, 18);
+    caption->setGeometry(8, 4, 72, 18);
     static const char* const kModes[3] = {"OFF", "ON1", "ON2"};
     for (int i = 0; i < 3; ++i) {
         auto* b = new QRadioButton(QString::fromLatin1(kModes[i]), this);
         b->setObjectName(QStringLiteral("Option4(%1)").arg(i));
         b->setAccessibleName(b->text());
-        b->setGeometry(78 + 44 * i, 4, 44, 18);
+        b->setGeometry(90 + 60 * i, 4, 56, 18);
         Option4[static_cast<size_t>(i)] = b;
         connect(b, &QRadioButton::clicked, this, [this, i] { emit clicked(i); });
     }

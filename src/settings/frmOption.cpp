@@ -643,8 +643,14 @@ void frmOption::Command4_Click() {
     accept();
 }
 
-void frmOption::showModal() {
+void frmOption::showModal(QWidget* owner) {
     setWindowModality(Qt::ApplicationModal);
+    // Not a child of the owner, which is disabled while the dialog is open; a
+    // transient window of it, so that the dialog has no task bar entry.
+    if (owner) {
+        winId();
+        if (QWindow* w = windowHandle()) w->setTransientParent(owner->window()->windowHandle());
+    }
     exec();
 }
 

@@ -47,8 +47,8 @@ class frmOption : public QDialog {
     explicit frmOption(OptionDialogPorts ports, QWidget* parent = nullptr);
     ~frmOption() override;
 
-    // Shown modally until OK.
-    void showModal();
+    // Shown modally over the owner until OK.
+    void showModal(QWidget* owner = nullptr);
 
     // The folder picker; empty when none was chosen.
     QString GetPathString(const QString& strDefPath);

@@ -1,6 +1,8 @@
 #include <QDir>
+#include <QTemporaryDir>
 
 #include "BoardFixture.h"
+#include "board/Backlight.h"
 #include "board/BoardLayout.h"
 
 // Grabs of the board as the operator sees it. With MILNEA_SCREENSHOT_DIR set,
@@ -73,6 +75,34 @@ TEST_F(BoardScreenshots, SampleFares) {
     const QRect c48 = BoardLayout::cellPixels(48);
     EXPECT_EQ(countColour(img, QRect(c48.left() + 39, c48.top(), 13, 20), kLit), 0);
     EXPECT_EQ(board.Degit(48).shownText(), QStringLiteral("050 "));
+}
+
+}  // namespace
+
+namespace {
+
+// The backlight modes: ON1 with the built-in panel, ON2 with a user panel
+// smaller than the board (the rest stays the window's grey).
+TEST_F(BoardScreenshots, BacklightOn1AndOn2) {
+    options.set(opt::Command5_1, 0x40FF40u);
+    Backlight::Option4_Click(board, options, fakes.messages, 1);
+    QImage img = grab();
+    saveIfAsked(img, "board_on1.png");
+    EXPECT_GT(countColour(img, BoardLayout::labelPixels(1), qRgb(0x40, 0xFF, 0x40)), 0);
+
+    QTemporaryDir dir;
+    QImage panel(500, 200, QImage::Format_RGB32);
+    panel.fill(QColor(0x20, 0x20, 0x60));
+    ASSERT_TRUE(panel.save(dir.filePath("on2.png")));
+    options.set(opt::Option3_1, true);
+    options.set(opt::Option3_5, true);
+    options.set(opt::txtSelectPanel_2, dir.filePath("on2.png"));
+    Backlight::Option4_Click(board, options, fakes.messages, 2);
+    img = grab();
+    saveIfAsked(img, "board_on2_user_panel.png");
+    EXPECT_EQ(img.pixel(2, 2), qRgb(0x20, 0x20, 0x60));
+    EXPECT_EQ(img.pixel(703, 288), qRgb(0xC0, 0xC0, 0xC0));
+    EXPECT_GT(countColour(img, BoardLayout::labelPixels(1), qRgb(0xC0, 0xFF, 0xC0)), 0);
 }
 
 }  // namespace

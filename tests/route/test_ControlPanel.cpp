@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -171,6 +172,18 @@ TEST_F(ControlPanelTest, BacklightButtonsSwitchTheBoard) {
         EXPECT_EQ(b->isChecked(), i == 0);
         EXPECT_EQ(panel->backlightSelected(i), i == 0);
     }
+    // Looked at with MILNEA_SCREENSHOT_DIR set.
+    const QImage shot = panel->grab().toImage();
+    if (const QByteArray d = qgetenv("MILNEA_SCREENSHOT_DIR"); !d.isEmpty()) {
+        QDir().mkpath(QString::fromLocal8Bit(d));
+        EXPECT_TRUE(shot.save(QString::fromLocal8Bit(d) + "/panel_backlight.png"));
+    }
+    int white = 0;
+    const QRect r = frame->geometry();
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            white += (shot.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+    EXPECT_GT(white, 20);  // the caption and the three button texts
     panel->Option4[2]->click();
     panel->Option4[1]->click();
     panel->Option4[1]->click();  // the selected one switches again
