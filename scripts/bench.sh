@@ -1,12 +1,24 @@
 #!/usr/bin/env bash
-# Builds and runs every benchmark.
+# Builds in release mode (build-release/), runs every benchmark in bench/ and ends
+# with one table: each limit's figure beside its goal, measured in the same run,
+# the real program beside the bare Qt programs it is compared with.
+#   scripts/bench.sh           everything
+#   scripts/bench.sh --table   only the measurements of the table
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja
-cmake --build build
-for b in build/bench/bench_*; do
-  [ -x "$b" ] || continue
-  echo "== $(basename "$b")"
-  "$b" "$@"
-done
+cmake --preset release >/dev/null
+cmake --build build-release
+if [ "${1:-}" != "--table" ]; then
+  for b in build-release/bench/bench_*; do
+    [ -f "$b" ] && [ -x "$b" ] || continue
+    [ "$(basename "$b")" = bench_report ] && continue
+    echo "== $(basename "$b")"
+    "$b" "$@"
+  done
+fi
+# The windows go to a private X server when there is none, as on a desktop.
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" build-release/bench/bench_report build-release
+fi
+exec build-release/bench/bench_report build-release

@@ -17,6 +17,8 @@ void runCp932(QByteArrayView bytes);
 std::vector<QByteArray> seedsCp932(const QString& sourceDir);
 void runTicketPlugin(QByteArrayView bytes);
 std::vector<QByteArray> seedsTicketPlugin(const QString& sourceDir);
+void runGtfs(QByteArrayView bytes);
+std::vector<QByteArray> seedsGtfs(const QString& sourceDir);
 
 const std::vector<Entry>& all() {
     static const std::vector<Entry> entries{
@@ -24,6 +26,7 @@ const std::vector<Entry>& all() {
         {"hy3csv", runHy3Csv, seedsHy3Csv},
         {"cp932", runCp932, seedsCp932},
         {"ticketplugin", runTicketPlugin, seedsTicketPlugin},
+        {"gtfs", runGtfs, seedsGtfs},
     };
     return entries;
 }

@@ -1,0 +1,183 @@
+// bench_report BUILD_DIR: runs the measurements of the limits side by side in
+// one go and prints one table, each figure beside its goal.
+#include <time.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QProcess>
+#include <QSysInfo>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+using Values = QMap<QString, double>;
+
+QString bin, demo;
+
+int64_t monotonicNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+Values parse(const QByteArray& out) {
+    Values v;
+    for (const QByteArray& line : out.split('\n')) {
+        const QList<QByteArray> kv = line.trimmed().split(' ');
+        if (kv.size() == 2) v[QString::fromLatin1(kv[0])] = kv[1].toDouble();
+    }
+    return v;
+}
+
+Values runProbe(const QString& program, const QStringList& args, int timeoutMs = 120000) {
+    QProcess p;
+    p.setWorkingDirectory(demo);
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start(bin + '/' + program, args);
+    if (!p.waitForFinished(timeoutMs)) p.kill();
+    return parse(p.readAllStandardOutput());
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// One Google Benchmark case: its real time (in the case's unit) and counters.
+QJsonObject benchmark(const QString& program, const QString& filter) {
+    QProcess p;
+    p.start(bin + '/' + program,
+            {"--benchmark_filter=^" + filter + "$", "--benchmark_format=json"});
+    p.waitForFinished(600000);
+    const QJsonArray runs =
+        QJsonDocument::fromJson(p.readAllStandardOutput()).object().value("benchmarks").toArray();
+    // The median of repeated runs where the case repeats, else its one run.
+    for (const QJsonValue& r : runs)
+        if (r.toObject().value("aggregate_name").toString() == QLatin1String("median"))
+            return r.toObject();
+    return runs.isEmpty() ? QJsonObject() : runs.first().toObject();
+}
+
+// Runs the real program's scroll beside the bare strip: both measure the same seconds.
+std::pair<Values, Values> scrollBesideBareStrip(int seconds) {
+    QProcess probe, bare;
+    probe.setWorkingDirectory(demo);
+    probe.start(bin + "/probe/386", {"scroll", QString::number(seconds)});
+    QByteArray out;
+    QElapsedTimer t;
+    t.start();
+    while (!out.contains("measuring") && t.elapsed() < 30000 &&
+           probe.state() != QProcess::NotRunning) {
+        probe.waitForReadyRead(100);
+        out += probe.readAllStandardOutput();
+    }
+    bare.start(bin + "/bare_strip", {QString::number(seconds)});
+    probe.waitForFinished(seconds * 1000 + 30000);
+    bare.waitForFinished(seconds * 1000 + 30000);
+    out += probe.readAllStandardOutput();
+    return {parse(out), parse(bare.readAllStandardOutput())};
+}
+
+QString num(double v, int decimals) { return QString::number(v, 'f', decimals); }
+QString verdict(bool met) { return met ? QStringLiteral("met") : QStringLiteral("**missed**"); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc < 2) {
+        std::fputs("usage: bench_report BUILD_DIR\n", stderr);
+        return 2;
+    }
+    const QString build = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    bin = build + "/bench";
+    demo = build + "/demo";
+    QStringList rows;
+    auto row = [&rows](const QString& figure, const QString& now, const QString& goal, bool met) {
+        rows << QStringLiteral("| %1 | %2 | %3 | %4 |").arg(figure, now, goal, verdict(met));
+        std::fprintf(stderr, "  %s: %s\n", qPrintable(figure), qPrintable(now));
+    };
+
+    std::fputs("measuring the board update and the strip layout...\n", stderr);
+    const QJsonObject disp = benchmark("bench_panel", "BM_DispDataOnTheBoard/repeats:5");
+    const double dispUs = disp.value("real_time").toDouble();
+    const QJsonObject layout = benchmark("bench_chimei", "BM_SetChimei20");
+    const double layoutUs = layout.value("real_time").toDouble();
+
+    std::fputs("measuring the key click's first audio buffer...\n", stderr);
+    const QJsonObject key =
+        benchmark("bench_sound", "BM_KeyClickLatency/iterations:200/manual_time");
+    const double keyMs = key.value("first_buffer_median_ms").toDouble();
+    const double keyP90 = key.value("first_buffer_p90_ms").toDouble();
+
+    std::fputs("measuring start-up beside a bare Qt program (7 runs each)...\n", stderr);
+    std::vector<double> shown, bareShown, rss, bareRss;
+    for (int i = 0; i < 7; ++i) {
+        Values a = runProbe("probe/386", {"startup", QString::number(monotonicNs())});
+        Values b = runProbe("bare_two_windows", {QString::number(monotonicNs())});
+        if (a.contains("shown_s")) shown.push_back(a["shown_s"]), rss.push_back(a["rss_mb"]);
+        if (b.contains("shown_s"))
+            bareShown.push_back(b["shown_s"]), bareRss.push_back(b["rss_mb"]);
+    }
+    const double startS = median(shown), bareStartS = median(bareShown);
+
+    std::fputs("measuring the scroll beside a bare Qt dot strip (10 s)...\n", stderr);
+    const auto [scroll, bareStrip] = scrollBesideBareStrip(10);
+
+    std::fputs("stepping 100 000 times...\n", stderr);
+    const Values steps = runProbe("probe/386", {"steps", "100000"}, 600000);
+    const double growth = steps.value("rss_after_mb") - steps.value("rss_before_mb");
+
+    row("60-cell board update (`DispData`)", num(dispUs, 1) + " µs", "< 100 µs",
+        dispUs > 0 && dispUs < 100);
+    row("strip layout, 20 characters", num(layoutUs, 1) + " µs cached", "< 50 µs",
+        layoutUs > 0 && layoutUs < 50);
+    const double cpu = scroll.value("cpu_percent"), bareCpu = bareStrip.value("cpu_percent");
+    const double cpuRatio = bareCpu > 0 ? cpu / bareCpu : 0;
+    row("CPU while a long name scrolls at Speed 5",
+        QStringLiteral("%1 % of a core, %2 × a bare Qt program repainting a 37 × 196 dot strip at "
+                       "60 Hz beside it (%3 %)")
+            .arg(num(cpu, 1), num(cpuRatio, 2), num(bareCpu, 1)),
+        "≤ 1 × that bare program, measured beside it", cpuRatio > 0 && cpuRatio <= 1.0);
+    const int two = int(scroll.value("two_px_steps")), one = int(scroll.value("one_px_steps"));
+    row("scroll pacing at Speed 5",
+        QStringLiteral("%1 of %2 steps 2 px in 10 s").arg(two).arg(one + two),
+        "no 2 px step in 10 s", one > 0 && two == 0);
+    row("key press to first audio buffer",
+        QStringLiteral("%1 ms median, %2 ms p90").arg(num(keyMs, 2), num(keyP90, 2)), "< 5 ms",
+        keyMs > 0 && keyP90 < 5);
+    const double startRatio = bareStartS > 0 ? startS / bareStartS : 0;
+    row("start-up to both windows shown",
+        QStringLiteral("%1 s, %2 × a bare Qt widgets program showing two windows (%3 s) beside it")
+            .arg(num(startS, 3), num(startRatio, 2), num(bareStartS, 3)),
+        "< 1.5 ×", startRatio > 0 && startRatio < 1.5);
+    row("RSS after start-up; after 100 000 steps",
+        QStringLiteral("%1 MB (bare Qt: %2 MB); %3 MB more after 100 000 steps (%4 µs a step)")
+            .arg(num(median(rss), 1), num(median(bareRss), 1), num(growth, 2),
+                 num(steps.value("step_us"), 0)),
+        "< 40 MB; growth < 1 MB",
+        median(rss) > 0 && median(rss) < 40 && steps.contains("rss_after_mb") && growth < 1);
+
+    QString cpuName;
+    QFile info(QStringLiteral("/proc/cpuinfo"));
+    if (info.open(QIODevice::ReadOnly))
+        for (const QByteArray& l : info.readAll().split('\n'))
+            if (l.startsWith("model name")) {
+                cpuName = QString::fromUtf8(l.mid(l.indexOf(':') + 1).trimmed());
+                break;
+            }
+    std::printf("\nMachine: %s, %d logical cores, %s; Qt platform %s\n\n", qPrintable(cpuName),
+                QThread::idealThreadCount(), qPrintable(QSysInfo::prettyProductName()),
+                qgetenv("DISPLAY").isEmpty() ? "offscreen" : "xcb (Xvfb)");
+    std::printf("| figure | now | goal | |\n|---|---|---|---|\n");
+    for (const QString& r : rows) std::printf("%s\n", qPrintable(r));
+    return 0;
+}

@@ -1,0 +1,126 @@
+// The real program, started as main() starts it, with a measurement around it:
+//   386 startup T0     time from T0 (the caller's CLOCK_MONOTONIC ns just
+//                            before starting this process) until the board and
+//                            the control panel are on the screen; resident memory
+//   386 scroll SECONDS route 12 at the stop whose long name scrolls: the
+//                            share of one core used, and the strip's steps
+//   386 steps N        route 12 stepped N times: memory before and after
+// Run it in a folder holding the demo route (build-release/demo).
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
+#include <cmath>
+
+#include "ProbeCommon.h"
+#include "app/Program.h"
+#include "controls/ChimeiCtl_A.h"
+#include "platform/QtTranslations.h"
+
+namespace {
+
+QWidget* topLevel(const QString& title) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowTitle() == title && w->isVisible()) return w;
+    return nullptr;
+}
+QWidget* panel() { return topLevel(QStringLiteral("集中操作盤")); }
+QWidget* board() { return topLevel(QStringLiteral("ミルネア - 型番:386")); }
+
+void setRoute(const QString& route, const QString& section) {
+    QTest::keyClicks(panel(), QStringLiteral("/") + route + QStringLiteral("*") + section);
+    QTest::keyClick(panel(), Qt::Key_Return);  // returns after the lamp test
+    probe::runEventsFor(100);
+}
+
+QAbstractButton* button(const char* name) {
+    return panel()->findChild<QAbstractButton*>(QLatin1String(name));
+}
+
+// Watches the strip's paints: how far its top moved at each.
+class StepCounter : public QObject {
+  public:
+    explicit StepCounter(ChimeiCtl_A& strip) : strip_(strip) { strip.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint && counting) {
+            const int top = strip_.stripTop();
+            const int step = std::abs(top - last_);
+            if (step == 1) ++onePixel;
+            if (step == 2 || step == 3) ++twoPixels;  // a late frame, not a wrap
+            last_ = top;
+        }
+        return false;
+    }
+    bool counting = false;
+    int onePixel = 0, twoPixels = 0;
+
+  private:
+    ChimeiCtl_A& strip_;
+    int last_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const QString mode = argc > 1 ? QString::fromLatin1(argv[1]) : QString();
+    const int64_t t0 = probe::monotonicNs();
+    const int64_t given = argc > 2 ? std::atoll(argv[2]) : 0;
+    QApplication app(argc, argv);
+    QtTranslations::installJapanese(app);
+    app.setQuitOnLastWindowClosed(false);
+    Program program;
+    program.start();
+    if (!probe::runUntil([] { return probe::allExposed({board(), panel()}); })) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            std::fprintf(stderr, "window \"%s\" visible %d exposed %d\n",
+                         qPrintable(w->windowTitle()), w->isVisible(),
+                         w->windowHandle() && w->windowHandle()->isExposed());
+        return 1;
+    }
+
+    if (mode == QLatin1String("startup")) {
+        probe::put("shown_s", double(probe::monotonicNs() - (given ? given : t0)) * 1e-9);
+        probe::runEventsFor(500);
+        probe::put("rss_mb", probe::rssMb());
+    } else if (mode == QLatin1String("scroll")) {
+        const int seconds = given ? int(given) : 10;
+        auto* strip = board()->findChild<ChimeiCtl_A*>();
+        if (!strip) return 1;
+        StepCounter steps(*strip);
+        setRoute(QStringLiteral("12"), QStringLiteral("18"));  // 森の里ショッピングセンター
+        if (!strip->isScrolling()) return 1;
+        probe::runEventsFor(300);
+        probe::put("measuring", 1);  // the report starts the bare strip now
+        std::fflush(stdout);
+        steps.counting = true;
+        const double before = probe::cpuSeconds();
+        probe::runEventsFor(seconds * 1000);
+        probe::put("cpu_percent", (probe::cpuSeconds() - before) / seconds * 100.0);
+        probe::put("one_px_steps", steps.onePixel);
+        probe::put("two_px_steps", steps.twoPixels);
+    } else if (mode == QLatin1String("steps")) {
+        const int64_t n = given ? given : 100000;
+        setRoute(QStringLiteral("12"), QStringLiteral("1"));
+        QAbstractButton* forward = button("Command2(1)");
+        QAbstractButton* back = button("Command2(0)");
+        if (!forward || !back) return 1;
+        // A first lap fills every cache before the memory is taken.
+        for (int i = 0; i < 50; ++i) (i < 25 ? forward : back)->click();
+        probe::runEventsFor(200);
+        const double before = probe::rssMb();
+        const int64_t start = probe::monotonicNs();
+        for (int64_t i = 0; i < n; ++i) {
+            ((i / 25) % 2 == 0 ? forward : back)->click();
+            if (i % 1000 == 0) QCoreApplication::processEvents();
+        }
+        const double us = double(probe::monotonicNs() - start) / 1e3 / double(n);
+        probe::runEventsFor(200);
+        probe::put("rss_before_mb", before);
+        probe::put("rss_after_mb", probe::rssMb());
+        probe::put("step_us", us);
+    } else {
+        return 2;
+    }
+    std::fflush(stdout);
+    // Out at once, as the program's own quit does.
+    std::_Exit(0);
+}
