@@ -9,9 +9,7 @@ cmake --preset asan >/dev/null
 # clang with ASan needs about 1 GB a job: a bounded number of jobs.
 jobs=$(nproc); [ "$jobs" -gt 4 ] && jobs=4
 cmake --build build-asan -j"$jobs"
-# Tests that time real sound (GstPlayback) or a real window (label slow) run one at
-# a time, so that the sanitizers' slowdown on a busy machine does not decide them.
-realtime='^GstPlayback\.'
-ctest --preset asan -j"$(nproc)" -LE slow -E "$realtime"
-ctest --preset asan -R "$realtime"
+# Tests that time real sound or a real window (label slow) run one at a time, so
+# that the sanitizers' slowdown on a busy machine does not decide them.
+ctest --preset asan -j"$(nproc)" -LE slow
 ctest --preset asan -L slow

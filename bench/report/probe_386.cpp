@@ -14,7 +14,7 @@
 #include "ProbeCommon.h"
 #include "app/Program.h"
 #include "controls/ChimeiCtl_A.h"
-#include "platform/QtTranslations.h"
+#include "platform/widgets/QtTranslations.h"
 
 namespace {
 
