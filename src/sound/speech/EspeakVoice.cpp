@@ -24,6 +24,27 @@ QStringList dataFolders() {
             QStringLiteral("/usr/lib/espeak-ng-data"), QStringLiteral("/usr/share/espeak-ng-data")};
 }
 
+int onSamples(short* wav, int count, espeak_EVENT*) {
+    if (!wav || count <= 0 || !currentSink) return 0;
+    if (!(*currentSink)(wav, count)) {
+        stoppedBySink = true;
+        return 1;  // abort the synthesis
+    }
+    return 0;
+}
+
+// espeak-ng is started once and kept for the rest of the process: ending it
+// (espeak_Terminate) can hang waiting for its own helper thread.
+int startEspeak() {
+    static const int rate = [] {
+        const int r = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, kBufferMs, nullptr, kDontExit);
+        if (r <= 0 || espeak_SetVoiceByName("ja") != EE_OK) return 0;
+        espeak_SetSynthCallback(&onSamples);
+        return r;
+    }();
+    return rate;
+}
+
 }  // namespace
 
 bool EspeakVoice::installed() {
@@ -40,38 +61,24 @@ std::unique_ptr<EspeakVoice> EspeakVoice::create() {
     if (!installed()) return nullptr;
     bool expected = false;
     if (!voiceExists.compare_exchange_strong(expected, true)) return nullptr;
-    const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, kBufferMs, nullptr, kDontExit);
-    if (rate <= 0 || espeak_SetVoiceByName("ja") != EE_OK) {
-        if (rate > 0) espeak_Terminate();
+    const int rate = startEspeak();
+    if (rate <= 0) {
         voiceExists = false;
         return nullptr;
     }
-    espeak_SetSynthCallback(reinterpret_cast<t_espeak_callback*>(&EspeakVoice::onSamples));
     return std::unique_ptr<EspeakVoice>(new EspeakVoice(rate, std::make_unique<KanaReader>()));
 }
 
 EspeakVoice::EspeakVoice(int sampleRate, std::unique_ptr<KanaReader> reader)
     : sampleRate_(sampleRate), reader_(std::move(reader)) {}
 
-EspeakVoice::~EspeakVoice() {
-    espeak_Terminate();
-    voiceExists = false;
-}
+EspeakVoice::~EspeakVoice() { voiceExists = false; }
 
 bool EspeakVoice::readsKanji() const { return reader_->isLoaded(); }
 
 QString EspeakVoice::spokenForm(const QString& text) const {
     // Width folding first, so that the dictionary sees digits and kana as it knows them.
     return SpeechText::normalise(reader_->reading(text.normalized(QString::NormalizationForm_KC)));
-}
-
-int EspeakVoice::onSamples(short* wav, int count, void*) {
-    if (!wav || count <= 0 || !currentSink) return 0;
-    if (!(*currentSink)(wav, count)) {
-        stoppedBySink = true;
-        return 1;  // abort the synthesis
-    }
-    return 0;
 }
 
 bool EspeakVoice::synthesise(const QString& text, const VoiceSettings& voice, const Sink& sink) {

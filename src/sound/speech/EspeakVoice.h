@@ -10,8 +10,8 @@
 class KanaReader;
 
 // espeak-ng's Japanese voice, fed with the kana reading of the text. espeak-ng
-// keeps its state per process: at most one voice exists at a time, and all its
-// calls come from the thread that made it.
+// keeps its state per process: at most one voice exists at a time, and it is
+// used from one thread at a time.
 class EspeakVoice {
   public:
     // Takes the samples of one piece of speech as it is made; false stops the making.
@@ -40,7 +40,6 @@ class EspeakVoice {
 
   private:
     EspeakVoice(int sampleRate, std::unique_ptr<KanaReader> reader);
-    static int onSamples(short* wav, int count, void* events);
 
     int sampleRate_;
     std::unique_ptr<KanaReader> reader_;
