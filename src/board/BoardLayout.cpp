@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "controls/DrawScale.h"
+
 namespace BoardLayout {
 
 namespace {
@@ -25,5 +27,7 @@ QRect toPixels(const QRect& twips) {
     return QRect(toPixels(twips.x()), toPixels(twips.y()), toPixels(twips.width()),
                  toPixels(twips.height()));
 }
+
+QRect place(const QRect& twips, double scale) { return DrawScale::scaled(toPixels(twips), scale); }
 
 }  // namespace BoardLayout

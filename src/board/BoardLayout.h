@@ -35,6 +35,9 @@ const QRect kTimeDegit[2] = {{5445, 30, 390, 300}, {5850, 30, 390, 300}};
 // Rounded to the nearest pixel.
 int toPixels(int twips);
 QRect toPixels(const QRect& twips);
+// Where a control of the board stands at a scale: the one place zoom and
+// full screen change the board's geometry.
+QRect place(const QRect& twips, double scale);
 inline QRect cellPixels(int cell) { return toPixels(cellTwips(cell)); }
 inline QRect labelPixels(int cell) { return toPixels(labelTwips(cell)); }
 

@@ -1,6 +1,9 @@
 #include "Form1.h"
 
+#include <QActionGroup>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -10,6 +13,7 @@
 #include "board/PanelPicture.h"
 #include "board/WindowRegion.h"
 #include "board/mdl386_000.h"
+#include "controls/DrawScale.h"
 #include "platform/Failure.h"
 
 namespace {
@@ -80,6 +84,119 @@ Form1::Form1(OptionsModel& options, const Services& services, QWidget* parent)
     timer1_->setObjectName(QStringLiteral("Timer1"));
     timer1_->setInterval(1000);
     connect(timer1_, &QTimer::timeout, this, &Form1::Timer1_Timer);
+    buildViewMenu();
+}
+
+namespace {
+QSize designedBoardSize() {
+    return {BoardLayout::kClientWidthTwips / BoardLayout::kTwipsPerPixel,
+            BoardLayout::kClientHeightTwips / BoardLayout::kTwipsPerPixel};
+}
+}  // namespace
+
+void Form1::buildViewMenu() {
+    contextMenu_ = new QMenu(this);
+    viewMenu_ = contextMenu_->addMenu(QStringLiteral("拡大表示"));
+    viewMenu_->setObjectName(QStringLiteral("viewMenu"));
+    auto* group = new QActionGroup(this);
+    for (const int percent : BoardView::kZoomSteps) {
+        QAction* a = viewMenu_->addAction(QStringLiteral("%1 %").arg(percent));
+        a->setCheckable(true);
+        a->setData(percent);
+        a->setChecked(percent == view_.zoomPercent);
+        group->addAction(a);
+        connect(a, &QAction::triggered, this, [this, percent] { setView({percent, false}); });
+    }
+    viewMenu_->addSeparator();
+    fullScreenAction_ = viewMenu_->addAction(QStringLiteral("全画面表示"));
+    fullScreenAction_->setCheckable(true);
+    fullScreenAction_->setShortcut(QKeySequence(Qt::Key_F11));
+    // F11 works whichever of the program's windows is active.
+    fullScreenAction_->setShortcutContext(Qt::ApplicationShortcut);
+    addAction(fullScreenAction_);
+    connect(fullScreenAction_, &QAction::triggered, this, [this] {
+        setView({view_.zoomPercent, !view_.fullScreen});
+    });
+}
+
+void Form1::setView(const BoardView& view) {
+    const bool wasFullScreen = view_.fullScreen;
+    view_ = view;
+    if (!BoardView::isZoomStep(view_.zoomPercent)) view_.zoomPercent = 100;
+    const QSize designed = designedBoardSize();
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (view_.fullScreen && s) {
+        const QRect whole = s->geometry();
+        scale_ = BoardView::fullScreenScale(whole.size(), designed);
+        const QSize board = DrawScale::scaled(designed, scale_);
+        origin_ =
+            QPoint((whole.width() - board.width()) / 2, (whole.height() - board.height()) / 2);
+        if (!wasFullScreen) windowedPosition_ = pos();
+        clearMask();
+        setFixedSize(whole.size());
+        move(whole.topLeft());
+        setWindowState(windowState() | Qt::WindowFullScreen);
+    } else {
+        view_.fullScreen = false;
+        scale_ = view_.zoomPercent / 100.0;
+        origin_ = QPoint();
+        if (wasFullScreen) setWindowState(windowState() & ~Qt::WindowFullScreen);
+        setFixedSize(DrawScale::scaled(designed, scale_));
+        if (wasFullScreen) move(windowedPosition_);
+        applyWindowRegion();
+    }
+    layoutControls();
+    for (QAction* a : viewMenu_->actions())
+        if (a != fullScreenAction_ && a->isCheckable())
+            a->setChecked(a->data().toInt() == view_.zoomPercent);
+    fullScreenAction_->setChecked(view_.fullScreen);
+    scaledPictureFor_ = 0;
+    update();
+    emit viewChanged(view_);
+}
+
+void Form1::layoutControls() {
+    const auto at = [this](const QRect& twips) {
+        return BoardLayout::place(twips, scale_).translated(origin_);
+    };
+    // Cells keep the size their digit settings give them, at the new scale.
+    for (int i = 0; i <= BoardLayout::kCellCount; ++i) {
+        degit_[i]->setZoom(scale_);
+        degit_[i]->move(
+            at(i == 0 ? BoardLayout::kDegitTemplate : BoardLayout::cellTwips(i)).topLeft());
+        labels_[i]->setZoom(scale_);
+        labels_[i]->setGeometry(
+            at(i == 0 ? BoardLayout::kLabelTemplate : BoardLayout::labelTwips(i)));
+    }
+    for (int i = 0; i < 2; ++i) {
+        timeDegit_[i]->setZoom(scale_);
+        timeDegit_[i]->move(at(BoardLayout::kTimeDegit[i]).topLeft());
+    }
+    chimeiCtl_->setZoom(scale_);
+    chimeiCtl_->move(at(BoardLayout::kChimeiCtl).topLeft());
+}
+
+QImage Form1::pictureAt(double deviceScale) const {
+    // The built-in picture is drawn anew; a user's picture (a photo, often)
+    // is scaled smoothly.
+    if (picture_.cacheKey() == PanelPicture::builtIn().cacheKey())
+        return PanelPicture::builtInAt(deviceScale);
+    return picture_.scaled(DrawScale::scaled(picture_.size(), deviceScale), Qt::IgnoreAspectRatio,
+                           Qt::SmoothTransformation);
+}
+
+void Form1::contextMenuEvent(QContextMenuEvent* event) {
+    contextMenu_->popup(event->globalPos());
+    event->accept();
+}
+
+void Form1::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && view_.fullScreen) {
+        setView({view_.zoomPercent, false});
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 Form1::~Form1() = default;
@@ -132,11 +249,13 @@ QImage& Form1::imgRes(int index) {
 
 void Form1::setPicture(const QImage& picture) {
     picture_ = picture;
+    scaledPictureFor_ = 0;
     update();
 }
 
 Form1::FormInfo Form1::GetFormInfo() const {
-    const QPoint p = frameGeometry().topLeft();
+    // In full screen, where the window goes back to.
+    const QPoint p = view_.fullScreen ? windowedPosition_ : frameGeometry().topLeft();
     return {p.x() * BoardLayout::kTwipsPerPixel, p.y() * BoardLayout::kTwipsPerPixel};
 }
 
@@ -200,9 +319,26 @@ void Form1::restartClockIfShown() {
 
 void Form1::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    // The picture at its own size from the top left; where it ends, the window's grey.
-    p.fillRect(event->rect(), QColor(0xC0, 0xC0, 0xC0));
-    if (!picture_.isNull()) p.drawImage(QPoint(0, 0), picture_);
+    // The picture at its own size from the top left; where it ends, the
+    // window's grey. In full screen the board stands on black around it.
+    const QRect board(origin_, DrawScale::scaled(designedBoardSize(), scale_));
+    if (!origin_.isNull()) p.fillRect(event->rect(), Qt::black);
+    p.fillRect(event->rect() & board, QColor(0xC0, 0xC0, 0xC0));
+    if (picture_.isNull()) return;
+    // The ratio of what is painted on: the screen, or an image rendered at its own.
+    const double dpr = p.device()->devicePixelRatioF(), deviceScale = scale_ * dpr;
+    if (deviceScale == 1.0 && origin_.isNull()) {
+        p.drawImage(QPoint(0, 0), picture_);
+        return;
+    }
+    if (scaledPictureFor_ != deviceScale) {
+        scaledPicture_ = pictureAt(deviceScale);
+        scaledPictureFor_ = deviceScale;
+    }
+    p.setClipRect(board);
+    // In device pixels, so the picture is never stretched again on the way.
+    p.scale(1 / dpr, 1 / dpr);
+    p.drawImage(DrawScale::scaled(QRect(origin_, QSize(1, 1)), dpr).topLeft(), scaledPicture_);
 }
 
 bool Form1::startSystemDrag() {
@@ -212,7 +348,8 @@ bool Form1::startSystemDrag() {
 
 void Form1::mousePressEvent(QMouseEvent* event) {
     // Only the window's own surface drags: presses on cells, labels or the strip do not.
-    if (event->button() != Qt::LeftButton || childAt(event->position().toPoint())) {
+    if (event->button() != Qt::LeftButton || view_.fullScreen ||
+        childAt(event->position().toPoint())) {
         event->ignore();
         return;
     }

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "board/BoardLayout.h"
+#include "board/BoardView.h"
 #include "board/TicketNumberLabel.h"
 #include "controls/ChimeiCtl_A.h"
 #include "controls/DisplayPorts.h"
@@ -16,6 +17,8 @@
 #include "platform/Services.h"
 
 class OptionsModel;
+class QAction;
+class QMenu;
 
 // The fare board: a frameless 704 x 289 window with the panel picture, 60 fare
 // cells in 6 rows of 10 with a ticket-number label above each, and the
@@ -74,6 +77,17 @@ class Form1 : public QWidget, public BoardCells, public StopNameDisplay {
     MessageBoxes& messages() const { return services_.messages; }
     void SetFormInfo(const FormInfo& info);
 
+    // Zoom or full screen; everything is laid out again from the twips layout.
+    const BoardView& view() const { return view_; }
+    void setView(const BoardView& view);
+    // The scale the board is drawn at now and where its designed top left
+    // stands in the window (off the origin only in full screen).
+    double scale() const { return scale_; }
+    QPoint boardOrigin() const { return origin_; }
+    // The right-click menu's "拡大表示" entries and the F11 toggle.
+    QMenu* viewMenu() const { return viewMenu_; }
+    QAction* fullScreenAction() const { return fullScreenAction_; }
+
     // BoardCells, StopNameDisplay
     void ResetDegit(int cell, bool lit) override;
     void SetCellValue(int cell, const ScalarValue& value) override;
@@ -83,8 +97,13 @@ class Form1 : public QWidget, public BoardCells, public StopNameDisplay {
     void Degit_DblClick(int index);
     void Timer1_Timer();
 
+  signals:
+    void viewChanged(const BoardView& view);
+
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -97,6 +116,9 @@ class Form1 : public QWidget, public BoardCells, public StopNameDisplay {
     K_Degit& fareCell(int cell);
     void placeControlPanel();
     void applyWindowRegion();
+    void buildViewMenu();
+    void layoutControls();
+    QImage pictureAt(double deviceScale) const;
 
     OptionsModel& options_;
     Services services_;
@@ -110,6 +132,16 @@ class Form1 : public QWidget, public BoardCells, public StopNameDisplay {
     QTimer* timer1_ = nullptr;
     std::array<QImage, 3> imgRes_;
     QImage picture_;
+
+    BoardView view_;
+    double scale_ = 1.0;
+    QPoint origin_;
+    QPoint windowedPosition_;
+    QMenu* contextMenu_ = nullptr;
+    QMenu* viewMenu_ = nullptr;
+    QAction* fullScreenAction_ = nullptr;
+    QImage scaledPicture_;
+    double scaledPictureFor_ = 0;
 
     // Our own move, where the window system offers none.
     bool dragging_ = false;

@@ -4,31 +4,35 @@
 #include <QPainter>
 
 #include "board/BoardLayout.h"
+#include "controls/DrawScale.h"
 
 namespace PanelPicture {
 
 namespace {
 
-QImage draw() {
-    QImage img(kWidth, kHeight, QImage::Format_RGB32);
+// The picture at a scale, every edge on a whole pixel of that scale.
+QImage draw(double scale) {
+    const auto sc = [scale](const QRect& r) { return DrawScale::scaled(r, scale); };
+    const QRect whole = sc(QRect(0, 0, kWidth, kHeight));
+    QImage img(whole.size(), QImage::Format_RGB32);
     img.fill(kPanel);
     QPainter p(&img);
 
     // A faint rim so the frameless board has an edge on a dark desktop.
-    p.setPen(QColor(48, 48, 48));
-    p.drawRect(0, 0, kWidth - 1, kHeight - 1);
+    const QColor rim(48, 48, 48);
+    p.fillRect(sc(QRect(0, 0, kWidth, 1)), rim);
+    p.fillRect(sc(QRect(0, kHeight - 1, kWidth, 1)), rim);
+    p.fillRect(sc(QRect(0, 0, 1, kHeight)), rim);
+    p.fillRect(sc(QRect(kWidth - 1, 0, 1, kHeight)), rim);
 
     // Frame of the stop-name strip.
     const QRect strip = BoardLayout::toPixels(BoardLayout::kChimeiCtl);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(96, 96, 96));
-    p.drawRect(strip.adjusted(-4, -4, 4, 4));
-    p.setBrush(QColor(24, 24, 24));
-    p.drawRect(strip.adjusted(-2, -2, 2, 2));
+    p.fillRect(sc(strip.adjusted(-4, -4, 4, 4)), QColor(96, 96, 96));
+    p.fillRect(sc(strip.adjusted(-2, -2, 2, 2)), QColor(24, 24, 24));
 
     // Vertical legend between the strip and the first column.
     QFont legend(QStringLiteral("IPAGothic"));
-    legend.setPixelSize(15);
+    legend.setPixelSize(DrawScale::scaled(15, scale));
     legend.setBold(true);
     p.setFont(legend);
     p.setPen(QColor(200, 200, 200));
@@ -38,7 +42,7 @@ QImage draw() {
     const int step = 19;
     const int top = strip.center().y() - step * static_cast<int>(chars.size()) / 2;
     for (int i = 0; i < chars.size(); ++i)
-        p.drawText(QRect(left, top + i * step, right - left, step), Qt::AlignCenter,
+        p.drawText(sc(QRect(left, top + i * step, right - left, step)), Qt::AlignCenter,
                    QString(chars[i]));
 
     // One field per cell: a dark outline around a black label area and a grey digit area.
@@ -46,14 +50,12 @@ QImage draw() {
         const QRect label = BoardLayout::labelPixels(cell);
         const QRect digits = BoardLayout::cellPixels(cell);
         const QRect field = label.united(digits).adjusted(-1, -1, 1, 1);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(40, 40, 40));
-        p.drawRect(field);
-        p.fillRect(label, QColor::fromRgb(kLabelArea));
-        p.fillRect(QRect(label.left(), label.bottom() + 1, label.width(),
-                         digits.top() - label.bottom() - 1),
+        p.fillRect(sc(field), QColor(40, 40, 40));
+        p.fillRect(sc(label), QColor::fromRgb(kLabelArea));
+        p.fillRect(sc(QRect(label.left(), label.bottom() + 1, label.width(),
+                            digits.top() - label.bottom() - 1)),
                    QColor(40, 40, 40));
-        p.fillRect(digits, QColor::fromRgb(kDigitArea));
+        p.fillRect(sc(digits), QColor::fromRgb(kDigitArea));
     }
     return img;
 }
@@ -61,8 +63,19 @@ QImage draw() {
 }  // namespace
 
 QImage builtIn() {
-    static const QImage picture = draw();
+    static const QImage picture = draw(1.0);
     return picture;
+}
+
+QImage builtInAt(double scale) {
+    if (scale == 1.0) return builtIn();
+    static QImage last;
+    static double lastScale = 0;
+    if (lastScale != scale) {
+        last = draw(scale);
+        lastScale = scale;
+    }
+    return last;
 }
 
 }  // namespace PanelPicture

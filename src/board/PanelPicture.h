@@ -13,6 +13,8 @@ constexpr int kHeight = 289;
 
 // Drawn once and shared; the copy returned is cheap (implicitly shared).
 QImage builtIn();
+// The same picture drawn anew at a scale (zoom times device pixel ratio).
+QImage builtInAt(double scale);
 
 // Colours of the picture, for checks of its areas.
 constexpr QRgb kPanel = 0xFF000000;

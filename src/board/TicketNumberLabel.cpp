@@ -32,4 +32,11 @@ void TicketNumberLabel::setForeColor(uint32_t colour) {
     setPalette(p);
 }
 
-void TicketNumberLabel::applyFont() { setFont(BoardFaces::font(fontName_, fontSize_, fontBold_)); }
+void TicketNumberLabel::setZoom(double zoom) {
+    zoom_ = zoom;
+    applyFont();
+}
+
+void TicketNumberLabel::applyFont() {
+    setFont(BoardFaces::font(fontName_, fontSize_ * zoom_, fontBold_));
+}

@@ -20,6 +20,9 @@ class TicketNumberLabel : public QLabel {
     uint32_t ForeColor() const { return foreColor_; }
     void setForeColor(uint32_t colour);
 
+    // Text laid out at zoom times its point size.
+    void setZoom(double zoom);
+
   private:
     void applyFont();
 
@@ -27,4 +30,5 @@ class TicketNumberLabel : public QLabel {
     double fontSize_ = 12.0;
     bool fontBold_ = true;
     uint32_t foreColor_ = 0xFFFFFF;
+    double zoom_ = 1.0;
 };

@@ -1,9 +1,11 @@
 #include "ChimeiCtl_A.h"
 
 #include <QPainter>
+#include <cmath>
 #include <algorithm>
 #include <limits>
 
+#include "controls/DrawScale.h"
 #include "controls/chimei/Cp932Characters.h"
 #include "controls/chimei/DotSurface.h"
 #include "controls/chimei/GlyphRules.h"
@@ -56,9 +58,24 @@ ChimeiCtl_A::ChimeiCtl_A(std::unique_ptr<ScrollClock> clock, GlyphSource& glyphs
 
 ChimeiCtl_A::~ChimeiCtl_A() { clock_->cancelWake(); }
 
-QRect ChimeiCtl_A::clientRect() const {
+QRect ChimeiCtl_A::designClientRect() const {
     const int b = borderWidth(appearance_);
-    return rect().adjusted(b, b, -b, -b);
+    return QRect(QPoint(0, 0), designSize()).adjusted(b, b, -b, -b);
+}
+
+QRect ChimeiCtl_A::clientRect() const { return DrawScale::scaled(designClientRect(), zoom_); }
+
+QSize ChimeiCtl_A::designSize() const {
+    return {static_cast<int>(std::lround(width() / zoom_)),
+            static_cast<int>(std::lround(height() / zoom_))};
+}
+
+void ChimeiCtl_A::setZoom(double zoom) {
+    if (zoom <= 0 || zoom == zoom_) return;
+    const QSize designed = designSize();
+    zoom_ = zoom;
+    resize(DrawScale::scaled(designed, zoom_));
+    update();
 }
 
 void ChimeiCtl_A::changed(const char* name) { emit propertyChanged(QString::fromLatin1(name)); }
@@ -154,7 +171,7 @@ void ChimeiCtl_A::setMode(int16_t mode) {
 void ChimeiCtl_A::setAppearance(int16_t appearance) {
     appearance_ = appearance;
     eraseStrip();
-    resize(appearance != 0 ? kRaisedSize : kFlatSize);
+    resize(DrawScale::scaled(appearance != 0 ? kRaisedSize : kFlatSize, zoom_));
     changed("Appearance");
 }
 
@@ -200,7 +217,7 @@ void ChimeiCtl_A::SetChimei(const QString& text) {
     name_.colour = fromBgr(foreColor_).rgb();
 
     if (scrolls) {
-        motion_.start(clock_->now(), layout.stripHeight, height());
+        motion_.start(clock_->now(), layout.stripHeight, designSize().height());
         scheduleWake();
     }
 }
@@ -233,35 +250,48 @@ void ChimeiCtl_A::scheduleWake(ScrollClock::Duration notBefore) {
 
 void ChimeiCtl_A::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const QRect client = clientRect();
+    // The ratio of what is painted on: the screen, or an image rendered at its own.
+    const double dpr = painter.device()->devicePixelRatioF(), scale = zoom_ * dpr;
+    // Everything below is in device pixels: the designed pixels times the scale.
+    painter.scale(1 / dpr, 1 / dpr);
+    const QRect designClient = designClientRect();
+    const QRect client = DrawScale::scaled(designClient, scale);
     painter.fillRect(client, fromBgr(backColor_));
     painter.save();
     painter.setClipRect(client);
     // Only the rows in view are drawn, from the glyphs.
-    if (frame_.size() != QSize(kDesignedWidth, client.height()))
-        frame_ = QImage(kDesignedWidth, client.height(), QImage::Format_RGB32);
+    if (frame_.size() != QSize(kDesignedWidth, designClient.height()))
+        frame_ = QImage(kDesignedWidth, designClient.height(), QImage::Format_RGB32);
     renderRows(frame_, -motion_.top());
-    painter.drawImage(client.topLeft(), frame_);
+    if (scale == 1.0)
+        painter.drawImage(client.topLeft(), frame_);
+    else
+        painter.drawImage(client.topLeft(),
+                          DotSurface::scaledDots(frame_, fromBgr(backColor_).rgb(), scale));
     painter.restore();
 
-    const int w = width(), h = height();
+    // The frame's lines, one designed pixel wide.
+    const auto line = [&](int x1, int y1, int x2, int y2, QColor colour) {
+        painter.fillRect(DrawScale::scaled(QRect(QPoint(x1, y1), QPoint(x2, y2)), scale), colour);
+    };
+    const int w = designSize().width(), h = designSize().height();
     if (appearance_ != 0) {
         // Sunken edge: dark above and left, light below and right.
-        painter.setPen(QColor(128, 128, 128));
-        painter.drawLine(0, 0, w - 2, 0);
-        painter.drawLine(0, 0, 0, h - 2);
-        painter.setPen(QColor(64, 64, 64));
-        painter.drawLine(1, 1, w - 3, 1);
-        painter.drawLine(1, 1, 1, h - 3);
-        painter.setPen(QColor(255, 255, 255));
-        painter.drawLine(0, h - 1, w - 1, h - 1);
-        painter.drawLine(w - 1, 0, w - 1, h - 1);
-        painter.setPen(QColor(212, 208, 200));
-        painter.drawLine(1, h - 2, w - 2, h - 2);
-        painter.drawLine(w - 2, 1, w - 2, h - 2);
+        const QColor outerDark(128, 128, 128), innerDark(64, 64, 64);
+        const QColor outerLight(255, 255, 255), innerLight(212, 208, 200);
+        line(0, 0, w - 2, 0, outerDark);
+        line(0, 0, 0, h - 2, outerDark);
+        line(1, 1, w - 3, 1, innerDark);
+        line(1, 1, 1, h - 3, innerDark);
+        line(0, h - 1, w - 1, h - 1, outerLight);
+        line(w - 1, 0, w - 1, h - 1, outerLight);
+        line(1, h - 2, w - 2, h - 2, innerLight);
+        line(w - 2, 1, w - 2, h - 2, innerLight);
     } else {
-        painter.setPen(Qt::black);
-        painter.drawRect(0, 0, w - 1, h - 1);
+        line(0, 0, w - 1, 0, Qt::black);
+        line(0, h - 1, w - 1, h - 1, Qt::black);
+        line(0, 0, 0, h - 1, Qt::black);
+        line(w - 1, 0, w - 1, h - 1, Qt::black);
     }
 }
 

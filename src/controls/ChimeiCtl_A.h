@@ -83,6 +83,13 @@ class ChimeiCtl_A : public QWidget {
     bool isScrolling() const { return motion_.running(); }
     QRect clientRect() const;
 
+    // Shown at zoom times its designed size; the dots are drawn round at the
+    // scaled pitch (and at the screen's device pixels), the strip image keeps
+    // the designed pixels.
+    double zoom() const { return zoom_; }
+    void setZoom(double zoom);
+    QSize designSize() const;
+
   signals:
     // A property changed (for the container's saved property set).
     void propertyChanged(const QString& name);
@@ -127,6 +134,7 @@ class ChimeiCtl_A : public QWidget {
     void scheduleWake();
     void scheduleWake(ScrollClock::Duration notBefore);
     void changed(const char* name);
+    QRect designClientRect() const;
 
     std::unique_ptr<ScrollClock> clock_;
     GlyphSource& glyphs_;
@@ -148,4 +156,5 @@ class ChimeiCtl_A : public QWidget {
     int16_t appearance_ = kDefaultAppearance;
     int16_t fontMode_ = 0;
     bool fontBold_ = false;
+    double zoom_ = 1.0;
 };

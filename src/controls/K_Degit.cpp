@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "controls/DrawScale.h"
 #include "controls/degit/DegitFace.h"
 #include "controls/degit/DegitFormat.h"
 #include "controls/degit/DegitSegments.h"
@@ -122,7 +123,7 @@ void K_Degit::ResetDegit(bool lit) {
 }
 
 void K_Degit::resizeToSteps() {
-    resize(sizeFor(keta_, degitSize_));
+    resize(DrawScale::scaled(sizeFor(keta_, degitSize_), zoom_));
     syncSurfaceSize();
 }
 
@@ -139,13 +140,20 @@ int positionLeft(int k, int keta, int width) {
 void K_Degit::DrawDegit(const ScalarValue& value, uint32_t unlit, uint32_t lit) {
     // Drawing never changes the stored Value: the formatter works on a copy.
     shown_ = DegitFormat::shownText(value, zeroMode_, fillZero_, shift_, keta_);
+    drawn_ = {unlit, lit, true};
     syncSurfaceSize();
-    if (keta_ <= 0 || surface_.width() < keta_) {
-        surface_.fill(fromBgr(backColor_));
-        update();
+    paintDigits(surface_, 1.0, unlitLayers_[0]);
+    scaledFor_ = 0;
+    update();
+}
+
+void K_Degit::paintDigits(QImage& target, double scale, UnlitLayer& layer) {
+    const QSize designed = designSize();
+    if (!drawn_.digits || keta_ <= 0 || designed.width() < keta_) {
+        target.fill(fromBgr(backColor_));
         return;
     }
-    const int width = surface_.width(), height = surface_.height();
+    const int width = designed.width(), height = designed.height();
     const auto positionLayout = [&](int k) -> const DegitSegments::Layout& {
         const int left = positionLeft(k, keta_, width);
         return DegitSegments::layout(degitStyle_,
@@ -154,18 +162,22 @@ void K_Degit::DrawDegit(const ScalarValue& value, uint32_t unlit, uint32_t lit) 
 
     // Background and unlit "8"s change rarely: they are kept as a layer and
     // only the lit segments are drawn on each redraw.
-    const UnlitLayerKey key{surface_.size(), backColor_, unlit, keta_,
-                            degitStyle_ == 1 || degitStyle_ == 2 ? degitStyle_ : 0};
-    if (unlitLayer_.isNull() || !(key == unlitKey_)) {
-        unlitLayer_ = QImage(surface_.size(), QImage::Format_RGB32);
-        unlitLayer_.fill(fromBgr(backColor_));
+    const UnlitLayerKey key{target.size(),
+                            backColor_,
+                            drawn_.unlit,
+                            keta_,
+                            degitStyle_ == 1 || degitStyle_ == 2 ? degitStyle_ : 0,
+                            scale};
+    if (layer.image.isNull() || !(key == layer.key)) {
+        layer.image = QImage(target.size(), QImage::Format_RGB32);
+        layer.image.fill(fromBgr(backColor_));
         for (int k = 0; k < keta_; ++k)
-            DegitSegments::drawPosition(unlitLayer_, QPoint(positionLeft(k, keta_, width), 0),
+            DegitSegments::drawPosition(layer.image, QPoint(positionLeft(k, keta_, width), 0),
                                         positionLayout(k), DegitSegments::AllSeven,
-                                        fromBgr(unlit).rgb());
-        unlitKey_ = key;
+                                        fromBgr(drawn_.unlit).rgb(), scale);
+        layer.key = key;
     }
-    surface_ = unlitLayer_;
+    target = layer.image;
 
     // Right-aligned, one character a position; a point lights the point of
     // the character before it.
@@ -181,11 +193,11 @@ void K_Degit::DrawDegit(const ScalarValue& value, uint32_t unlit, uint32_t lit) 
         if (point) segments |= DegitSegments::Point;
         point = false;
         if (segments)
-            DegitSegments::drawPosition(surface_, QPoint(positionLeft(k, keta_, width), 0),
-                                        positionLayout(k), segments, fromBgr(lit).rgb());
+            DegitSegments::drawPosition(target, QPoint(positionLeft(k, keta_, width), 0),
+                                        positionLayout(k), segments, fromBgr(drawn_.lit).rgb(),
+                                        scale);
         --k;
     }
-    update();
 }
 
 void K_Degit::ReadProperties(const DegitPropertySet& stored) {
@@ -234,6 +246,8 @@ void K_Degit::ReadProperties(const DegitPropertySet& stored) {
     syncSurfaceSize();
     surface_.fill(fromBgr(backColor_));
     shown_.clear();
+    drawn_.digits = false;
+    scaledFor_ = 0;
     update();
 }
 
@@ -261,21 +275,49 @@ DegitPropertySet K_Degit::WriteProperties() const {
 void K_Degit::paintEvent(QPaintEvent* event) {
     syncSurfaceSize();
     QPainter p(this);
-    p.drawImage(event->rect(), surface_, event->rect());
+    const double dpr = devicePixelRatioF(), scale = zoom_ * dpr;
+    if (scale == 1.0) {
+        p.drawImage(event->rect(), surface_, event->rect());
+        return;
+    }
+    // Drawn anew at the device's own pixels, never stretched from the surface.
+    if (scaledFor_ != scale || scaled_.size() != DrawScale::scaled(designSize(), scale)) {
+        scaled_ = QImage(DrawScale::scaled(designSize(), scale), QImage::Format_RGB32);
+        paintDigits(scaled_, scale, unlitLayers_[1]);
+        scaledFor_ = scale;
+    }
+    p.scale(1 / dpr, 1 / dpr);
+    p.drawImage(0, 0, scaled_);
+}
+
+void K_Degit::setZoom(double zoom) {
+    if (zoom <= 0 || zoom == zoom_) return;
+    const QSize designed = designSize();
+    zoom_ = zoom;
+    resize(DrawScale::scaled(designed, zoom_));
+    scaledFor_ = 0;
+    update();
+}
+
+QSize K_Degit::designSize() const {
+    return {static_cast<int>(std::lround(width() / zoom_)),
+            static_cast<int>(std::lround(height() / zoom_))};
 }
 
 void K_Degit::resizeEvent(QResizeEvent*) { syncSurfaceSize(); }
 
 void K_Degit::syncSurfaceSize() {
     // The surface follows the size and keeps what it holds; new parts show the background.
-    if (surface_.size() == size()) return;
-    QImage grown(size(), QImage::Format_RGB32);
+    const QSize designed = designSize();
+    if (surface_.size() == designed) return;
+    QImage grown(designed, QImage::Format_RGB32);
     grown.fill(fromBgr(backColor_));
     if (!surface_.isNull()) {
         QPainter p(&grown);
         p.drawImage(0, 0, surface_);
     }
     surface_ = std::move(grown);
+    scaledFor_ = 0;
 }
 
 // A press on the group is its own: it never starts a drag of the window below.

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QString>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -99,6 +100,13 @@ class K_Degit : public QWidget {
     // The size of Keta positions of a size step, in pixels.
     static QSize sizeFor(int keta, int degitSize);
 
+    // Shown at zoom times its designed size, the digits drawn anew at that
+    // size (and at the screen's device pixels); the surface keeps the
+    // designed size.
+    double zoom() const { return zoom_; }
+    void setZoom(double zoom);
+    QSize designSize() const;
+
   signals:
     void DblClick();
 
@@ -140,8 +148,24 @@ class K_Degit : public QWidget {
         uint32_t back = 0, unlit = 0;
         int keta = 0;
         int style = 0;
+        double scale = 1;
         bool operator==(const UnlitLayerKey&) const = default;
     };
-    QImage unlitLayer_;
-    UnlitLayerKey unlitKey_;
+    struct UnlitLayer {
+        QImage image;
+        UnlitLayerKey key;
+    };
+    // The colours of the last redraw; no digits until the first one.
+    struct Drawn {
+        uint32_t unlit = 0, lit = 0;
+        bool digits = false;
+    };
+    void paintDigits(QImage& target, double scale, UnlitLayer& layer);
+
+    Drawn drawn_;
+    double zoom_ = 1.0;
+    // The designed surface and the one drawn at the device's scale.
+    std::array<UnlitLayer, 2> unlitLayers_;
+    QImage scaled_;
+    double scaledFor_ = 0;
 };

@@ -13,4 +13,9 @@ constexpr int kDotPitch = 2;
 
 void plot(QImage& strip, int x, int y, const GlyphBitmap& glyph, bool transposed, QRgb colour);
 
+// The strip drawn at a scale: every pixel that is not the background becomes
+// a round dot of its colour, as wide as the scale (at least one pixel), at
+// the scaled place of the pixel. Never smoothed.
+QImage scaledDots(const QImage& strip, QRgb background, double scale);
+
 }  // namespace DotSurface

@@ -8,6 +8,7 @@
 #include <memory>
 #include <tuple>
 
+#include "controls/DrawScale.h"
 #include "controls/degit/DegitFace.h"
 
 namespace DegitSegments {
@@ -121,6 +122,7 @@ Layout makeLayout(int style, QSize position) {
     out.segments[4] = vertical(x0, lower);
     out.segments[5] = vertical(x0, upper);
     out.segments[6] = horizontal(yMid);
+    out.pointed[0] = out.pointed[3] = out.pointed[6] = !modern;
     // The point sits in the gap to the next position, level with the bottom bar.
     const int pointSize = std::max(1, std::min(t, w - x1 - 1));
     out.segments[7] = {
@@ -159,11 +161,27 @@ const Layout& layout(int degitStyle, QSize position) {
 }
 
 void drawPosition(QImage& surface, QPoint origin, const Layout& layout, uint8_t segments,
-                  QRgb colour) {
+                  QRgb colour, double scale) {
     QPainter p(&surface);
+    const QColor c(colour);
     for (size_t s = 0; s < layout.segments.size(); ++s) {
-        if (!(segments & (1u << s))) continue;
-        for (const QRect& r : layout.segments[s]) p.fillRect(r.translated(origin), QColor(colour));
+        if (!(segments & (1u << s)) || layout.segments[s].empty()) continue;
+        if (scale == 1.0) {
+            for (const QRect& r : layout.segments[s]) p.fillRect(r.translated(origin), c);
+            continue;
+        }
+        QRect box;
+        for (const QRect& r : layout.segments[s]) box |= r;
+        box = DrawScale::scaled(box.translated(origin), scale);
+        if (!layout.pointed[s]) {
+            p.fillRect(box, c);
+            continue;
+        }
+        const int t = box.height();
+        for (int i = 0; i < t; ++i) {
+            const int cut = bevel(i, t);
+            p.fillRect(QRect(box.left() + cut, box.top() + i, box.width() - 2 * cut, 1), c);
+        }
     }
 }
 

@@ -38,11 +38,16 @@ bool takesPosition(int degitStyle, QChar c);
 // relative to the position's top left.
 struct Layout {
     std::array<std::vector<QRect>, 8> segments;  // in the bit order of Segment
+    // Bars whose ends are cut to a point, one pixel a row.
+    std::array<bool, 8> pointed{};
 };
 const Layout& layout(int degitStyle, QSize position);
 
-// Fills the lit segments of one position whose top left is `origin`.
+// Fills the lit segments of one position whose top left is `origin`. At a
+// scale other than 1 each segment fills its scaled bounding box, a pointed
+// bar with ends cut one device pixel a row, so a zoomed digit is drawn anew
+// rather than stretched.
 void drawPosition(QImage& surface, QPoint origin, const Layout& layout, uint8_t segments,
-                  QRgb colour);
+                  QRgb colour, double scale = 1.0);
 
 }  // namespace DegitSegments
