@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QTimer>
 
 #include "app/BoardLink.h"
 #include "app/OptionsLink.h"
@@ -15,6 +16,7 @@
 #include "platform/seiriken/TicketPluginLibrary.h"
 #include "platform/widgets/RealServices.h"
 #include "route/PanelPorts.h"
+#include "route/RouteEntry.h"
 #include "route/RoutePorts.h"
 #include "route/core/DataIo.h"
 #include "route/frmCtl.h"
@@ -83,9 +85,42 @@ QString Program::voiceSettingsPath() const {
         .filePath(services_.app.executableName() + QStringLiteral(".voice.ini"));
 }
 
-void Program::start() {
+QString Program::viewSettingsPath() const {
+    return QDir(services_.app.executableFolder())
+        .filePath(services_.app.executableName() + QStringLiteral(".view.ini"));
+}
+
+QString Program::versionLine() {
+    const ProgramVersion v = version();
+    return QStringLiteral("386 (ミルネア) %1.%2.%3").arg(v.major).arg(v.minor).arg(v.patch);
+}
+
+void Program::start(const StartOptions& options) {
     board_->Form_Load();
+    BoardView view = BoardView::load(viewSettingsPath());
+    if (options.zoomPercent) view = {*options.zoomPercent, false};
+    if (options.fullScreen) view.fullScreen = true;
+    board_->setView(view);
+    // Only the operator's own choices are kept, not a command line's.
+    connect(board_.get(), &Form1::viewChanged, this,
+            [this](const BoardView& v) { v.save(viewSettingsPath()); });
     board_->show();
+    if (!options.route.isEmpty()) {
+        // Once the windows are up, so that the lamp test shows.
+        QTimer::singleShot(0, this, [this, options] { keyRoute(options.route, options.section); });
+    }
+}
+
+void Program::keyRoute(const QString& route, const QString& section) {
+    if (!panel_) return;
+    const auto key = [this](const QString& digits) {
+        for (const QChar c : digits) panel_->CommandButton1_Click(c.digitValue());
+    };
+    panel_->CommandButton1_Click(RouteEntry::kRouteKey);
+    key(route);
+    panel_->CommandButton1_Click(RouteEntry::kSectionKey);
+    key(section);
+    panel_->Command1_Click(1);
 }
 
 void Program::showControlPanel() {

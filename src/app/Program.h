@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/CommandLine.h"
 #include "platform/Services.h"
 #include "route/VersionText.h"
 #include "sound/SoundPlayer.h"
@@ -45,8 +46,9 @@ class Program : public QObject {
     ~Program() override;
 
     // Form1's load: blank cells, board defaults, the control panel shown and
-    // placed, the board's region, the settings file; then the board shows.
-    void start();
+    // placed, the board's region, the settings file; then the board shows in
+    // its kept view (or the one asked for) and an asked-for route is keyed.
+    void start(const StartOptions& options = {});
 
     static ProgramVersion version();
 
@@ -59,12 +61,18 @@ class Program : public QObject {
 
     // The speech engine's own settings file, beside the program's.
     QString voiceSettingsPath() const;
+    // The board's zoom and full screen, in a file of their own beside the settings file.
+    QString viewSettingsPath() const;
+    // "386 (ミルネア) 1.0.0", for --version.
+    static QString versionLine();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void showControlPanel();
+    // Keys the route and section on the keypad and presses its リセット.
+    void keyRoute(const QString& route, const QString& section);
     // Parts of start-up and quit that later parts of the program fill in.
     void loadIni() {}
     void saveIni() {}

@@ -1,0 +1,123 @@
+#include "CommandLine.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+
+#include "board/BoardView.h"
+
+namespace {
+
+bool digits(const QString& text, int most) {
+    static const QRegularExpression allDigits(QStringLiteral("^[0-9]+$"));
+    return !text.isEmpty() && text.size() <= most && allDigits.match(text).hasMatch();
+}
+
+CommandLine usageError(const QString& japanese, const QString& english) {
+    CommandLine c;
+    c.outcome = CommandLine::Outcome::Exit;
+    c.exitCode = CommandLine::kUsageError;
+    c.err = QStringLiteral("386: %1\n386: %2\n386 --help で使い方を表示します (see 386 --help).\n")
+                .arg(japanese, english);
+    return c;
+}
+
+}  // namespace
+
+CommandLine CommandLine::parse(const QStringList& arguments, const QString& versionText) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("ミルネア — ワンマンバス運賃表示器シミュレータ (one-man bus fare board simulator)"));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("この説明を表示して終了 (show this help and exit)"));
+    const QCommandLineOption version(QStringLiteral("version"),
+                                     QStringLiteral("版数を表示して終了 (show the version and exit)"));
+    const QCommandLineOption route(
+        QStringLiteral("route"),
+        QStringLiteral("起動時にこの系統を設定 (set this route at start, 1 to 5 digits)"),
+        QStringLiteral("N"));
+    const QCommandLineOption section(
+        QStringLiteral("section"),
+        QStringLiteral("設定する区間 (the section to set it from, 1 to 3 digits; default 1)"),
+        QStringLiteral("N"));
+    const QCommandLineOption fullScreen(
+        QStringLiteral("fullscreen"), QStringLiteral("運賃表示器を全画面表示 (show the board full screen)"));
+    const QCommandLineOption zoom(
+        QStringLiteral("zoom"),
+        QStringLiteral("運賃表示器の拡大率 (the board's zoom: 100, 150, 200 or 300)"),
+        QStringLiteral("P"));
+    parser.addOptions({help, version, route, section, fullScreen, zoom});
+    // Qt's own options, taken by QApplication afterwards.
+    for (const char* name : {"platform", "platformpluginpath", "platformtheme", "display",
+                             "qwindowgeometry", "qwindowtitle", "qwindowicon", "style",
+                             "stylesheet", "session", "plugin"}) {
+        QCommandLineOption qt(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        qt.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(qt);
+    }
+    for (const char* name : {"reverse", "widgetcount", "nograb", "dograb", "sync"}) {
+        QCommandLineOption qt(QString::fromLatin1(name));
+        qt.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(qt);
+    }
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+
+    if (!parser.parse(arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty())
+            return usageError(QStringLiteral("不明なオプションです: %1").arg(unknown.first()),
+                              parser.errorText());
+        return usageError(QStringLiteral("オプションに値がありません"), parser.errorText());
+    }
+    CommandLine c;
+    if (parser.isSet(help)) {
+        c.outcome = Outcome::Exit;
+        // No application object exists yet to name the program.
+        c.out = parser.helpText().replace(QStringLiteral("<executable_name>"),
+                                          QStringLiteral("386"));
+        return c;
+    }
+    if (parser.isSet(version)) {
+        c.outcome = Outcome::Exit;
+        c.out = versionText + u'\n';
+        return c;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return usageError(
+            QStringLiteral("余分な引数があります: %1").arg(parser.positionalArguments().first()),
+            QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first()));
+    if (parser.isSet(route)) {
+        c.options.route = parser.value(route);
+        if (!digits(c.options.route, 5))
+            return usageError(
+                QStringLiteral("--route には 1～5 桁の系統番号を指定してください: %1")
+                    .arg(c.options.route),
+                QStringLiteral("--route takes a route number of 1 to 5 digits: %1")
+                    .arg(c.options.route));
+        c.options.section = QStringLiteral("1");
+    }
+    if (parser.isSet(section)) {
+        const QString value = parser.value(section);
+        if (!parser.isSet(route))
+            return usageError(QStringLiteral("--section は --route と一緒に指定してください"),
+                              QStringLiteral("--section needs --route"));
+        if (!digits(value, 3))
+            return usageError(
+                QStringLiteral("--section には 1～3 桁の区間番号を指定してください: %1").arg(value),
+                QStringLiteral("--section takes a section number of 1 to 3 digits: %1")
+                    .arg(value));
+        c.options.section = value;
+    }
+    if (parser.isSet(zoom)) {
+        bool ok = false;
+        const QString value = parser.value(zoom);
+        const int percent = value.toInt(&ok);
+        if (!ok || !BoardView::isZoomStep(percent))
+            return usageError(
+                QStringLiteral("--zoom には 100、150、200、300 のどれかを指定してください: %1")
+                    .arg(value),
+                QStringLiteral("--zoom takes 100, 150, 200 or 300: %1").arg(value));
+        c.options.zoomPercent = percent;
+    }
+    c.options.fullScreen = parser.isSet(fullScreen);
+    return c;
+}

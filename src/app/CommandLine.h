@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// What the command line asks of the start: a route set as if keyed and the
+// board's view.
+struct StartOptions {
+    QString route;    // empty: none
+    QString section;  // keyed after the route; "1" when only a route is given
+    std::optional<int> zoomPercent;
+    bool fullScreen = false;
+};
+
+// The command line read before any window exists, so that --help and
+// --version answer without a display. Qt's own options (-platform, ...) are
+// accepted and left to Qt.
+struct CommandLine {
+    enum class Outcome { Start, Exit };
+    Outcome outcome = Outcome::Start;
+    int exitCode = 0;
+    QString out;  // for standard output
+    QString err;  // for standard error
+    StartOptions options;
+
+    static constexpr int kUsageError = 2;
+
+    static CommandLine parse(const QStringList& arguments, const QString& versionText);
+};
