@@ -71,9 +71,10 @@ CommandLine CommandLine::parse(const QStringList& arguments, const QString& vers
     CommandLine c;
     if (parser.isSet(help)) {
         c.outcome = Outcome::Exit;
-        // No application object exists yet to name the program.
-        c.out = parser.helpText().replace(QStringLiteral("<executable_name>"),
-                                          QStringLiteral("386"));
+        // The program is 386 whatever started it (no application object
+        // exists yet to name it).
+        c.out = parser.helpText();
+        c.out.replace(0, c.out.indexOf(u'\n'), QStringLiteral("Usage: 386 [options]"));
         return c;
     }
     if (parser.isSet(version)) {

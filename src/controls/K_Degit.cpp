@@ -275,7 +275,8 @@ DegitPropertySet K_Degit::WriteProperties() const {
 void K_Degit::paintEvent(QPaintEvent* event) {
     syncSurfaceSize();
     QPainter p(this);
-    const double dpr = devicePixelRatioF(), scale = zoom_ * dpr;
+    // The ratio of what is painted on: the screen, or an image rendered at its own.
+    const double dpr = p.device()->devicePixelRatioF(), scale = zoom_ * dpr;
     if (scale == 1.0) {
         p.drawImage(event->rect(), surface_, event->rect());
         return;
