@@ -10,6 +10,7 @@
 #include "route/core/RouteMessages.h"
 #include "route/frmCtl.h"
 #include "settings/OptionsModel.h"
+#include "support/RecordingFakes.h"
 #include "support/RouteFixtures.h"
 #include "support/TestServices.h"
 
@@ -86,24 +87,18 @@ TEST(CommandLine, BadOptionsAndValuesExitTwo) {
     }
 }
 
-struct SilentSound : SoundPlayer {
-    QStringList played;
-    void PlaySoundFile(const QString& f, const QString&, bool, int) override { played << f; }
-    void CloseAllSounds() override {}
-};
-
 struct StartTest : ::testing::Test {
     FakeServices fakes;
     QTemporaryDir dir;
-    SilentSound* sound = nullptr;
+    RecordingSound* sound = nullptr;
     std::unique_ptr<Program> program;
 
     StartTest() {
         fakes.app.folder = dir.path();
-        auto s = std::make_unique<SilentSound>();
+        auto s = std::make_unique<RecordingSound>();
         sound = s.get();
-        program =
-            std::make_unique<Program>(Program::Parts{std::move(s), [] {}, [] { return nullptr; }});
+        program = std::make_unique<Program>(
+            Program::Parts{std::move(s), [] {}, [] { return nullptr; }, fakes.ports()});
         writeBytes(dir.filePath("12.hy3"), FareFile::encode(makeRoute(4)));
         program->options().set(opt::Text2_0, dir.path());
         program->options().set(opt::txtSelectSound_1, "key.wav");
@@ -121,7 +116,7 @@ TEST_F(StartTest, RouteIsKeyedWithItsLampTestAndSounds) {
     EXPECT_EQ(program->data().RouteNo, "12");
     EXPECT_EQ(program->data().SectionNo, 2);
     // 系統, 1, 2, 区間, 2: each key sounds.
-    EXPECT_EQ(sound->played.count("key.wav"), 5);
+    EXPECT_EQ(sound->played.filter("key.wav").size(), 5);
     EXPECT_EQ(program->board().ChimeiCtl().text(), "停留所2");
 }
 
@@ -136,7 +131,7 @@ TEST_F(StartTest, RouteThatCannotBeSetShowsTheMessageAndStaysUp) {
 // The kept view is the start's unless the command line chooses; only the
 // operator's own changes are kept.
 TEST_F(StartTest, ViewComesFromItsFileOrTheCommandLine) {
-    const QString file = Program::viewSettingsPath();
+    const QString file = program->viewSettingsPath();
     EXPECT_EQ(file, dir.filePath("386.view.ini"));
     ASSERT_TRUE((BoardView{150, false}).save(file));
     start({"", "", 300, false});
@@ -147,7 +142,7 @@ TEST_F(StartTest, ViewComesFromItsFileOrTheCommandLine) {
 }
 
 TEST_F(StartTest, KeptViewIsTakenAtStart) {
-    ASSERT_TRUE((BoardView{200, false}).save(Program::viewSettingsPath()));
+    ASSERT_TRUE((BoardView{200, false}).save(program->viewSettingsPath()));
     start({});
     EXPECT_EQ(program->board().view(), (BoardView{200, false}));
     EXPECT_EQ(program->board().size(), QSize(1408, 578));
