@@ -349,23 +349,41 @@ TEST_F(OptionDialogTest, OnlyOkLeavesTheDialog) {
 
 TEST_F(OptionDialogTest, TheKeyboardReachesEveryPageAndItsControls) {
     dialog.show();
-    dialog.activateWindow();
-    // Tab runs through the page buttons, the page in front, then OK.
-    dialog.Option1[0]->setFocus();
-    QStringList order;
-    QWidget* w = dialog.Option1[0];
-    for (int i = 0; i < 40 && w; ++i) {
-        order << w->objectName();
-        w = w->nextInFocusChain();
-        while (w && !(w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)))
-            w = w->nextInFocusChain();
-        if (w == dialog.Option1[0]) break;
+    options.set(opt::Option3_1, true);  // the picture frames shown
+    // Tab runs through the page buttons, the page in front in reading order, then OK.
+    const auto chain = [this] {
+        QStringList order;
+        QWidget* w = dialog.Option1[0];
+        for (int i = 0; i < 80 && w; ++i) {
+            order << w->objectName();
+            do w = w->nextInFocusChain();
+            while (w && !(w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)));
+            if (w == dialog.Option1[0]) break;
+        }
+        return order;
+    };
+    const QStringList buttons = {"Option1(0)", "Option1(1)", "Option1(2)",
+                                 "Option1(3)", "Option1(4)", "Option1(5)"};
+    const QStringList pages[6] = {
+        {"Text2(0)", "Command3(0)", "Command10(0)", "Text2(1)", "Command3(1)", "Command10(1)"},
+        {"Check1",     "Command5(0)", "Command5(1)",       "Command5(2)",
+         "Combo2",     "Check2",      "Option3(0)",        "Option3(1)",
+         "Option3(7)", "Option3(6)",  "txtSelectPanel(0)", "Command6(0)",
+         "Option3(3)", "Option3(2)",  "txtSelectPanel(1)", "Command6(1)",
+         "Option3(4)", "Option3(5)",  "txtSelectPanel(2)", "Command6(2)"},
+        {"Command8(0)", "Command8(1)", "Command8(2)", "Check3(0)", "Check3(1)", "Check3(2)",
+         "Check3(3)"},
+        {"Command9(0)", "Command9(1)", "Combo3", "Check4"},
+        {"txtSelectSound(0)", "cmdSelectSound(0)", "txtSelectSound(1)", "cmdSelectSound(1)",
+         "Option5(1)", "Option5(0)", "Option6(0)", "Option6(1)", "Option2(0)", "txtSelectSound(7)",
+         "cmdSelectSound(7)", "Option2(1)", "Combo1", "txtSelectSound(8)", "cmdSelectSound(8)",
+         "txtSelectSound(9)", "cmdSelectSound(9)", "txtSelectSound(10)", "cmdSelectSound(10)"},
+        {"chkUseSeiriPrev"},
+    };
+    for (int page = 0; page < 6; ++page) {
+        dialog.Option1_Click(page);
+        EXPECT_EQ(chain(), buttons + pages[page] + QStringList{"Command4"}) << page;
     }
-    const QStringList expected = {"Option1(0)",   "Option1(1)", "Option1(2)",  "Option1(3)",
-                                  "Option1(4)",   "Option1(5)", "Text2(0)",    "Command3(0)",
-                                  "Command10(0)", "Text2(1)",   "Command3(1)", "Command10(1)",
-                                  "Command4"};
-    EXPECT_EQ(order, expected);
     // A page button pressed with the keyboard shows its page.
     dialog.Option1[3]->setFocus();
     QTest::keyClick(dialog.Option1[3], Qt::Key_Space);
