@@ -11,6 +11,7 @@
 #include "board/Backlight.h"
 #include "board/Form1.h"
 #include "board/Form1Look.h"
+#include "platform/dialogs/Dlg111.h"
 #include "platform/dialogs/ImageSaveDialog.h"
 #include "platform/dialogs/QtPickers.h"
 #include "platform/seiriken/TicketPluginLibrary.h"
@@ -58,6 +59,7 @@ Program::Program(Parts parts)
       folders_(std::make_unique<DesktopFolderOpener>()),
       look_(std::make_unique<Form1Look>(*board_)),
       backlight_(std::make_unique<PanelBacklight>()),
+      dates_(std::make_unique<CalendarDateDialog>()),
       endProgram_(parts.endProgram ? std::move(parts.endProgram)
                                    : [] { QCoreApplication::exit(0); }) {
     // Created hidden before the board's load, and kept until the end.
@@ -138,6 +140,12 @@ void Program::showControlPanel() {
         Backlight::Option4_Click(*board_, *options_, services_.messages, index);
     };
     panel_ = std::make_unique<frmCtl>(std::move(ports));
+    optionDialog_->attachTicketPage(
+        {*options_, *seiriken_, services_.messages, *dates_, *previewArea,
+         [this](QWidget* owner, int flags, const QString& filter, const QString& initial,
+                const QString& title) {
+             return pickers_->Mn3FileDlg(owner, flags, filter, initial, title);
+         }});
     backlight_->setPanel(panel_.get());
     panel_->watchKeysOf(board_.get());
     board_->setControlPanel(panel_.get());

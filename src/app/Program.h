@@ -11,6 +11,7 @@
 #include "sound/SoundPlayer.h"
 
 class BoardLink;
+class CalendarDateDialog;
 class DataIo;
 class DesktopFolderOpener;
 class Form1;
@@ -92,6 +93,7 @@ class Program : public QObject {
     std::unique_ptr<DesktopFolderOpener> folders_;
     std::unique_ptr<Form1Look> look_;
     std::unique_ptr<PanelBacklight> backlight_;
+    std::unique_ptr<CalendarDateDialog> dates_;
     std::unique_ptr<frmOption> optionDialog_;
     std::function<void()> endProgram_;
 };

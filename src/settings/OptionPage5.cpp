@@ -66,6 +66,7 @@ void OptionPage5::buildPluginFrame(QGroupBox& f) {
     List1->setObjectName(QStringLiteral("List1"));
     List1->setGeometry(10, 84, 240, 84);
     List1->setAccessibleName(Label11->text());
+    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Label13 = label(&f, QStringLiteral("上記プラグインの特記事項："), {258, 66, 244, 16});
     Label13->setObjectName(QStringLiteral("Label13"));
     txtPlginComment = new QPlainTextEdit(&f);
@@ -81,7 +82,7 @@ void OptionPage5::buildDateFrame(QGroupBox& f) {
     static const char* const kCaptions[3] = {
         "システムの日付を使用（整理券印字と同時に日付を更新、デフォルト）",
         "システムの日付を使用（系統設定した時点の日付を保持）", "右記の日付に固定"};
-    static const QRect kPlaces[3] = {{10, 18, 490, 18}, {10, 38, 490, 18}, {10, 78, 130, 18}};
+    static const QRect kPlaces[3] = {{10, 18, 490, 18}, {10, 37, 490, 18}, {10, 80, 130, 18}};
     for (size_t i = 0; i < 3; ++i) {
         Option4[i] = new QRadioButton(QString::fromUtf8(kCaptions[i]), &f);
         Option4[i]->setGeometry(kPlaces[i]);
@@ -94,20 +95,20 @@ void OptionPage5::buildDateFrame(QGroupBox& f) {
     Label14 = label(&f,
                     QStringLiteral("系統設定した際の日付が保持され、日付が途中で変わっても次回系統"
                                    "設定するまで整理券の日付変更を行いません。"),
-                    {28, 56, 474, 20});
+                    {28, 55, 474, 24});
     Label14->setObjectName(QStringLiteral("Label14"));
     Label14->setWordWrap(true);
     QFont small = Label14->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
+    small.setPointSizeF(small.pointSizeF() * 0.8);
     Label14->setFont(small);
     Label10 = new QLabel(&f);
-    Label10->setGeometry(144, 77, 90, 20);
+    Label10->setGeometry(144, 79, 90, 20);
     Label10->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Label10->setAlignment(Qt::AlignCenter);
     opt::bindLabel(*Label10, p_.options, opt::Label10);
     Command7 = new QPushButton(QStringLiteral("日付選択..."), &f);
     Command7->setObjectName(QStringLiteral("Command7"));
-    Command7->setGeometry(240, 76, 90, 22);
+    Command7->setGeometry(240, 78, 90, 22);
     connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
 }
 

@@ -166,6 +166,14 @@ frmOption::frmOption(OptionDialogPorts ports, QWidget* parent)
 
 frmOption::~frmOption() = default;
 
+void frmOption::attachTicketPage(TicketPagePorts ports) {
+    page5_ = std::make_unique<OptionPage5>(*Frame10, *Frame7, std::move(ports));
+}
+
+int32_t frmOption::SetPlgin(const QString& strFileName) {
+    return page5_ ? page5_->SetPlgin(strFileName) : 0;
+}
+
 void frmOption::buildPage0() {
     QGroupBox* page = Frame1[0];
     static const char* const kLabels[2] = {"運賃データ(*.hy3)のあるフォルダー：",

@@ -4,11 +4,13 @@
 #include <QHash>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "settings/ApplyOptions.h"
 #include "settings/OptionKeys.h"
+#include "settings/OptionPage5.h"
 
 class QCheckBox;
 class QComboBox;
@@ -55,6 +57,11 @@ class frmOption : public QDialog {
     // The colour picker on a colour option; true when a colour was chosen.
     bool GetBtnColor(const opt::ColourKey& key);
     void SetProp();
+    // Page 5's plug-in host, once the control panel's preview exists.
+    void attachTicketPage(TicketPagePorts ports);
+    // Loads a ticket plug-in: 2 when accepted, 0 when not (or before page 5 is attached).
+    int32_t SetPlgin(const QString& strFileName);
+    OptionPage5* page5() const { return page5_.get(); }
     // The backlight switch run again for the control panel's selected mode.
     void refreshBacklight();
 
@@ -161,5 +168,10 @@ class frmOption : public QDialog {
     // Page 5's frames: the ticket plug-in's controls are placed in them.
     QGroupBox* Frame10 = nullptr;
     QGroupBox* Frame7 = nullptr;
+
+  private:
+    std::unique_ptr<OptionPage5> page5_;
+
+  public:
     QPushButton* Command4 = nullptr;
 };

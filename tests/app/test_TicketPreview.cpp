@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -9,6 +10,7 @@
 #include "route/frmCtl.h"
 #include "settings/OptionKeys.h"
 #include "settings/OptionsModel.h"
+#include "settings/frmOption.h"
 #include "support/RecordingFakes.h"
 #include "support/RecordingSeiriken.h"
 #include "support/RouteFixtures.h"
@@ -73,7 +75,8 @@ struct TicketProgramTest : ::testing::Test {
         program->options().set(opt::txtSeiriPlgDir,
                                QStringLiteral(MILNEA_DEMO_DIR "/seiriken_barcode.4SP"));
         program->start();
-        picture().resizeImage(220, 114);
+        // As the settings restore does at start-up.
+        EXPECT_EQ(program->optionDialog().SetPlgin(program->options().get(opt::txtSeiriPlgDir)), 2);
     }
     ~TicketProgramTest() override { program.reset(); }
 
@@ -87,6 +90,11 @@ struct TicketProgramTest : ::testing::Test {
 };
 
 TEST_F(TicketProgramTest, PanelWidensForThePreviewAndTheTicketFollowsTheStops) {
+    EXPECT_EQ(picture().size(), QSize(220, 114)) << "sized by the plug-in";
+    auto* companies = panel().findChild<QComboBox*>(QStringLiteral("Combo1"));
+    ASSERT_TRUE(companies);
+    EXPECT_EQ(companies->count(), 2);
+    EXPECT_EQ(companies->currentIndex(), -1);
     EXPECT_EQ(panel().width(), frmCtl::kWidth);
     EXPECT_EQ(panel().Check4->text(), ">>");
     EXPECT_EQ(panel().Check4->toolTip(), QStringLiteral("整理券プレビューを開きます"));
@@ -106,6 +114,12 @@ TEST_F(TicketProgramTest, PanelWidensForThePreviewAndTheTicketFollowsTheStops) {
     const QImage second = picture().image();
     EXPECT_NE(first, second) << "stepping draws the next stop's ticket";
     panel().grab().save(MILNEA_BINARY_DIR "/panel_preview_step.png");
+
+    frmOption& dialog = program->optionDialog();
+    dialog.Option1_Click(5);
+    dialog.show();
+    dialog.grab().save(MILNEA_BINARY_DIR "/options_page5_dialog.png");
+    dialog.hide();
 
     program->options().set(opt::chkUseSeiriPrev, false);
     EXPECT_EQ(picture().image(), second) << "nothing changes until the next update";
