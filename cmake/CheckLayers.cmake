@@ -1,6 +1,6 @@
 cmake_minimum_required(VERSION 3.25)
 # Fails when a file of src/ or tools/ includes a file of a layer it may not
-# use (cmake/Layers.cmake). Run as: cmake -DROOT=<source dir> -P CheckLayers.cmake
+# use, or lies in a folder that is no layer (cmake/Layers.cmake). Run as: cmake -DROOT=<source dir> -P CheckLayers.cmake
 if(NOT ROOT)
   message(FATAL_ERROR "ROOT (the source folder) is not set")
 endif()
@@ -28,6 +28,9 @@ foreach(file ${files})
   file(RELATIVE_PATH relative ${ROOT} ${file})
   layer_of("${relative}" layer)
   if(NOT layer)
+    # A new folder needs its place in the matrix before it can be held to it.
+    message(SEND_ERROR "${relative}: its folder is not a layer of cmake/Layers.cmake")
+    math(EXPR faults "${faults} + 1")
     continue()
   endif()
   get_filename_component(dir ${file} DIRECTORY)
