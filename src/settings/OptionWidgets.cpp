@@ -1,5 +1,6 @@
 #include "OptionWidgets.h"
 
+#include <QMouseEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -49,4 +50,14 @@ void WrappedRadioButton::paintEvent(QPaintEvent*) {
         focus.rect = textRect;
         p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
     }
+}
+
+CaptionTail::CaptionTail(const QString& text, QAbstractButton& box, QWidget* parent)
+    : QLabel(text, parent), box_(box) {}
+
+void CaptionTail::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
+        box_.isEnabled())
+        box_.click();
+    QLabel::mouseReleaseEvent(event);
 }

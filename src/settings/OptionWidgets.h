@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -23,4 +24,18 @@ class WrappedRadioButton : public QRadioButton {
   protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+// The part of a check box's caption after the gap its lists stand in: a click
+// on it is a click on the box, as on the caption's first part.
+class CaptionTail : public QLabel {
+    Q_OBJECT
+  public:
+    CaptionTail(const QString& text, QAbstractButton& box, QWidget* parent = nullptr);
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    QAbstractButton& box_;
 };

@@ -310,7 +310,8 @@ void frmOption::buildPage2() {
             } else {
                 const QString t = QString::fromUtf8(p.text);
                 const int w = fontMetrics().horizontalAdvance(t) + 4;
-                label(f, t, {x, y, w, 18});
+                auto* tail = new CaptionTail(t, *c, f);
+                tail->setGeometry(x, y, w, 18);
                 x += w + 2;
             }
         }

@@ -203,6 +203,16 @@ TEST_F(OptionDialogTest, EnabledAndShownStatesFollowTheirOptions) {
         options.set(*r.check, false);
         for (QWidget* w : r.lists) EXPECT_FALSE(w->isEnabled()) << r.check->control;
     }
+    // The caption after a list is the check box's caption too.
+    dialog.show();
+    dialog.Option1_Click(2);
+    auto* tail = dialog.findChild<CaptionTail*>();
+    ASSERT_NE(tail, nullptr);
+    QTest::mouseClick(tail, Qt::LeftButton);
+    EXPECT_TRUE(options.get(opt::Check3_0));
+    QTest::mouseClick(tail, Qt::LeftButton);
+    EXPECT_FALSE(options.get(opt::Check3_0));
+
     // Counting from 0 changes no other control.
     options.set(opt::Check3_4, true);
     for (QComboBox* c : dialog.Combo4) EXPECT_FALSE(c->isEnabled());

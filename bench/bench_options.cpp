@@ -1,0 +1,89 @@
+// Applying the options to the real board (OK in the options dialog, and the
+// last step of loading the settings), the backlight switch with a user panel
+// picture, and building the options dialog.
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "board/Backlight.h"
+#include "board/Form1.h"
+#include "board/Form1Look.h"
+#include "platform/Pickers.h"
+#include "platform/widgets/RealServices.h"
+#include "settings/ApplyOptions.h"
+#include "settings/OptionsModel.h"
+#include "settings/frmOption.h"
+
+namespace {
+
+struct NoPickers : HelperPickers {
+    int Mn3ChooseColor(QWidget*, uint32_t&, CustomColours&) override { return 0; }
+    QString Mn3FileDlg(QWidget*, int, const QString&, const QString&, const QString&) override {
+        return {};
+    }
+    QString Mn3FolderDlg(QWidget*, const QString&) override { return {}; }
+};
+struct NoFolders : FolderOpener {
+    void openFolder(QWidget*, const QString&) override {}
+};
+
+struct BoardBacklight : BacklightSwitch {
+    Form1& board;
+    OptionsModel& options;
+    MessageBoxes& messages;
+    int16_t mode = 1;
+    BoardBacklight(Form1& b, OptionsModel& o, MessageBoxes& m)
+        : board(b), options(o), messages(m) {}
+    bool backlightSelected(int i) const override { return i == mode; }
+    void Option4_Click(int16_t index) override {
+        Backlight::Option4_Click(board, options, messages, index);
+    }
+};
+
+struct Board {
+    RealServices real;
+    Services services = real.ports();
+    OptionsModel options{services.clock};
+    Form1 board{options, services};
+    Form1Look look{board};
+    BoardBacklight backlight{board, options, services.messages};
+    Board() { board.Form_Load(); }
+};
+
+void BM_SetPropBuiltInPanel(benchmark::State& state) {
+    Board b;
+    uint32_t colour = 0x000001;
+    for (auto _ : state) {
+        b.options.set(opt::Command8_2, colour++);
+        ApplyOptions::SetProp(b.options, b.look, b.backlight);
+    }
+}
+BENCHMARK(BM_SetPropBuiltInPanel)->Unit(benchmark::kMillisecond);
+
+// A user panel of the board's own size, read from a PNG file at every switch.
+void BM_BacklightUserPanel(benchmark::State& state) {
+    Board b;
+    QTemporaryDir dir;
+    QImage panel(704, 289, QImage::Format_RGB32);
+    panel.fill(Qt::darkBlue);
+    panel.save(dir.filePath("on1.png"));
+    b.options.set(opt::Option3_1, true);
+    b.options.set(opt::Option3_2, true);
+    b.options.set(opt::txtSelectPanel_1, dir.filePath("on1.png"));
+    for (auto _ : state) Backlight::Option4_Click(b.board, b.options, b.services.messages, 1);
+}
+BENCHMARK(BM_BacklightUserPanel)->Unit(benchmark::kMillisecond);
+
+void BM_BuildOptionsDialog(benchmark::State& state) {
+    Board b;
+    NoPickers pickers;
+    NoFolders folders;
+    for (auto _ : state) {
+        frmOption dialog({b.options, pickers, folders, b.services.messages, b.look, b.backlight});
+        benchmark::DoNotOptimize(&dialog);
+    }
+}
+BENCHMARK(BM_BuildOptionsDialog)->Unit(benchmark::kMillisecond);
+
+}  // namespace
