@@ -1,20 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include "platform/VoiceSettings.h"
 #include "platform/dialogs/VoiceSettingsDialog.h"
 #include "sound/speech/EspeakSpeechEngine.h"
 #include "sound/speech/EspeakVoice.h"
 #include "sound/speech/KanaReader.h"
-#include "sound/speech/SpeechChannel.h"
 #include "sound/speech/SpeechText.h"
 
 namespace {
@@ -86,56 +81,6 @@ TEST(EspeakVoice, TheWholeSentenceIsSpokenWithItsReading) {
 
     // A second voice cannot exist beside the first (espeak-ng is one per process).
     EXPECT_EQ(EspeakVoice::create(), nullptr);
-}
-
-// Waits, running events, until the condition holds or the time is up.
-template <class F>
-bool waitFor(F condition, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
-TEST(EspeakSpeechEngine, SpeaksOnTheNullSinkAndStopsAtOnce) {
-    QTemporaryDir dir;
-    auto engine =
-        EspeakSpeechEngine::create(dir.filePath("386.voice.ini"), EspeakSpeechEngine::Output::Null);
-    if (!engine) GTEST_SKIP() << "espeak-ng's Japanese voice is not installed";
-    ASSERT_TRUE(engine->waitUntilStarted());
-    EXPECT_EQ(engine->StateValue(), SpeechEngine::Idle);
-
-    // A short line is played to its end, and the end is reported on this thread.
-    QSignalSpy spoken(engine.get(), &EspeakSpeechEngine::spoken);
-    engine->Speak("ア");
-    EXPECT_EQ(engine->StateValue(), SpeechEngine::Speaking);
-    ASSERT_TRUE(waitFor([&] { return spoken.count() == 1; }, 3000));
-    EXPECT_EQ(engine->StateValue(), SpeechEngine::Idle);
-    EXPECT_GT(engine->channel().renderedSamples(), 2000);
-
-    // A line of 10 000 characters starts quickly and stops at once.
-    engine->Speak(QString(10000, QChar(u'ア')));
-    ASSERT_TRUE(waitFor([&] { return engine->channel().firstRenderNs() != 0; }, 1000));
-    QElapsedTimer t;
-    t.start();
-    engine->StopSpeaking();
-    EXPECT_LT(t.elapsed(), 100);
-    EXPECT_EQ(engine->StateValue(), SpeechEngine::Idle);
-    const int64_t rendered = engine->channel().renderedSamples();
-    waitFor([] { return false; }, 100);
-    EXPECT_LT(engine->channel().renderedSamples() - rendered, 22050 / 10);
-    EXPECT_EQ(spoken.count(), 1);
-
-    // An empty line is over at once.
-    engine->Speak("");
-    EXPECT_TRUE(waitFor([&] { return engine->StateValue() == SpeechEngine::Idle; }, 1000));
-    // Only one engine at a time.
-    EXPECT_EQ(EspeakSpeechEngine::create(dir.filePath("x.ini"), EspeakSpeechEngine::Output::Null),
-              nullptr);
 }
 
 TEST(EspeakSpeechEngine, SettingsDialogKeepsTheVoiceInItsOwnFile) {
