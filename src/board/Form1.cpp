@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "board/CornerPlacement.h"
 #include "board/PanelPicture.h"
 #include "board/WindowRegion.h"
 #include "board/mdl386_000.h"
@@ -217,12 +218,9 @@ void Form1::Form_Load() {
 
 void Form1::placeControlPanel() {
     if (!controlPanel_) return;
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    // The whole screen, not the work area: the two windows may overlap.
-    const QRect s = screen->geometry();
-    const QRect frame = controlPanel_->frameGeometry();
-    controlPanel_->move(s.x() + s.width() - frame.width(), s.y() + s.height() - frame.height());
+    if (!panelPlacement_ || panelPlacement_->parent() != controlPanel_)
+        panelPlacement_ = new CornerPlacement(controlPanel_);
+    panelPlacement_->place();
 }
 
 void Form1::applyWindowRegion() { setMask(roundRectRegion(width(), height(), 1, 1)); }

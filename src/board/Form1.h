@@ -19,6 +19,7 @@
 class OptionsModel;
 class QAction;
 class QMenu;
+class CornerPlacement;
 
 // The fare board: a frameless 704 x 289 window with the panel picture, 60 fare
 // cells in 6 rows of 10 with a ticket-number label above each, and the
@@ -124,6 +125,7 @@ class Form1 : public QWidget, public BoardCells, public StopNameDisplay {
     Services services_;
     LoadHooks hooks_;
     QPointer<QWidget> controlPanel_;
+    QPointer<CornerPlacement> panelPlacement_;
 
     std::array<K_Degit*, BoardLayout::kCellCount + 1> degit_{};
     std::array<TicketNumberLabel*, BoardLayout::kCellCount + 1> labels_{};

@@ -100,6 +100,16 @@ class XSession {
         return QRect(value("Absolute upper-left X"), value("Absolute upper-left Y"),
                      value("Width"), value("Height"));
     }
+    // Where the window manager's frame around the window is on the screen.
+    QRect frame(const QString& id) const {
+        const QStringList lines =
+            QString::fromUtf8(run(QStringLiteral("xwininfo"), {"-children", "-id", id}).second)
+                .split('\n');
+        for (const QString& l : lines)
+            if (l.trimmed().startsWith(QLatin1String("Parent window id:")))
+                return geometry(l.section(':', 1).trimmed().section(' ', 0, 0));
+        return {};
+    }
     // Types keys (xdotool key names) into the window, after giving it the focus.
     void keys(const QString& id, const QStringList& names) const {
         run(QStringLiteral("xdotool"), {"windowactivate", "--sync", id});
@@ -175,6 +185,13 @@ class EndToEnd : public ::testing::Test {
         x_.reset();
     }
 
+    void startProgram() {
+        app_.setProcessEnvironment(x_->environment());
+        app_.setWorkingDirectory(dir_.path());
+        app_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        app_.start(program_, {});
+        ASSERT_TRUE(app_.waitForStarted());
+    }
     // Cell i and the strip on the screen, from the board window's place.
     QRect cell(int i) const { return BoardLayout::cellPixels(i).translated(board_.topLeft()); }
     QRect strip() const {
@@ -228,11 +245,7 @@ class EndToEnd : public ::testing::Test {
 };
 
 TEST_F(EndToEnd, OperatorSetsARouteStepsClearsAndQuits) {
-    app_.setProcessEnvironment(x_->environment());
-    app_.setWorkingDirectory(dir_.path());
-    app_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    app_.start(program_, {});
-    ASSERT_TRUE(app_.waitForStarted());
+    startProgram();
 
     QString panel, boardId;
     ASSERT_TRUE(waitFor([&] {
@@ -293,6 +306,39 @@ TEST_F(EndToEnd, OperatorSetsARouteStepsClearsAndQuits) {
     ASSERT_TRUE(app_.waitForFinished(kWaitMs)) << "はい did not end the program";
     EXPECT_EQ(app_.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app_.exitCode(), 0);
+}
+
+TEST_F(EndToEnd, PanelFrameInTheScreensCornerAndEnterDoesNotQuit) {
+    startProgram();
+    QString panel;
+    ASSERT_TRUE(waitFor([&] {
+        panel = x_->window(QStringLiteral("集中操作盤"));
+        return !panel.isEmpty();
+    }));
+    // The whole frame, title bar and borders included, ends at the corner.
+    const QPoint corner(1279, 1023);
+    QRect frame;
+    waitFor([&] {
+        frame = x_->frame(panel);
+        return frame.bottomRight() == corner;
+    });
+    EXPECT_EQ(frame.bottomRight(), corner) << "frame " << frame.x() << "," << frame.y() << " "
+                                           << frame.width() << "x" << frame.height();
+    EXPECT_GT(frame.height(), x_->geometry(panel).height()) << "the window manager framed it";
+
+    // Enter is the panel's reset key: on the quit question it answers いいえ.
+    x_->run(QStringLiteral("wmctrl"), {"-c", QStringLiteral("集中操作盤")});
+    QString question;
+    ASSERT_TRUE(waitFor([&] {
+        question = x_->window(QStringLiteral("ミルネアの終了確認"));
+        return !question.isEmpty();
+    }));
+    save(x_->screen(), "question-default");
+    x_->keys(question, {"Return"});
+    EXPECT_TRUE(
+        waitFor([&] { return x_->window(QStringLiteral("ミルネアの終了確認")).isEmpty(); }));
+    EXPECT_FALSE(app_.waitForFinished(500)) << "Enter on the quit question ended the program";
+    EXPECT_FALSE(x_->window(QStringLiteral("集中操作盤")).isEmpty());
 }
 
 }  // namespace
