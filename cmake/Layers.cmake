@@ -17,6 +17,7 @@ set(MILNEA_LAYER_FOLDERS
   "src/ticket/=ticket"
   "src/app/=app"
   "tools/hy3tool/=hy3tool"
+  "tools/demoini/=demoini"
   "tools/=tools")
 
 # What each layer may include besides its own files.
@@ -34,4 +35,8 @@ set(MILNEA_LAYER_ALLOWS_app
   platform_core platform seiriken route_core controls sound settings route board ticket)
 # The fare data tool runs without windows: the cores only.
 set(MILNEA_LAYER_ALLOWS_hy3tool platform_core route_core)
+# The demo settings tool takes the built-in defaults from the real board, as
+# the program saves them: it composes windows as the app does.
+set(MILNEA_LAYER_ALLOWS_demoini
+  platform_core platform seiriken route_core controls sound settings board app)
 set(MILNEA_LAYER_ALLOWS_tools platform_core platform seiriken route_core controls sound settings)

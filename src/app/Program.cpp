@@ -3,9 +3,11 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include "app/BoardLink.h"
+#include "app/IniLink.h"
 #include "app/OptionsLink.h"
 #include "app/TicketPreviewLink.h"
 #include "board/Backlight.h"
@@ -23,6 +25,7 @@
 #include "route/frmCtl.h"
 #include "settings/OptionsModel.h"
 #include "settings/frmOption.h"
+#include "settings/mdlIniIo.h"
 #include "sound/mdlK_Tape.h"
 #include "sound/mdlSndAPI.h"
 #include "sound/speech/EspeakSpeechEngine.h"
@@ -65,6 +68,8 @@ Program::Program(Parts parts)
     // Created hidden before the board's load, and kept until the end.
     optionDialog_ = std::make_unique<frmOption>(OptionDialogPorts{
         *options_, *pickers_, *folders_, services_.messages, *look_, *backlight_});
+    boardSettings_ = std::make_unique<BoardSettingsLink>(*board_);
+    optionHandlers_ = std::make_unique<OptionDialogHandlers>(*optionDialog_);
     board_->setLoadHooks({[this] { showControlPanel(); }, [this] { loadIni(); }});
     // Closing the board asks the panel's quit question, so that the program
     // never goes on without its board.
@@ -75,6 +80,7 @@ Program::~Program() {
     // The dialog and the panel refer to the board; they go first.
     optionDialog_.reset();
     backlight_->setPanel(nullptr);
+    ini_.reset();
     panel_.reset();
 }
 
@@ -150,6 +156,21 @@ void Program::showControlPanel() {
     panel_->watchKeysOf(board_.get());
     board_->setControlPanel(panel_.get());
     panel_->show();
+}
+
+void Program::loadIni() {
+    const AppInfo& app = services_.app;
+    settings::SettingsFileLocation where{
+        app.executableFolder(), app.executableName(),
+        QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)};
+    ini_ = std::make_unique<mdlIniIo>(mdlIniIo::Ports{*options_, *boardSettings_, *panel_,
+                                                      *optionHandlers_, services_.messages,
+                                                      std::move(where)});
+    ini_->LoadIni();
+}
+
+void Program::saveIni() {
+    if (ini_) ini_->SaveIni();
 }
 
 bool Program::eventFilter(QObject* watched, QEvent* event) {

@@ -14,6 +14,8 @@ class BoardLink;
 class CalendarDateDialog;
 class DataIo;
 class DesktopFolderOpener;
+class BoardSettingsLink;
+class OptionDialogHandlers;
 class Form1;
 class SpeechEngine;
 class mdlK_Tape;
@@ -26,6 +28,7 @@ class RealServices;
 class TicketPluginLibrary;
 class TicketPreviewLink;
 class frmCtl;
+class mdlIniIo;
 
 // The composition root: creates the windows and the modules they share,
 // wires them and runs the start-up.
@@ -75,8 +78,8 @@ class Program : public QObject {
     // Keys the route and section on the keypad and presses its リセット.
     void keyRoute(const QString& route, const QString& section);
     // Parts of start-up and quit that later parts of the program fill in.
-    void loadIni() {}
-    void saveIni() {}
+    void loadIni();
+    void saveIni();
 
     std::unique_ptr<RealServices> real_;
     Services services_;
@@ -95,5 +98,8 @@ class Program : public QObject {
     std::unique_ptr<PanelBacklight> backlight_;
     std::unique_ptr<CalendarDateDialog> dates_;
     std::unique_ptr<frmOption> optionDialog_;
+    std::unique_ptr<BoardSettingsLink> boardSettings_;
+    std::unique_ptr<OptionDialogHandlers> optionHandlers_;
+    std::unique_ptr<mdlIniIo> ini_;
     std::function<void()> endProgram_;
 };

@@ -13,6 +13,7 @@
 #include "route/RouteSetting.h"
 #include "route/Stepping.h"
 #include "route/VersionText.h"
+#include "settings/IniPorts.h"
 #include "sound/mdlK_Tape.h"
 
 class QAbstractButton;
@@ -56,7 +57,7 @@ struct ControlPanelPorts {
 // The operator's control panel "集中操作盤": the two entry panels, the data
 // buttons, display clear, the scroll sliders, the late-night toggle and the
 // settings and version buttons. The behaviour lives in the modules it wires.
-class frmCtl : public QWidget {
+class frmCtl : public QWidget, public settings::ControlPanelSettings {
     Q_OBJECT
   public:
     static constexpr int kKeyCount = 12;
@@ -77,6 +78,12 @@ class frmCtl : public QWidget {
 
     // The board update of row nIndex; failures go to the caller.
     void DispData(int nIndex);
+
+    // The panel's share of the settings file: position, sliders, PanelIndex,
+    // the preview and late-night toggles. Restoring fails on a value a
+    // control refuses, keeping what was given before it.
+    settings::CtrlDataInfo GetCtrlDataInfo() const override;
+    void SetCtrlDataInfo(const settings::CtrlDataInfo& info) override;
 
     // Event handlers, public so that the settings restore and the
     // announcements can call them as the buttons do.

@@ -33,6 +33,8 @@ struct ProgramTest : ::testing::Test {
     std::unique_ptr<Program> program;
 
     ProgramTest() {
+        // The settings file lives beside the "executable": here, a fresh folder.
+        fakes.app.folder = dir.path();
         auto s = std::make_unique<RecordingSound>();
         sound = s.get();
         // No speech engine: these tests are about the windows.

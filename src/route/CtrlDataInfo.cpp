@@ -1,0 +1,55 @@
+// The control panel's share of the settings file.
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSlider>
+#include <limits>
+
+#include "platform/Failure.h"
+#include "route/frmCtl.h"
+
+namespace {
+// A check box's value as the settings file holds it: 0, 1, or 2 for greyed.
+int16_t checkValue(const QCheckBox* box) { return static_cast<int16_t>(box->checkState()); }
+
+void setCheckValue(QCheckBox* box, int16_t value) {
+    if (value < 0 || value > 2) throw Failure::invalidPropertyValue();
+    box->setCheckState(static_cast<Qt::CheckState>(value));
+}
+
+// A slider takes a 16-bit value inside its range, else the value is refused.
+void setSliderValue(QSlider* slider, int32_t value) {
+    if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max())
+        throw Failure::overflow();
+    if (value < slider->minimum() || value > slider->maximum())
+        throw Failure::invalidPropertyValue();
+    slider->setValue(value);
+}
+}  // namespace
+
+settings::CtrlDataInfo frmCtl::GetCtrlDataInfo() const {
+    settings::CtrlDataInfo info;
+    info.PanelIndex = entry_.PanelIndex;
+    info.HScroll1 = {HScroll1[0]->value(), HScroll1[1]->value()};
+    info.lateNight = checkValue(Check2);
+    info.preview = Check4->isChecked() ? 1 : 0;
+    const QPoint p = frameGeometry().topLeft();
+    info.left = settings::twipsFromPixels(p.x());
+    info.top = settings::twipsFromPixels(p.y());
+    return info;
+}
+
+void frmCtl::SetCtrlDataInfo(const settings::CtrlDataInfo& info) {
+    move(settings::pixelsFromTwips(info.left), settings::pixelsFromTwips(info.top));
+    // Each change runs the sliders' change handler, which passes the value on to the strip.
+    setSliderValue(HScroll1[0], info.HScroll1[0]);
+    setSliderValue(HScroll1[1], info.HScroll1[1]);
+    if (info.PanelIndex < 0 || info.PanelIndex > 1) throw Failure::subscriptOutOfRange();
+    entry_.PanelIndex = info.PanelIndex;
+    // The preview toggle has no greyed look: 2 shows as on. Its click handler
+    // opens or hides the preview.
+    if (info.preview < 0 || info.preview > 2) throw Failure::invalidPropertyValue();
+    Check4->setChecked(info.preview != 0);
+    setCheckValue(Check2, info.lateNight);
+    // The same panel goes to the back as when the file was written.
+    Frame1_DblClick(info.PanelIndex);
+}

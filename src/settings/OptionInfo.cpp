@@ -1,0 +1,37 @@
+#include "OptionInfo.h"
+
+#include "settings/IniPorts.h"
+#include "settings/OptionKeys.h"
+#include "settings/OptionsModel.h"
+
+namespace settings {
+
+std::array<OptionField, kOptionFieldCount> GetOptionInfo(const OptionsModel& options) {
+    std::array<OptionField, kOptionFieldCount> fields{};
+    for (const opt::Key* k : opt::fieldOrder()) {
+        OptionField& f = fields[static_cast<size_t>(k->field - 1)];
+        if (k->kind == opt::Kind::Text)
+            f.text = options.text(*k);
+        else
+            f.number = options.value(*k);
+    }
+    return fields;
+}
+
+// Giving a check box or option button its value runs its handler, so later
+// handlers see the earlier values: the order is part of the behaviour.
+void SetOptionInfo(OptionsModel& options, const std::array<OptionField, kOptionFieldCount>& fields,
+                   OptionRestoreHandlers& handlers) {
+    for (const opt::Key* k : opt::restoreOrder()) {
+        const OptionField& f = fields[static_cast<size_t>(k->field - 1)];
+        if (k->kind == opt::Kind::Text)
+            options.setText(*k, f.text);
+        else
+            options.setValue(*k, f.number);
+        // The board shows the panel picture of the restored picture settings.
+        if (*k == opt::txtSelectPanel_2) handlers.refreshBacklight();
+    }
+    handlers.SetPlgin(options.get(opt::txtSeiriPlgDir));
+}
+
+}  // namespace settings

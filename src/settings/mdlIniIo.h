@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+
+#include "settings/SettingsBlock.h"
+
+class MessageBoxes;
+class OptionsModel;
+
+namespace settings {
+class BoardSettingsTarget;
+class ControlPanelSettings;
+class OptionRestoreHandlers;
+
+// Where the settings file may live.
+struct SettingsFileLocation {
+    QString executableFolder;
+    QString executableName;  // without extension
+    // The user's configuration folder, used only when there is no file
+    // beside the executable and that folder cannot be written.
+    QString configFolder;
+};
+
+// The settings file's name: the executable's folder and name with ".in4"; a
+// file (or anything else) of that name beside the executable is always the
+// one. Empty when no valid name can be made.
+QString settingsFileName(const SettingsFileLocation& where);
+}  // namespace settings
+
+// The settings file: read once at start-up, written once at a confirmed quit.
+// It holds the settings block, only a transfer area between the windows'
+// controls and the file.
+class mdlIniIo {
+  public:
+    struct Ports {
+        OptionsModel& options;
+        settings::BoardSettingsTarget& board;
+        settings::ControlPanelSettings& panel;
+        settings::OptionRestoreHandlers& handlers;
+        MessageBoxes& messages;
+        settings::SettingsFileLocation location;
+    };
+
+    explicit mdlIniIo(Ports ports) : p_(std::move(ports)) {}
+
+    // Reads the file, if there is one, and gives it to the windows, ending
+    // with SetProp. A missing file is no failure; any other failure is shown
+    // and ends the load where it happened.
+    void LoadIni();
+    // Writes the windows' settings to a temporary file renamed over the old
+    // one; a failure is shown and leaves the old file as it was.
+    void SaveIni();
+
+    const settings::SettingsBlock& block() const { return block_; }
+
+  private:
+    void apply(int wholeFields);
+
+    Ports p_;
+    settings::SettingsBlock block_;
+};

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/Program.h"
+#include "route/frmCtl.h"
+#include "support/TestServices.h"
+
+namespace {
+
+const QString kTool = QStringLiteral(MILNEA_BINARY_DIR "/tools/demoini/demoini");
+const QString kDemo = QStringLiteral(MILNEA_DEMO_DIR);
+
+struct LoggingSound : SoundPlayer {
+    QStringList played;  // "file-name channel"
+    void PlaySoundFile(const QString& f, const QString& ch, bool, int) override {
+        played << QFileInfo(f).fileName() + " " + ch;
+    }
+    void CloseAllSounds() override {}
+};
+
+int runTool(const QString& folder) {
+    QProcess p;
+    p.start(kTool, {folder, kDemo});
+    p.waitForFinished();
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+// The settings file the build writes makes a new user's board find the demo
+// route and sound at every step, and an existing file is never replaced.
+TEST(DemoSettings, FirstStartOfTheDemoSoundsAndTheFileIsNeverReplaced) {
+    if (!QFile::exists(kDemo + "/12.hy3")) GTEST_SKIP() << "demo route not built";
+    QTemporaryDir dir;
+    ASSERT_EQ(runTool(dir.path()), 0);
+    const QString file = dir.filePath("386.in4");
+    ASSERT_TRUE(QFile::exists(file));
+
+    FakeServices fakes;
+    fakes.app.folder = dir.path();
+    auto sound = std::make_unique<LoggingSound>();
+    LoggingSound* log = sound.get();
+    {
+        Program program({std::move(sound), [] {}, [] { return nullptr; }, fakes.ports()});
+        program.start();
+        EXPECT_TRUE(fakes.messages.shown.empty());
+        for (Qt::Key k : {Qt::Key_Slash, Qt::Key_1, Qt::Key_2, Qt::Key_Asterisk, Qt::Key_1,
+                          Qt::Key_Return, Qt::Key_Right})
+            QTest::keyClick(program.panel(), k);
+        EXPECT_TRUE(fakes.messages.shown.empty()) << fakes.messages.texts().join('|').toStdString();
+        QStringList expected(5, "key.wav S1");
+        expected << "routeset.wav S1"
+                 << "step.wav S2";
+        EXPECT_EQ(log->played, expected);
+    }
+
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("mine");
+    f.close();
+    EXPECT_EQ(runTool(dir.path()), 0);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "mine");
+}
+
+}  // namespace

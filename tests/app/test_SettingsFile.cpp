@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+
+#include "app/Program.h"
+#include "board/Form1.h"
+#include "route/PanelFrame.h"
+#include "route/frmCtl.h"
+#include "settings/OptionKeys.h"
+#include "settings/OptionsModel.h"
+#include "support/AsNormalUser.h"
+#include "support/SettingsTable.h"
+#include "support/TestServices.h"
+
+namespace {
+namespace table = settings_table;
+
+struct SilentSound : SoundPlayer {
+    void PlaySoundFile(const QString&, const QString&, bool, int) override {}
+    void CloseAllSounds() override {}
+};
+
+const QString kLoadModule = QStringLiteral("\r\nモジュール:mdlIniIo.LoadIni()");
+
+QString loadMessage(int number, const QString& description) {
+    return QStringLiteral("エラー Code:%1\r\n内容:%2").arg(number).arg(description) + kLoadModule;
+}
+
+// The option of a dialog control, found by the control's name.
+const opt::Key& optionNamed(const char* control) {
+    for (const opt::Key* k : opt::fieldOrder())
+        if (qstrcmp(k->control, control) == 0) return *k;
+    throw std::invalid_argument(control);
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// The real windows in a folder of their own that stands for the executable's.
+struct SettingsFileTest : ::testing::Test {
+    FakeServices fakes;
+    QTemporaryDir dir;
+    std::unique_ptr<Program> program;
+    int ended = 0;
+
+    SettingsFileTest() { fakes.app.folder = dir.path(); }
+    ~SettingsFileTest() override { program.reset(); }
+
+    QString file() const { return dir.filePath("386.in4"); }
+    void start() {
+        program.reset();
+        fakes.messages.shown.clear();
+        program = std::make_unique<Program>(Program::Parts{std::make_unique<SilentSound>(),
+                                                           [this] { ++ended; },
+                                                           [] { return nullptr; }, fakes.ports()});
+        program->start();
+    }
+    void quit(MessageBoxes::Result answer = MessageBoxes::Result::Yes) {
+        fakes.messages.answer = answer;
+        program->panel()->close();
+    }
+    // Messages other than the quit question.
+    QStringList messages() const {
+        QStringList t = fakes.messages.texts();
+        t.removeAll(QStringLiteral("ミルネアを終了しますか？"));
+        return t;
+    }
+    frmCtl& panel() { return *program->panel(); }
+    Form1& board() { return program->board(); }
+    OptionsModel& options() { return program->options(); }
+};
+
+TEST_F(SettingsFileTest, FirstStartWritesNothingAndOnlyAConfirmedQuitWrites) {
+    start();
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_FALSE(QFile::exists(file()));
+    quit(MessageBoxes::Result::No);
+    EXPECT_FALSE(QFile::exists(file()));
+    EXPECT_EQ(ended, 0);
+    quit();
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(messages().isEmpty());
+    // Only the fixed ticket date, today's, is a text that is not empty.
+    EXPECT_EQ(readBytes(file()).size(), 598 + 10);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"386.in4"});
+}
+
+// A file from another writer loads into the controls its fields name, and
+// saving it again gives the same bytes.
+TEST_F(SettingsFileTest, FileWrittenFromTheTableLoadsIntoItsControlsAndSavesTheSameBytes) {
+    const auto rows = table::sampleRows();
+    const QByteArray written = table::write(rows);
+    writeFile(file(), written);
+    start();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+
+    for (const table::Row& r : rows) {
+        if (!r.control) continue;
+        SCOPED_TRACE(r.control);
+        if (r.type == table::Type::Text)
+            EXPECT_EQ(options().text(optionNamed(r.control)), r.text);
+        else
+            EXPECT_EQ(options().value(optionNamed(r.control)), r.number);
+    }
+    for (int i = 0; i < 17; ++i)
+        EXPECT_EQ(options().CustColors()[size_t(i)], 0x100000u + i * 0x010101u);
+    for (int cell = 1; cell <= 60; ++cell) {
+        const K_Degit& d = board().Degit(cell);
+        EXPECT_EQ(d.Shift(), cell % 3) << cell;
+        EXPECT_EQ(d.ZeroMode(), (cell / 3) % 4) << cell;
+        EXPECT_EQ(d.FillZero(), cell % 5) << cell;
+        EXPECT_EQ(d.BackColor(), 0x010203u);
+        EXPECT_EQ(d.BaseForeColor(), 0x040506u);
+        EXPECT_EQ(d.DegitForeColor(), 0x0708F9u);
+        EXPECT_EQ(d.Value(), ScalarValue(" "));
+    }
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(board().TimeDegit(i).BackColor(), 0x010203u);
+        EXPECT_EQ(board().TimeDegit(i).DegitForeColor(), 0x0708F9u);
+    }
+    EXPECT_EQ(board().ChimeiCtl().BackColor(), 0x0A0B0Cu);
+    EXPECT_EQ(board().ChimeiCtl().ForeColor(), 0x0D0E0Fu);
+    EXPECT_EQ(board().pos(), QPoint(30, 40));
+    EXPECT_EQ(panel().pos(), QPoint(100, 200));
+    EXPECT_EQ(panel().HScroll1[0]->value(), 1234);
+    EXPECT_EQ(panel().HScroll1[1]->value(), 2500);
+    EXPECT_EQ(panel().Label1[0]->text(), "1234");
+    EXPECT_EQ(panel().Label1[1]->text(), "2500");
+    EXPECT_EQ(board().ChimeiCtl().Speed(), 1234);
+    EXPECT_EQ(board().ChimeiCtl().ScrollStartWait(), 2500);
+    EXPECT_TRUE(panel().Check2->isChecked());
+    EXPECT_TRUE(panel().Check4->isChecked());  // the preview is open
+    EXPECT_GT(panel().width(), frmCtl::kWidth);
+    EXPECT_EQ(panel().entry().PanelIndex, 1);
+    EXPECT_EQ(panel().entry().frontPanel(), 0);
+    const QObjectList stack = panel().Frame1[0]->parentWidget()->children();
+    EXPECT_LT(stack.indexOf(panel().Frame1[1]), stack.indexOf(panel().Frame1[0]));
+
+    QFile::remove(file());
+    quit();
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(readBytes(file()), written);
+}
+
+TEST_F(SettingsFileTest, WhatTheOperatorChangesComesBackAtTheNextStart) {
+    start();
+    options().set(opt::Option3_1, true);
+    options().set(opt::Combo4_1, -1);
+    options().set(opt::txtSelectSound_7, "送り.wav");
+    options().setCustColor(16, 0x123456);
+    board().Degit(7).setZeroMode(2);
+    board().move(45, 60);
+    panel().move(150, 90);
+    panel().HScroll1[0]->setValue(700);
+    panel().Check2->setChecked(true);
+    panel().Frame1_DblClick(1);
+    quit();
+
+    start();
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(options().value(opt::Option3_0), 0);
+    EXPECT_EQ(options().value(opt::Option3_1), -1);
+    EXPECT_EQ(options().value(opt::Combo4_1), -1);
+    EXPECT_EQ(options().text(opt::txtSelectSound_7), "送り.wav");
+    EXPECT_EQ(options().CustColors()[16], 0x123456u);
+    EXPECT_EQ(board().Degit(7).ZeroMode(), 2);
+    EXPECT_EQ(board().pos(), QPoint(45, 60));
+    EXPECT_EQ(panel().pos(), QPoint(150, 90));
+    EXPECT_EQ(panel().HScroll1[0]->value(), 700);
+    EXPECT_TRUE(panel().Check2->isChecked());
+    EXPECT_EQ(panel().entry().frontPanel(), 0);
+}
+
+// A value a control refuses stops the load there: what came before it in the
+// restore order stays, nothing after it is applied.
+TEST_F(SettingsFileTest, RefusedListPositionShowsTheLoadMessageAndAppliesOnlyWhatCameBefore) {
+    auto rows = table::sampleRows();
+    table::rowOf(rows, 7).number = 12;  // the label style list has 12 entries
+    writeFile(file(), table::write(rows));
+    start();
+    EXPECT_EQ(messages(), QStringList{loadMessage(380, "プロパティの値が不正です。")});
+    const auto& shown = fakes.messages.shown.front();
+    EXPECT_EQ(shown.buttons, MessageBoxes::Buttons::Ok);
+    EXPECT_EQ(shown.icon, MessageBoxes::Icon::None);
+    EXPECT_EQ(shown.title, "");
+    // Cells, clock digits and strip come first.
+    EXPECT_EQ(board().Degit(5).BackColor(), 0x010203u);
+    EXPECT_EQ(board().ChimeiCtl().ForeColor(), 0x0D0E0Fu);
+    EXPECT_EQ(options().text(opt::Text2_1), "放送データ");
+    EXPECT_EQ(options().value(opt::Check1), 0);
+    EXPECT_EQ(options().value(opt::Command5_2), 0x778899);
+    EXPECT_EQ(options().value(opt::Combo2), 0);  // refused
+    EXPECT_EQ(options().value(opt::Check2), 0);  // after it: not applied
+    EXPECT_EQ(options().value(opt::Option3_1), 0);
+    EXPECT_NE(panel().HScroll1[0]->value(), 1234);
+    EXPECT_NE(board().pos(), QPoint(30, 40));
+}
+
+// Every way a file can be broken either loads what it holds or shows the load
+// message; the program stays whole and still saves a file it can read.
+TEST_F(SettingsFileTest, BrokenFilesLoadWhatTheyHoldOrShowTheLoadMessage) {
+    std::vector<qsizetype> ends;
+    const QByteArray whole = table::write(table::sampleRows(), &ends);
+    struct Case {
+        QString name;
+        QByteArray bytes;
+        int failure;  // 0: loads without a message
+    };
+    std::vector<Case> cases;
+    // Cut at every field boundary and inside every text: short files raise nothing.
+    QList<qsizetype> cuts{0, 1};
+    for (size_t i = 0; i + 1 < ends.size() && ends[i] < whole.size() - 360; ++i) {
+        cuts << ends[i] << ends[i] + 3;
+    }
+    cuts << whole.size() - 362 << whole.size() - 361 << whole.size() - 1;
+    for (qsizetype cut : cuts) cases.push_back({QString("cut %1").arg(cut), whole.left(cut), 0});
+
+    auto patched = [&](int field, qint64 value) {
+        auto rows = table::sampleRows();
+        table::rowOf(rows, field).number = value;
+        return table::write(rows);
+    };
+    cases.push_back({"list 32767", patched(24, 32767), 380});
+    cases.push_back({"list -32768", patched(35, -32768), 380});
+    cases.push_back({"check 32767", patched(3, 32767), 380});
+    cases.push_back({"speed 2^31-1", patched(63, 0x7FFFFFFF), 6});
+    cases.push_back({"pause -2^31", patched(64, -0x7FFFFFFF - 1), 6});
+    cases.push_back({"speed 0", patched(63, 0), 380});
+    cases.push_back({"pause 3001", patched(64, 3001), 380});
+    cases.push_back({"panel index 2", patched(62, 2), 9});
+    cases.push_back({"late night 3", patched(65, 3), 380});
+    cases.push_back({"positions far off", patched(67, 0x7FFFFFFF), 0});
+    cases.push_back({"cell settings out of range", patched(73, 0x7FFF), 0});
+    QByteArray countPastEnd = whole.left(ends[0]);
+    countPastEnd += QByteArray("\x10\x00", 2);  // 16 bytes announced, 3 there
+    countPastEnd += "abc";
+    cases.push_back({"text count past the end", countPastEnd, 0});
+    QByteArray huge = QByteArray("\xff\xff", 2) + QByteArray(0xFFFF, '\x81');
+    cases.push_back({"0xFFFF count", huge + whole.mid(ends[0]), 0});
+    cases.push_back({"0xFF bytes only", QByteArray(70000, '\xff'), 0});
+    auto minusOne = table::sampleRows();
+    for (table::Row& r : minusOne) r.number = -1;
+    cases.push_back({"every number -1", table::write(minusOne), 380});
+    cases.push_back({"longer than the layout", whole + QByteArray(100, 'x'), 0});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        writeFile(file(), c.bytes);
+        start();
+        const QStringList shown = messages();
+        if (c.failure == 0) {
+            EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+        } else {
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_TRUE(shown[0].startsWith(QString("エラー Code:%1\r\n").arg(c.failure)))
+                << shown[0].toStdString();
+            EXPECT_TRUE(shown[0].endsWith(kLoadModule));
+        }
+        EXPECT_TRUE(board().isVisible());
+        EXPECT_TRUE(panel().isVisible());
+        fakes.messages.shown.clear();
+        quit();
+        EXPECT_TRUE(messages().isEmpty());
+        EXPECT_GE(readBytes(file()).size(), 598);
+    }
+}
+
+TEST_F(SettingsFileTest, AFolderInThePlaceOfTheFileFailsBothWaysAndTheProgramStillEnds) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir("386.in4"));
+    start();
+    EXPECT_EQ(messages(), QStringList{loadMessage(75, "パス名またはファイル名が無効です。")});
+    quit();
+    EXPECT_EQ(messages().last(), "エラー Code:75\r\n内容:パス名またはファイル名が無効です。");
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(QFileInfo(file()).isDir());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"386.in4"});
+}
+
+TEST_F(SettingsFileTest, ReadOnlyFolderKeepsItsFileAndTheQuitGoesOn) {
+    const QString ro = dir.filePath("ro");
+    ASSERT_TRUE(QDir().mkpath(ro));
+    fakes.app.folder = ro;
+    const QByteArray old = table::write(table::sampleRows());
+    writeFile(file().replace(dir.path(), ro), old);
+    const QString path = ro + "/386.in4";
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(ro,
+                          QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    asNormalUser([&] {
+        start();
+        if (!messages().isEmpty()) return false;
+        panel().move(300, 300);
+        quit();
+        return messages() ==
+                   QStringList{"エラー Code:75\r\n内容:パス名またはファイル名が無効です。"} &&
+               ended == 1 && readBytes(path) == old &&
+               QDir(ro).entryList(QDir::Files) == QStringList{"386.in4"};
+    });
+    QFile::setPermissions(ro, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+}  // namespace

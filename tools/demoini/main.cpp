@@ -1,0 +1,101 @@
+// demoini <program-folder> <demo-folder>: writes the settings file 386.in4 into
+// the program's folder for a board that works and sounds out of the box: the
+// built-in defaults, with the demo folder for the fare and broadcast data and
+// the demo sounds for the keys, route setting and stepping, and the demo
+// ticket plug-in with its preview on the control panel. An existing
+// settings file is never touched.
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+
+#include "app/IniLink.h"
+#include "board/Form1.h"
+#include "controls/ChimeiCtl_A.h"
+#include "platform/Ports.h"
+#include "platform/widgets/RealServices.h"
+#include "settings/OptionKeys.h"
+#include "settings/OptionsModel.h"
+#include "settings/mdlIniIo.h"
+
+namespace {
+
+// The control panel as it starts, placed below the board's right end so that
+// it is on any screen the board fits on.
+class StartingPanel : public settings::ControlPanelSettings {
+  public:
+    settings::CtrlDataInfo GetCtrlDataInfo() const override {
+        settings::CtrlDataInfo info;
+        // The sliders start at the strip's own values.
+        info.HScroll1 = {ChimeiCtl_A::kDefaultSpeed, ChimeiCtl_A::kDefaultScrollStartWait};
+        info.preview = 1;  // the panel shows the ticket preview
+        info.left = settings::twipsFromPixels(351);
+        info.top = settings::twipsFromPixels(300);
+        return info;
+    }
+    void SetCtrlDataInfo(const settings::CtrlDataInfo&) override {}
+};
+
+class NoHandlers : public settings::OptionRestoreHandlers {
+  public:
+    void refreshBacklight() override {}
+    void SetPlgin(const QString&) override {}
+    void SetProp() override {}
+};
+
+class ReportingMessages : public MessageBoxes {
+  public:
+    bool failed = false;
+    Result show(QWidget*, const QString& text, const QString&, Buttons, Icon) override {
+        failed = true;
+        std::fprintf(stderr, "demoini: %s\n", qPrintable(QString(text).replace("\r\n", " ")));
+        return Result::Ok;
+    }
+};
+
+void setDemoOptions(OptionsModel& options, const QDir& demo) {
+    options.set(opt::Text2_0, demo.absolutePath());
+    options.set(opt::Text2_1, demo.absolutePath());
+    const QString key = demo.absoluteFilePath("sounds/key.wav");
+    const QString routeSet = demo.absoluteFilePath("sounds/routeset.wav");
+    const QString step = demo.absoluteFilePath("sounds/step.wav");
+    options.set(opt::txtSelectSound_0, routeSet);
+    options.set(opt::txtSelectSound_1, key);
+    for (const opt::TextKey* k : {&opt::txtSelectSound_7, &opt::txtSelectSound_8,
+                                  &opt::txtSelectSound_9, &opt::txtSelectSound_10})
+        options.set(*k, step);
+    // The demo ticket plug-in, previewed with today's date.
+    options.set(opt::chkUseSeiriPrev, true);
+    options.set(opt::txtSeiriPlgDir, demo.absoluteFilePath("seiriken_barcode.4SP"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The board's cells give their built-in settings; nothing is shown.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 3) {
+        std::fprintf(stderr, "usage: demoini <program-folder> <demo-folder>\n");
+        return 2;
+    }
+    const settings::SettingsFileLocation where{args.at(1), QStringLiteral("386"), QString()};
+    const QString target = settings::settingsFileName(where);
+    if (QFileInfo(target).exists() || QFileInfo(target).isSymLink()) return 0;
+
+    RealServices real;
+    const Services services = real.ports();
+    OptionsModel options(services.clock);
+    setDemoOptions(options, QDir(args.at(2)));
+    Form1 board(options, services);
+    BoardSettingsLink link(board);
+    StartingPanel panel;
+    NoHandlers handlers;
+    ReportingMessages messages;
+    mdlIniIo ini({options, link, panel, handlers, messages, where});
+    ini.SaveIni();
+    if (messages.failed) return 1;
+    std::printf("demoini: wrote %s\n", qPrintable(target));
+    return 0;
+}
