@@ -20,8 +20,7 @@ void BoardSettingsLink::SetFormInfo(const settings::FormInfo& info) {
 
 void OptionDialogHandlers::refreshBacklight() { dialog_.refreshBacklight(); }
 
-// The ticket plug-in host joins the options dialog later; until then there is
-// no plug-in to load.
-void OptionDialogHandlers::SetPlgin(const QString&) {}
+// The result is not used: a plug-in that does not load leaves the page empty.
+void OptionDialogHandlers::SetPlgin(const QString& fileName) { dialog_.SetPlgin(fileName); }
 
 void OptionDialogHandlers::SetProp() { dialog_.SetProp(); }

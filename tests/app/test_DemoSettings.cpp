@@ -2,12 +2,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "app/Program.h"
 #include "route/frmCtl.h"
+#include "settings/OptionPage5.h"
+#include "settings/frmOption.h"
 #include "support/TestServices.h"
 
 namespace {
@@ -47,6 +51,9 @@ TEST(DemoSettings, FirstStartOfTheDemoSoundsAndTheFileIsNeverReplaced) {
         Program program({std::move(sound), [] {}, [] { return nullptr; }, fakes.ports()});
         program.start();
         EXPECT_TRUE(fakes.messages.shown.empty());
+        // The restored ticket plug-in is loaded: page 5 lists what it can print.
+        EXPECT_GT(program.optionDialog().page5()->List1->count(), 0);
+        EXPECT_TRUE(program.panel()->Check4->isChecked());
         for (Qt::Key k : {Qt::Key_Slash, Qt::Key_1, Qt::Key_2, Qt::Key_Asterisk, Qt::Key_1,
                           Qt::Key_Return, Qt::Key_Right})
             QTest::keyClick(program.panel(), k);
