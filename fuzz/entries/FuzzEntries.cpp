@@ -19,6 +19,8 @@ void runTicketPlugin(QByteArrayView bytes);
 std::vector<QByteArray> seedsTicketPlugin(const QString& sourceDir);
 void runGtfs(QByteArrayView bytes);
 std::vector<QByteArray> seedsGtfs(const QString& sourceDir);
+void runTape(QByteArrayView bytes);
+std::vector<QByteArray> seedsTape(const QString& sourceDir);
 
 const std::vector<Entry>& all() {
     static const std::vector<Entry> entries{
@@ -27,6 +29,7 @@ const std::vector<Entry>& all() {
         {"cp932", runCp932, seedsCp932},
         {"ticketplugin", runTicketPlugin, seedsTicketPlugin},
         {"gtfs", runGtfs, seedsGtfs},
+        {"tape", runTape, seedsTape},
     };
     return entries;
 }
