@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
 
 #include "controls/DrawScale.h"
@@ -160,27 +161,59 @@ const Layout& layout(int degitStyle, QSize position) {
     return it->second;
 }
 
+namespace {
+// Opaque rectangles straight into a 32-bit image: a board update fills some
+// thousand small bars, where a QPainter per position costs more than the pixels.
+bool fillsDirectly(const QImage& surface) {
+    const QImage::Format f = surface.format();
+    return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
+           f == QImage::Format_ARGB32_Premultiplied;
+}
+
+void fillDirect(uchar* bits, qsizetype bytesPerLine, const QRect& bounds, const QRect& r,
+                QRgb opaque) {
+    const QRect clipped = r & bounds;
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(bits + y * bytesPerLine);
+        std::fill(line + clipped.left(), line + clipped.right() + 1, opaque);
+    }
+}
+}  // namespace
+
 void drawPosition(QImage& surface, QPoint origin, const Layout& layout, uint8_t segments,
                   QRgb colour, double scale) {
-    QPainter p(&surface);
+    const bool direct = fillsDirectly(surface);
+    const QRgb opaque = colour | 0xFF000000u;
+    std::optional<QPainter> painter;
+    if (!direct) painter.emplace(&surface);
+    // bits() detaches the image once, not at every line.
+    uchar* bits = direct ? surface.bits() : nullptr;
+    const qsizetype bytesPerLine = surface.bytesPerLine();
+    const QRect bounds = surface.rect();
     const QColor c(colour);
+    const auto fill = [&](const QRect& r) {
+        if (direct)
+            fillDirect(bits, bytesPerLine, bounds, r, opaque);
+        else
+            painter->fillRect(r, c);
+    };
     for (size_t s = 0; s < layout.segments.size(); ++s) {
         if (!(segments & (1u << s)) || layout.segments[s].empty()) continue;
         if (scale == 1.0) {
-            for (const QRect& r : layout.segments[s]) p.fillRect(r.translated(origin), c);
+            for (const QRect& r : layout.segments[s]) fill(r.translated(origin));
             continue;
         }
         QRect box;
         for (const QRect& r : layout.segments[s]) box |= r;
         box = DrawScale::scaled(box.translated(origin), scale);
         if (!layout.pointed[s]) {
-            p.fillRect(box, c);
+            fill(box);
             continue;
         }
         const int t = box.height();
         for (int i = 0; i < t; ++i) {
             const int cut = bevel(i, t);
-            p.fillRect(QRect(box.left() + cut, box.top() + i, box.width() - 2 * cut, 1), c);
+            fill(QRect(box.left() + cut, box.top() + i, box.width() - 2 * cut, 1));
         }
     }
 }
