@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 
+#include "RealTime.h"
 #include "controls/ChimeiCtl_A.h"
 #include "controls/chimei/GlyphSource.h"
 #include "controls/chimei/ManualScrollClock.h"
@@ -16,18 +17,6 @@
 namespace {
 
 const QString kTwenty = QStringLiteral("市立総合病院前バス乗り場東口第二ロータリー");
-
-double processCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-void runEventLoopFor(int milliseconds) {
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 // One SetChimei of a 20-character name, glyphs already cached.
 void BM_SetChimei20(benchmark::State& state) {

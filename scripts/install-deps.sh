@@ -7,6 +7,8 @@ set -euo pipefail
 PACKAGES=(
   # build and test
   cmake ninja-build g++ pkg-config git
+  # packaging: cpack reads the libraries' packages with dpkg-shlibdeps
+  dpkg-dev
   qt6-base-dev qt6-translations-l10n libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
   # glyphs and faces
   libfreetype-dev fontconfig fonts-dseg xfonts-shinonome

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "app/CommandLine.h"
+#include "app/InstallLayout.h"
 #include "app/Program.h"
 #include "platform/widgets/QtTranslations.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QtTranslations::installJapanese(app);
+    InstallLayout::enterDemoFolderIfNoFareData(QCoreApplication::applicationDirPath());
     // The program ends only through the control panel's quit.
     app.setQuitOnLastWindowClosed(false);
     Program program;

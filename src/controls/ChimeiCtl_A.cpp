@@ -263,11 +263,12 @@ void ChimeiCtl_A::paintEvent(QPaintEvent*) {
     if (frame_.size() != QSize(kDesignedWidth, designClient.height()))
         frame_ = QImage(kDesignedWidth, designClient.height(), QImage::Format_RGB32);
     renderRows(frame_, -motion_.top());
-    if (scale == 1.0)
+    if (scale == 1.0) {
         painter.drawImage(client.topLeft(), frame_);
-    else
-        painter.drawImage(client.topLeft(),
-                          DotSurface::scaledDots(frame_, fromBgr(backColor_).rgb(), scale));
+    } else {
+        DotSurface::drawScaledDots(scaledFrame_, frame_, fromBgr(backColor_).rgb(), scale);
+        painter.drawImage(client.topLeft(), scaledFrame_);
+    }
     painter.restore();
 
     // The frame's lines, one designed pixel wide.

@@ -148,6 +148,7 @@ class ChimeiCtl_A : public QWidget {
     std::vector<Stamp> stamps_;
     mutable std::unordered_map<size_t, PrintedCell> printed_;
     mutable QImage frame_;
+    QImage scaledFrame_;  // the frame's dots at the scale painted
     uint32_t backColor_ = kDefaultBackColor;
     uint32_t foreColor_ = kDefaultForeColor;
     int16_t speed_ = kDefaultSpeed;

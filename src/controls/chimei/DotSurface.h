@@ -17,5 +17,7 @@ void plot(QImage& strip, int x, int y, const GlyphBitmap& glyph, bool transposed
 // a round dot of its colour, as wide as the scale (at least one pixel), at
 // the scaled place of the pixel. Never smoothed.
 QImage scaledDots(const QImage& strip, QRgb background, double scale);
+// The same into an image kept between frames.
+void drawScaledDots(QImage& out, const QImage& strip, QRgb background, double scale);
 
 }  // namespace DotSurface

@@ -1,0 +1,94 @@
+// The board at 300 %: a 60-cell update with the repaint of its cells, one
+// scroll frame of the strip, and the share of a core a running scroll takes
+// on a shown board.
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <QEventLoop>
+#include <QImage>
+#include <QTimer>
+
+#include "RealTime.h"
+#include "board/Form1.h"
+#include "controls/ChimeiCtl_A.h"
+#include "controls/chimei/GlyphSource.h"
+#include "controls/chimei/ManualScrollClock.h"
+#include "platform/widgets/RealServices.h"
+#include "settings/OptionsModel.h"
+
+namespace {
+
+const QString kTwenty = QStringLiteral("市立総合病院前バス乗り場東口第二ロータリー");
+
+// Sixty new fares, then each cell painted as a repaint paints it. Range 0 is
+// the zoom in percent.
+// The board at a zoom, with the real services.
+struct ZoomedBoard {
+    RealServices real;
+    Services services = real.ports();
+    OptionsModel options{services.clock};
+    Form1 board{options, services};
+    explicit ZoomedBoard(int percent) {
+        board.Form_Load();
+        board.setView({percent, false});
+    }
+};
+
+void BM_SixtyCellUpdate(benchmark::State& state) {
+    ZoomedBoard zoomed(static_cast<int>(state.range(0)));
+    Form1& board = zoomed.board;
+    QImage target(board.Degit(1).size(), QImage::Format_RGB32);
+    int stop = 0;
+    for (auto _ : state) {
+        ++stop;
+        for (int i = 1; i <= 60; ++i) board.SetCellValue(i, 100 + 10 * ((i + stop) % 90));
+        for (int i = 1; i <= 60; ++i)
+            board.Degit(i).render(&target, {}, {}, QWidget::RenderFlags());
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+BENCHMARK(BM_SixtyCellUpdate)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+// One step of a scrolling 20-character name and the strip's repaint.
+void BM_ScrollFrame(benchmark::State& state) {
+    auto clock = std::make_unique<ManualScrollClock>();
+    ManualScrollClock* manual = clock.get();
+    ChimeiCtl_A strip(std::move(clock), GlyphSource::shared());
+    strip.setZoom(state.range(0) / 100.0);
+    strip.setScrollStartWait(0);
+    strip.SetChimei(kTwenty);
+    QImage target(strip.size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        manual->advanceMs(17);
+        strip.render(&target, {}, {}, QWidget::RenderFlags());
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+BENCHMARK(BM_ScrollFrame)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+// A shown board scrolling a long name for three real seconds; range 0 is the zoom.
+void BM_ScrollCpu(benchmark::State& state) {
+    constexpr int kRunMs = 3000;
+    double share = 0;
+    for (auto _ : state) {
+        ZoomedBoard zoomed(static_cast<int>(state.range(0)));
+        Form1& board = zoomed.board;
+        board.show();
+        board.ChimeiCtl().setScrollStartWait(0);
+        board.SetChimei(kTwenty);
+        runEventLoopFor(200);
+        const double before = processCpuSeconds();
+        runEventLoopFor(kRunMs);
+        share = (processCpuSeconds() - before) / (kRunMs / 1000.0);
+        state.SetIterationTime(kRunMs / 1000.0);
+    }
+    state.counters["cpu_percent"] = share * 100.0;
+}
+BENCHMARK(BM_ScrollCpu)
+    ->Arg(100)
+    ->Arg(300)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
