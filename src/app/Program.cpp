@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -93,9 +94,18 @@ QString Program::voiceSettingsPath() const {
         .filePath(services_.app.executableName() + QStringLiteral(".voice.ini"));
 }
 
+settings::SettingsFileLocation Program::settingsLocation() const {
+    const AppInfo& app = services_.app;
+    return {app.executableFolder(), app.executableName(),
+            QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)};
+}
+
 QString Program::viewSettingsPath() const {
-    return QDir(services_.app.executableFolder())
-        .filePath(services_.app.executableName() + QStringLiteral(".view.ini"));
+    // Beside the settings file, wherever the settings file's rule puts it.
+    const QFileInfo settingsFile(settings::settingsFileName(settingsLocation()));
+    if (settingsFile.fileName().isEmpty()) return {};
+    return settingsFile.dir().filePath(settingsFile.completeBaseName() +
+                                       QStringLiteral(".view.ini"));
 }
 
 QString Program::versionLine() {
@@ -159,10 +169,7 @@ void Program::showControlPanel() {
 }
 
 void Program::loadIni() {
-    const AppInfo& app = services_.app;
-    settings::SettingsFileLocation where{
-        app.executableFolder(), app.executableName(),
-        QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)};
+    settings::SettingsFileLocation where = settingsLocation();
     ini_ = std::make_unique<mdlIniIo>(mdlIniIo::Ports{*options_, *boardSettings_, *panel_,
                                                       *optionHandlers_, services_.messages,
                                                       std::move(where)});

@@ -10,6 +10,9 @@
 #include "route/VersionText.h"
 #include "sound/SoundPlayer.h"
 
+namespace settings {
+struct SettingsFileLocation;
+}
 class BoardLink;
 class CalendarDateDialog;
 class DataIo;
@@ -75,6 +78,7 @@ class Program : public QObject {
 
   private:
     void showControlPanel();
+    settings::SettingsFileLocation settingsLocation() const;
     // Keys the route and section on the keypad and presses its リセット.
     void keyRoute(const QString& route, const QString& section);
     // Parts of start-up and quit that later parts of the program fill in.
