@@ -316,4 +316,16 @@ TEST_F(SettingsFileTest, ReadOnlyFolderKeepsItsFileAndTheQuitGoesOn) {
     QFile::setPermissions(ro, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+TEST_F(SettingsFileTest, FileThatCannotBeReadShowsTheLoadMessage) {
+    writeFile(file(), table::write(table::sampleRows()));
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(file(), QFile::WriteOwner);
+    asNormalUser([&] {
+        start();
+        return messages() == QStringList{loadMessage(75, "パス名またはファイル名が無効です。")} &&
+               options().value(opt::Combo2) == 0;
+    });
+}
+
 }  // namespace
