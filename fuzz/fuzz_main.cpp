@@ -1,5 +1,5 @@
 // A libFuzzer target around one fuzz entry, chosen when it is built.
-#include <QGuiApplication>
+#include <QApplication>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -18,13 +18,14 @@ const FuzzEntries::Entry& entry() {
 }
 }  // namespace
 
-// Readers that draw (ticket plug-ins) need fonts, hence an application; no display.
+// Readers that draw (ticket plug-ins) or load into widgets (the settings file) need
+// an application; no display.
 // Qt is given only the program name, so that it takes none of libFuzzer's arguments.
 extern "C" int LLVMFuzzerInitialize(int*, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int qtArgc = 1;
     static char* qtArgv[] = {(*argv)[0], nullptr};
-    static QGuiApplication app(qtArgc, qtArgv);
+    static QApplication app(qtArgc, qtArgv);
     // The seeds once before fuzzing, so that the libraries' first-use caches (the
     // font database above all) are filled outside the per-input leak check.
     for (const QByteArray& seed : entry().seeds(QStringLiteral(MILNEA_SOURCE_DIR)))

@@ -52,7 +52,7 @@ for t in "${targets[@]}"; do
   # unwinder gives its leaks whole stacks that tests/lsan.supp can name. The others
   # keep the fast one, about ten times the speed.
   case $t in
-    ticketplugin) unwind="fast_unwind_on_malloc=0:malloc_context_size=8:" ;;
+    ticketplugin | settingsfile) unwind="fast_unwind_on_malloc=0:malloc_context_size=8:" ;;
     *) unwind="" ;;
   esac
   if ! ASAN_OPTIONS="$unwind$asan_options" "$root/fuzz_$t" -max_total_time="$seconds" -timeout=1 -malloc_limit_mb=256 \

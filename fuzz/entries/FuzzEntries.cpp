@@ -21,6 +21,8 @@ void runGtfs(QByteArrayView bytes);
 std::vector<QByteArray> seedsGtfs(const QString& sourceDir);
 void runTape(QByteArrayView bytes);
 std::vector<QByteArray> seedsTape(const QString& sourceDir);
+void runSettingsFile(QByteArrayView bytes);
+std::vector<QByteArray> seedsSettingsFile(const QString& sourceDir);
 
 const std::vector<Entry>& all() {
     static const std::vector<Entry> entries{
@@ -30,6 +32,7 @@ const std::vector<Entry>& all() {
         {"ticketplugin", runTicketPlugin, seedsTicketPlugin},
         {"gtfs", runGtfs, seedsGtfs},
         {"tape", runTape, seedsTape},
+        {"settingsfile", runSettingsFile, seedsSettingsFile},
     };
     return entries;
 }

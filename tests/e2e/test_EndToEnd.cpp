@@ -11,11 +11,17 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QtEndian>
 #include <algorithm>
 #include <functional>
 
 #include "board/BoardLayout.h"
+#include "board/Form1.h"
+#include "controls/K_Degit.h"
 #include "route/core/FareFile.h"
+#include "settings/OptionKeys.h"
+#include "settings/OptionsModel.h"
+#include "support/TestServices.h"
 
 namespace {
 
@@ -162,6 +168,51 @@ std::vector<StopRecord> route() {
     return records;
 }
 
+// The settings file read field by field from its documented layout: fields 1
+// to 61 as the options' kinds say, then the panel's, the board's, 17 colours,
+// the cell count and 60 cells of three numbers.
+struct SettingsFields {
+    std::vector<qint64> numbers;  // by field; 0 for texts
+    std::vector<QByteArray> texts;
+    std::vector<qint64> colours, cells;
+    qint64 cellCount = 0;
+    bool whole = false;
+};
+
+SettingsFields readSettings(const QByteArray& file) {
+    SettingsFields f;
+    f.numbers.assign(74, 0);
+    f.texts.assign(74, {});
+    qsizetype at = 0;
+    bool ok = true;
+    auto take = [&](int bytes) -> qint64 {
+        if (at + bytes > file.size()) {
+            ok = false;
+            return 0;
+        }
+        const char* p = file.constData() + at;
+        at += bytes;
+        return bytes == 2 ? qint64(qFromLittleEndian<qint16>(p))
+                          : qint64(qFromLittleEndian<qint32>(p));
+    };
+    for (const opt::Key* key : opt::fieldOrder()) {
+        if (key->kind == opt::Kind::Text) {
+            const auto n = quint16(take(2));
+            f.texts[size_t(key->field)] = file.mid(at, n);
+            at += n;
+        } else {
+            f.numbers[size_t(key->field)] = take(key->kind == opt::Kind::Colour ? 4 : 2);
+        }
+    }
+    for (int field = 62; field <= 70; ++field)
+        f.numbers[size_t(field)] = take(field == 62 || field == 65 || field == 66 ? 2 : 4);
+    for (int i = 0; i < 17; ++i) f.colours.push_back(take(4));
+    f.cellCount = take(2);
+    for (int i = 0; i < 180; ++i) f.cells.push_back(take(2));
+    f.whole = ok && at == file.size();
+    return f;
+}
+
 class EndToEnd : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -306,6 +357,56 @@ TEST_F(EndToEnd, OperatorSetsARouteStepsClearsAndQuits) {
     ASSERT_TRUE(app_.waitForFinished(kWaitMs)) << "はい did not end the program";
     EXPECT_EQ(app_.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app_.exitCode(), 0);
+
+    // The settings file it leaves beside itself, field by field. Nothing of the
+    // options was changed: every option has its start value, the date field
+    // today's date; the panel and the board are where they stood.
+    QFile file(dir_.filePath(QStringLiteral("386.in4")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "no settings file was written at the quit";
+    const QByteArray bytes = file.readAll();
+    const SettingsFields f = readSettings(bytes);
+    ASSERT_TRUE(f.whole) << "the file is not the 73 fields of the layout: " << bytes.size()
+                         << " bytes";
+    const QByteArray today = QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")).toLatin1();
+    EXPECT_EQ(bytes.size(), 598 + today.size()) << "17 texts, only the date not empty";
+    for (const opt::Key* key : opt::fieldOrder()) {
+        SCOPED_TRACE(key->control);
+        if (key->kind == opt::Kind::Text)
+            EXPECT_EQ(f.texts[size_t(key->field)], key->field == 61 ? today : QByteArray());
+        else
+            EXPECT_EQ(f.numbers[size_t(key->field)], key->kind == opt::Kind::Colour
+                                                         ? qint64(uint32_t(key->start))
+                                                         : qint64(key->start));
+    }
+    EXPECT_TRUE(f.numbers[62] == 0 || f.numbers[62] == 1) << "PanelIndex";
+    EXPECT_GE(f.numbers[63], 1);
+    EXPECT_LE(f.numbers[63], 2000);
+    EXPECT_GE(f.numbers[64], 0);
+    EXPECT_LE(f.numbers[64], 3000);
+    EXPECT_EQ(f.numbers[65], 0) << "深夜料金 was never pressed";
+    // The panel's left and top edges in twips: its frame's or its client area's.
+    const QRect client = panelRect;
+    EXPECT_TRUE(f.numbers[67] == client.x() * 15 ||
+                std::abs(f.numbers[67] - client.x() * 15) <= 15 * 10)
+        << f.numbers[67] << " twips for a panel at x " << client.x();
+    EXPECT_TRUE(std::abs(f.numbers[68] - client.y() * 15) <= 15 * 40)
+        << f.numbers[68] << " twips for a panel at y " << client.y();
+    EXPECT_EQ(f.numbers[69], board_.x() * 15);
+    EXPECT_EQ(f.numbers[70], board_.y() * 15);
+    for (qint64 c : f.colours) EXPECT_EQ(c & ~qint64(0xFFFFFF), 0) << "a 0x00BBGGRR colour";
+    EXPECT_EQ(f.cellCount, 60);
+    // Every cell as a board just loaded has it (the operator set none).
+    FakeServices fakes;
+    OptionsModel options(fakes.clock);
+    Form1 fresh(options, fakes.ports());
+    fresh.Form_Load();
+    for (int cell = 1; cell <= 60; ++cell) {
+        const K_Degit& d = fresh.Degit(cell);
+        const size_t at = size_t(cell - 1) * 3;
+        EXPECT_EQ(f.cells[at], d.Shift()) << "cell " << cell << " Shift";
+        EXPECT_EQ(f.cells[at + 1], d.ZeroMode()) << "cell " << cell << " ZeroMode";
+        EXPECT_EQ(f.cells[at + 2], d.FillZero()) << "cell " << cell << " FillZero";
+    }
 }
 
 TEST_F(EndToEnd, PanelFrameInTheScreensCornerAndEnterDoesNotQuit) {

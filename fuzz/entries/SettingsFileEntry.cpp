@@ -1,0 +1,88 @@
+// The settings file 386.in4: decoded, and loaded into the options, the board's
+// cells, clock digits and strip as at start-up.
+#include <QDir>
+
+#include "FuzzEntries.h"
+#include "app/IniLink.h"
+#include "board/Form1.h"
+#include "platform/Ports.h"
+#include "platform/widgets/RealServices.h"
+#include "settings/OptionsModel.h"
+#include "settings/SettingsCodec.h"
+#include "settings/mdlIniIo.h"
+
+namespace FuzzEntries {
+
+namespace {
+// The control panel's share is kept as given.
+class Panel : public settings::ControlPanelSettings {
+  public:
+    settings::CtrlDataInfo GetCtrlDataInfo() const override { return info; }
+    void SetCtrlDataInfo(const settings::CtrlDataInfo& given) override { info = given; }
+    settings::CtrlDataInfo info;
+};
+
+class NoHandlers : public settings::OptionRestoreHandlers {
+  public:
+    void refreshBacklight() override {}
+    void SetPlgin(const QString&) override {}
+    void SetProp() override {}
+};
+
+class QuietMessages : public MessageBoxes {
+  public:
+    Result show(QWidget*, const QString&, const QString&, Buttons, Icon) override {
+        return Result::Ok;
+    }
+};
+
+bool holdsUndecodable(const settings::SettingsBlock& block) {
+    for (const settings::OptionField& f : block.options)
+        if (f.text.contains(QChar(0xFFFD))) return true;
+    return false;
+}
+}  // namespace
+
+void runSettingsFile(QByteArrayView bytes) {
+    const settings::codec::Decoded d = settings::codec::decode(bytes);
+    require(d.wholeFields >= 0 && d.wholeFields <= settings::codec::kFieldCount,
+            "whole fields counted within the layout");
+    // What was read whole is written back as it was read.
+    if (d.wholeFields == settings::codec::kFieldCount && !holdsUndecodable(d.block)) {
+        const settings::codec::Decoded again =
+            settings::codec::decode(settings::codec::encode(d.block));
+        require(again.wholeFields == settings::codec::kFieldCount, "a written file reads whole");
+        require(again.block == d.block, "a written block reads back the same");
+    }
+
+    // One board for the whole run: it is costly to build, and a load changes only
+    // what the file gives it.
+    static RealServices real;
+    static const Services services = real.ports();
+    static OptionsModel options(services.clock);
+    static Form1 board(options, services);
+    static BoardSettingsLink link(board);
+    Panel panel;
+    NoHandlers handlers;
+    QuietMessages messages;
+    const QString folder = QFileInfo(scratchPath(QStringLiteral("386.in4"))).absolutePath();
+    writeScratch(scratchPath(QStringLiteral("386.in4")), bytes);
+    mdlIniIo ini(
+        {options, link, panel, handlers, messages, {folder, QStringLiteral("386"), folder}});
+    ini.LoadIni();
+}
+
+std::vector<QByteArray> seedsSettingsFile(const QString&) {
+    // A file of empty texts, one with every text set, and one cut inside its texts.
+    settings::SettingsBlock block;
+    for (int i = 1; i <= settings::kCellCount; ++i) block.DegitSet[size_t(i - 1)] = {0, 1, 0};
+    std::vector<QByteArray> seeds{settings::codec::encode(block)};
+    for (settings::OptionField& f : block.options) f.text = QStringLiteral("デモ/運賃");
+    block.ctrl.HScroll1 = {5, 1500};
+    const QByteArray full = settings::codec::encode(block);
+    seeds.push_back(full);
+    seeds.push_back(full.left(200));
+    return seeds;
+}
+
+}  // namespace FuzzEntries
