@@ -83,6 +83,7 @@ void ChimeiCtl_A::changed(const char* name) { emit propertyChanged(QString::from
 void ChimeiCtl_A::blankStrip(int height) {
     stripHeight_ = height;
     name_ = Name{};
+    ++contentVersion_;
     printed_.clear();
     stamps_.clear();
     update();
@@ -192,6 +193,7 @@ void ChimeiCtl_A::DrawDot16(int X, int Y, const QString& strText) {
     const GlyphPlan plan = GlyphRules::plan(strText, fontMode_);
     stamps_.push_back({X, Y, glyphs_.print(plan.printedCp932, plan.face, fontBold_, plan.x, plan.y),
                        plan.transposed, fromBgr(foreColor_).rgb()});
+    ++contentVersion_;
     update();
 }
 
@@ -215,6 +217,7 @@ void ChimeiCtl_A::SetChimei(const QString& text) {
     name_.fontMode = fontMode_;
     name_.bold = fontBold_;
     name_.colour = fromBgr(foreColor_).rgb();
+    ++contentVersion_;
 
     if (scrolls) {
         motion_.start(clock_->now(), layout.stripHeight, designSize().height());
@@ -259,15 +262,31 @@ void ChimeiCtl_A::paintEvent(QPaintEvent*) {
     painter.fillRect(client, fromBgr(backColor_));
     painter.save();
     painter.setClipRect(client);
-    // Only the rows in view are drawn, from the glyphs.
-    if (frame_.size() != QSize(kDesignedWidth, designClient.height()))
-        frame_ = QImage(kDesignedWidth, designClient.height(), QImage::Format_RGB32);
-    renderRows(frame_, -motion_.top());
-    if (scale == 1.0) {
-        painter.drawImage(client.topLeft(), frame_);
+    const QRgb back = fromBgr(backColor_).rgb();
+    const QSize wholeStrip = DrawScale::scaled(QSize(kDesignedWidth, stripHeight_), scale);
+    // Zoomed, a strip of a few megabytes keeps its dots between scroll steps.
+    constexpr qint64 kMostKeptBytes = qint64{4} << 20;
+    if (scale != 1.0 && qint64{wholeStrip.width()} * wholeStrip.height() * 4 <= kMostKeptBytes) {
+        if (keptDotsScale_ != scale || keptDotsVersion_ != contentVersion_) {
+            DotSurface::drawScaledDots(scaledFrame_, stripImage(), back, scale);
+            keptDotsScale_ = scale;
+            keptDotsVersion_ = contentVersion_;
+        }
+        painter.drawImage(client.topLeft(), scaledFrame_,
+                          QRect(0, DrawScale::scaled(-motion_.top(), scale), scaledFrame_.width(),
+                                client.height()));
     } else {
-        DotSurface::drawScaledDots(scaledFrame_, frame_, fromBgr(backColor_).rgb(), scale);
-        painter.drawImage(client.topLeft(), scaledFrame_);
+        // Only the rows in view are drawn, from the glyphs.
+        if (frame_.size() != QSize(kDesignedWidth, designClient.height()))
+            frame_ = QImage(kDesignedWidth, designClient.height(), QImage::Format_RGB32);
+        renderRows(frame_, -motion_.top());
+        if (scale == 1.0) {
+            painter.drawImage(client.topLeft(), frame_);
+        } else {
+            DotSurface::drawScaledDots(scaledFrame_, frame_, back, scale);
+            keptDotsScale_ = 0;
+            painter.drawImage(client.topLeft(), scaledFrame_);
+        }
     }
     painter.restore();
 

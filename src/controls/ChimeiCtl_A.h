@@ -148,7 +148,12 @@ class ChimeiCtl_A : public QWidget {
     std::vector<Stamp> stamps_;
     mutable std::unordered_map<size_t, PrintedCell> printed_;
     mutable QImage frame_;
-    QImage scaledFrame_;  // the frame's dots at the scale painted
+    // The dots at the scale painted: the whole strip's while it is small
+    // enough (drawn for contentVersion_ at keptDotsScale_), else the frame's.
+    QImage scaledFrame_;
+    int contentVersion_ = 0;
+    int keptDotsVersion_ = -1;
+    double keptDotsScale_ = 0;
     uint32_t backColor_ = kDefaultBackColor;
     uint32_t foreColor_ = kDefaultForeColor;
     int16_t speed_ = kDefaultSpeed;

@@ -16,7 +16,10 @@
 #include "board/BoardLayout.h"
 #include "board/BoardView.h"
 #include "board/PanelPicture.h"
+#include "controls/ChimeiCtl_A.h"
 #include "controls/DrawScale.h"
+#include "controls/chimei/GlyphSource.h"
+#include "controls/chimei/ManualScrollClock.h"
 
 namespace {
 
@@ -106,6 +109,36 @@ TEST_F(BoardZoom, AtTwiceTheSizeEverySegmentAndDotIsTwiceAsBigAndFar) {
                         c == (kCellBack & 0xFFFFFF))
                 << x << "," << y;
         }
+}
+
+// A scrolling name keeps the rule at every step, and a name changed while
+// zoomed shows at once.
+TEST(StripZoom, ScrollingDotsAreTwiceAsBigAndFar) {
+    const auto strip = [](double zoom, ManualScrollClock*& clock) {
+        auto owned = std::make_unique<ManualScrollClock>();
+        clock = owned.get();
+        auto s = std::make_unique<ChimeiCtl_A>(std::move(owned), GlyphSource::shared());
+        s->setZoom(zoom);
+        s->setScrollStartWait(0);
+        s->SetChimei(QStringLiteral("市立総合病院前東口"));
+        return s;
+    };
+    ManualScrollClock *clock1 = nullptr, *clock2 = nullptr;
+    auto at100 = strip(1, clock1), at200 = strip(2, clock2);
+    const auto grab = [](ChimeiCtl_A& s) {
+        return s.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    for (const int ms : {0, 250, 1000, 2500}) {
+        clock1->advanceMs(ms);
+        clock2->advanceMs(ms);
+        ASSERT_EQ(at100->stripTop(), at200->stripTop()) << ms;
+        const auto dots = litAreas(grab(*at100), kLitDot);
+        ASSERT_FALSE(dots.empty()) << ms;
+        EXPECT_EQ(litAreas(grab(*at200), kLitDot), doubled(dots)) << ms;
+    }
+    at100->SetChimei(QStringLiteral("駅前"));
+    at200->SetChimei(QStringLiteral("駅前"));
+    EXPECT_EQ(litAreas(grab(*at200), kLitDot), doubled(litAreas(grab(*at100), kLitDot)));
 }
 
 // A screen of device pixel ratio 2 gets the same pixels as a zoom of 200 %.
