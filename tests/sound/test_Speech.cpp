@@ -28,6 +28,11 @@ TEST(SpeechText, PunctuationAndWidthsAsTheSynthesiserKnowsThem) {
          "c",
          "a bc"},
         {"  ", ""},
+        // Latin letters and kana apart, so each is read in its own language.
+        {"JRヒガシグチ", "JR ヒガシグチ"},
+        {"バスターミナルA", "バスターミナル A"},
+        {"ＡＢＣデス", "ABC デス"},
+        {"A1バン", "A1バン"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SpeechText::normalise(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
@@ -72,6 +77,12 @@ TEST(EspeakVoice, TheWholeSentenceIsSpokenWithItsReading) {
     const int64_t twoClauses = samplesOf(*voice, "次は、中央公園です。");
     EXPECT_GT(twoClauses, samplesOf(*voice, "次は、") + samplesOf(*voice, "中央公園です") / 2);
     EXPECT_GE(twoClauses, sentence);
+
+    // Letters next to kana: "JR" in English, the rest in Japanese, not the
+    // kana spelt out one by one as "Japanese letter ...".
+    EXPECT_EQ(voice->spokenForm("JR東口"), "JR ヒガシグチ");
+    const int64_t mixed = samplesOf(*voice, "JR東口");
+    EXPECT_LT(mixed, 1.3 * double(samplesOf(*voice, "JR") + samplesOf(*voice, "東口")));
 
     // A sink that says stop stops the making at once.
     int pieces = 0;

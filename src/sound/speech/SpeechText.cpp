@@ -45,17 +45,27 @@ QString clauseMark(char32_t c) {
     }
 }
 
+bool isLatinLetter(char32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
 }  // namespace
 
 QString normalise(const QString& text) {
     const QString folded = text.normalized(QString::NormalizationForm_KC);
     QString out;
     out.reserve(folded.size() + 8);
+    char32_t previous = 0;
     for (const char32_t c : folded.toUcs4()) {
         if (c < 0x20 || c == 0x7F || c == 0xFFFD) {
             if (c == '\t' || c == '\n' || c == '\r') out += ' ';
             continue;
         }
+        // Latin letters run straight into kana ("JRヒガシグチ") make the
+        // synthesiser read the whole word as English and spell the kana out
+        // as "Japanese letter ..."; a space between them keeps each in its
+        // own language.
+        if ((isLatinLetter(previous) && c >= 0x80) || (previous >= 0x80 && isLatinLetter(c)))
+            out += ' ';
+        previous = c;
         const QString mark = clauseMark(c);
         if (!mark.isEmpty()) {
             out += mark;
