@@ -12,6 +12,7 @@
 #include "route/frmCtl.h"
 #include "settings/OptionPage5.h"
 #include "settings/frmOption.h"
+#include "support/RecordingSpeech.h"
 #include "support/TestServices.h"
 
 namespace {
@@ -48,7 +49,8 @@ TEST(DemoSettings, FirstStartOfTheDemoSoundsAndTheFileIsNeverReplaced) {
     auto sound = std::make_unique<LoggingSound>();
     LoggingSound* log = sound.get();
     {
-        Program program({std::move(sound), [] {}, [] { return nullptr; }, fakes.ports()});
+        Program program({std::move(sound), [] {},
+                         [] { return std::make_unique<RecordingSpeech>(); }, fakes.ports()});
         program.start();
         EXPECT_TRUE(fakes.messages.shown.empty());
         // The restored ticket plug-in is loaded: page 5 lists what it can print.
@@ -62,6 +64,12 @@ TEST(DemoSettings, FirstStartOfTheDemoSoundsAndTheFileIsNeverReplaced) {
         expected << "routeset.wav S1"
                  << "step.wav S2";
         EXPECT_EQ(log->played, expected);
+
+        // The announcements: the greeting after its chime, a notice without
+        // one, the next stop after its chime, the board stepping with it.
+        log->played.clear();
+        for (int i = 0; i < 3; ++i) program.panel()->cmdTapeNext->click();
+        EXPECT_EQ(log->played, QStringList({"announce.wav S3", "announce.wav S3", "step.wav S2"}));
     }
 
     QFile f(file);

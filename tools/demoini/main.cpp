@@ -64,6 +64,14 @@ void setDemoOptions(OptionsModel& options, const QDir& demo) {
     for (const opt::TextKey* k : {&opt::txtSelectSound_7, &opt::txtSelectSound_8,
                                   &opt::txtSelectSound_9, &opt::txtSelectSound_10})
         options.set(*k, step);
+    // The demo announcements' sound flags: the chime before the greeting and
+    // each next stop, the melody at the terminus.
+    const QString announce = demo.absoluteFilePath("sounds/announce.wav");
+    options.set(opt::Option2_2, false);
+    options.set(opt::Option2_3, true);
+    options.set(opt::txtSelectSound_4, announce);
+    options.set(opt::txtSelectSound_5, announce);
+    options.set(opt::txtSelectSound_6, demo.absoluteFilePath("sounds/melody.mid"));
     // The demo ticket plug-in, previewed with today's date.
     options.set(opt::chkUseSeiriPrev, true);
     options.set(opt::txtSeiriPlgDir, demo.absoluteFilePath("seiriken_barcode.4SP"));
