@@ -5,7 +5,7 @@
 #include <QRadioButton>
 
 // A graphical option button whose caption wraps within the button (the page
-// and sound-frame buttons); the buttons of one parent exclude each other.
+// and sound-frame buttons); the buttons of one group exclude each other.
 class PageButton : public QPushButton {
     Q_OBJECT
   public:

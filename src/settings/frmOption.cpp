@@ -1,5 +1,6 @@
 #include "frmOption.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -127,8 +128,11 @@ frmOption::frmOption(OptionDialogPorts ports, QWidget* parent)
         {"　　整理券　　　プレビュー", "整理券プレビュー"},
     };
     // The page buttons first, so that the keyboard reaches them before the page.
+    // Their own group: a parent's exclusivity would reach the pages' option buttons.
+    auto* pageButtons = new QButtonGroup(this);
     for (int i = 0; i < 6; ++i) {
         auto* b = new PageButton(QString::fromUtf8(kPages[i][0]), this);
+        pageButtons->addButton(b);
         b->setObjectName(indexed("Option1", i));
         b->setGeometry(6, 20 + 48 * i, 86, 44);
         b->setAccessibleName(QString::fromUtf8(kPages[i][0]).remove(u'　'));
@@ -376,8 +380,10 @@ void frmOption::buildPage4() {
     static const char* const kFrameButtons[2] = {"放送前のサウンド...",
                                                  "送り・戻し時のサウンド..."};
     // Stepping first, as the page reads.
+    auto* frameButtons = new QButtonGroup(page);
     for (int i : {1, 0}) {
         auto* b = new PageButton(QString::fromUtf8(kFrameButtons[i]), page);
+        frameButtons->addButton(b);
         b->setObjectName(indexed("Option5", i));
         b->setGeometry(i == 1 ? 10 : 176, 66, 162, 22);
         b->setAccessibleName(b->text());

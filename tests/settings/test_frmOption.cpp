@@ -176,6 +176,37 @@ TEST_F(OptionDialogTest, PageButtonsBringTheirPageToTheFront) {
     EXPECT_FALSE(dialog.Option5[1]->isChecked());
 }
 
+// Every check box and option button shows its option's value: at start and
+// while the page and sound-frame buttons are pressed, whose exclusivity must
+// not reach the option buttons of the pages.
+TEST_F(OptionDialogTest, EveryButtonShowsItsOptionWhilePaging) {
+    const auto expectShown = [this](const char* when) {
+        for (const opt::Key* key : opt::fieldOrder()) {
+            if (key->kind != opt::Kind::Option && key->kind != opt::Kind::Check) continue;
+            auto* b = dialog.findChild<QAbstractButton*>(QString::fromLatin1(key->control));
+            if (!b) continue;  // page 5's date buttons come with the ticket page
+            EXPECT_EQ(b->isChecked(), options.value(*key) != 0) << key->control << " " << when;
+        }
+    };
+    expectShown("at start");
+    dialog.show();
+    for (int page : {1, 4, 0}) {
+        dialog.Option1[static_cast<size_t>(page)]->click();
+        expectShown("after a page button");
+    }
+    dialog.Option1_Click(4);
+    dialog.Option5[0]->click();
+    dialog.Option5[1]->click();
+    expectShown("after the sound-frame buttons");
+    // Neither panel choice selected (a settings file may say so): choosing one
+    // leaves the picture frames' choices as they are.
+    options.set(opt::Option3_0, false);
+    dialog.Option1[1]->click();
+    dialog.Option3[1]->click();
+    expectShown("after choosing pictures per state");
+    EXPECT_TRUE(dialog.Option3[7]->isChecked());
+}
+
 TEST_F(OptionDialogTest, EnabledAndShownStatesFollowTheirOptions) {
     // Labels shown by default: the colour and style frame is usable.
     EXPECT_TRUE(dialog.Frame3->isEnabled());
