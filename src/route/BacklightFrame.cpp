@@ -15,6 +15,10 @@ BacklightFrame::BacklightFrame(QWidget* parent) : QFrame(parent) {
         b->setObjectName(QStringLiteral("Option4(%1)").arg(i));
         b->setAccessibleName(b->text());
         b->setGeometry(90 + 60 * i, 4, 56, 18);
+        // The indicator's dot takes the caption's white: on a dark disc it shows.
+        QPalette dark = b->palette();
+        dark.setColor(QPalette::Base, Qt::black);
+        b->setPalette(dark);
         Option4[static_cast<size_t>(i)] = b;
         connect(b, &QRadioButton::clicked, this, [this, i] { emit clicked(i); });
     }

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -194,6 +196,28 @@ TEST_F(ControlPanelTest, BacklightButtonsSwitchTheBoard) {
     // Applying the options switches through the same handler.
     panel->Option4_Click(3);
     EXPECT_EQ(backlights.back(), 3);
+}
+
+// The selected backlight button must be told from the others at a glance: its
+// indicator's dot stands out from the disc it is drawn on.
+TEST_F(ControlPanelTest, TheSelectedBacklightButtonStandsOut) {
+    const auto indicator = [](QRadioButton* b) {
+        QStyleOptionButton o;
+        o.initFrom(b);
+        const QRect r = b->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &o, b);
+        return b->grab().toImage().copy(r).convertToFormat(QImage::Format_RGB32);
+    };
+    QRadioButton* on2 = panel->Option4[2];
+    const QImage unselected = indicator(on2);
+    on2->click();
+    const QImage selected = indicator(on2);
+    ASSERT_EQ(selected.size(), unselected.size());
+    int strongest = 0;
+    for (int y = 0; y < selected.height(); ++y)
+        for (int x = 0; x < selected.width(); ++x)
+            strongest = std::max(
+                strongest, std::abs(qGray(selected.pixel(x, y)) - qGray(unselected.pixel(x, y))));
+    EXPECT_GE(strongest, 128);
 }
 
 TEST_F(ControlPanelTest, EveryControlIsNamedAsItReads) {
