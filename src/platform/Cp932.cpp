@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -61,12 +62,36 @@ void swapControls(QByteArray& bytes, const char (&from)[3], const char (&to)[3])
     }
 }
 
+// Opening the ICU converter by name costs more than converting a stop name, so
+// each thread keeps one of each while it converts cleanly. A converter that met
+// an error is dropped: ICU's state after one does not reset.
+template <typename Converter, typename Result>
+class CachedConverter {
+  public:
+    template <typename Input>
+    Result operator()(const Input& input, bool* failed) {
+        if (!converter_) converter_.emplace(kCodecName, QStringConverter::Flag::Stateless);
+        // Converted here: the converter's result converts only when it is taken.
+        Result out = (*converter_)(input);
+        *failed = converter_->hasError();
+        if (*failed)
+            converter_.reset();
+        else
+            converter_->resetState();
+        return out;
+    }
+
+  private:
+    std::optional<Converter> converter_;
+};
+
 // Encodes in one go; false when some character has no form.
 bool tryEncode(const QString& text, QByteArray& out) {
-    QStringEncoder encoder(kCodecName, QStringConverter::Flag::Stateless);
-    out = encoder(withBestFit(text));
+    thread_local CachedConverter<QStringEncoder, QByteArray> encoder;
+    bool failed = false;
+    out = encoder(withBestFit(text), &failed);
     swapControls(out, kIbmControls, kWindowsControls);
-    return !encoder.hasError();
+    return !failed;
 }
 }  // namespace
 
@@ -98,8 +123,9 @@ QByteArray encode(const QString& text) {
 QString decode(const QByteArray& windowsBytes) {
     QByteArray bytes = windowsBytes;
     swapControls(bytes, kWindowsControls, kIbmControls);
-    QStringDecoder decoder(kCodecName, QStringConverter::Flag::Stateless);
-    const QString whole = decoder(bytes);
+    thread_local CachedConverter<QStringDecoder, QString> decoder;
+    bool failed = false;
+    const QString whole = decoder(bytes, &failed);
     // The converter marks what it cannot read with U+001A or U+FFFD, or drops a lead
     // byte cut off at the end. Every CP932 character is one UTF-16 unit, so a
     // clean result has one unit per character and a U+001A only where the
@@ -120,7 +146,7 @@ QString decode(const QByteArray& windowsBytes) {
         const qsizetype len =
             isLeadByte(bytes[i]) && i + 1 < bytes.size() && isTrailByte(bytes[i + 1]) ? 2 : 1;
         const QByteArrayView unit(bytes.constData() + i, len);
-        const QString c = decoder(unit);
+        const QString c = decoder(unit, &failed);
         const bool substitute = c.size() == 1 && c[0] == QChar(kSubstitute);
         if (c.size() == 1 && c[0] != QChar::ReplacementCharacter &&
             (!substitute || windowsBytes[i] == kSubstitute))

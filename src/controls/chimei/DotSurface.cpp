@@ -8,12 +8,23 @@
 namespace DotSurface {
 
 void plot(QImage& strip, int x, int y, const GlyphBitmap& glyph, bool transposed, QRgb colour) {
+    // 32-bit strips are written in place (setPixel checks and detaches at every dot).
+    const QImage::Format f = strip.format();
+    const bool direct = f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
+                        f == QImage::Format_ARGB32_Premultiplied;
+    const QRgb value = f == QImage::Format_RGB32 ? (colour | 0xFF000000u) : colour;
+    uchar* bits = direct ? strip.bits() : nullptr;
+    const qsizetype bytesPerLine = strip.bytesPerLine();
     for (int j = 0; j < GlyphBitmap::kSize; ++j) {
         for (int i = 0; i < GlyphBitmap::kSize; ++i) {
             if (!glyph.isBlack(i, j)) continue;
             const int px = x + kDotPitch * (transposed ? j : i);
             const int py = y + kDotPitch * (transposed ? i : j);
-            if (strip.valid(px, py)) strip.setPixel(px, py, colour);
+            if (!strip.valid(px, py)) continue;
+            if (direct)
+                reinterpret_cast<QRgb*>(bits + py * bytesPerLine)[px] = value;
+            else
+                strip.setPixel(px, py, colour);
         }
     }
 }
