@@ -85,6 +85,24 @@ TEST_F(BacklightTest, AMissingUserPanelChangesOnlyTheLabels) {
     EXPECT_EQ(board.Picture(), PanelPicture::builtIn());
 }
 
+TEST_F(BacklightTest, UserPanelPathsOutsideTheCodePageOrOfAnyLengthAreTakenAsTyped) {
+    // A name code page 932 cannot hold is read as it stands.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QString::fromUtf8("한글😀")));
+    const QString unicode = picture("한글😀/panel.png", {50, 20}, Qt::blue);
+    userPanel(1, unicode);
+    click(1);
+    EXPECT_EQ(board.Picture().pixel(5, 5), qRgb(0, 0, 255));
+    // Paths of 1000 characters name nothing: the picture stays, no message.
+    for (const QString& p : {QString(1000, u'a'), dir.path() + u'/' + QString(1000, u'あ') + ".png",
+                             dir.path() + QString(500, u'/') + "x.png"}) {
+        userPanel(2, p);
+        click(2);
+        EXPECT_EQ(board.Picture().pixel(5, 5), qRgb(0, 0, 255));
+        expectLabels(0xC0FFC0);
+    }
+    EXPECT_TRUE(fakes.messages.shown.empty());
+}
+
 TEST_F(BacklightTest, APictureThatCannotBeReadShowsItsFailureAndTheLabelsStillChange) {
     QByteArray png;
     {
