@@ -32,10 +32,8 @@ void RouteSetting::run(const QString& routeText, const QString& sectionText) {
     const QString stem = FareFile::routeStem(routeText);
 
     try {
-        p_.tape.LoadTapeData(tapeFolder, stem);
-
-        // A rejected route leaves the position variables on the route that is
-        // loaded, so stepping and the board stay consistent with the table.
+        // A rejected route leaves the position variables, and the broadcast
+        // data whose step flags move them, on the route that is loaded.
         if (!FileHelpers::FileExists(path)) {
             showMessage(RouteMessages::noData());
             return;
@@ -56,6 +54,7 @@ void RouteSetting::run(const QString& routeText, const QString& sectionText) {
         }
 
         d.loadRecords(reader.readRecords());
+        p_.tape.LoadTapeData(tapeFolder, stem);
         d.RouteNo = routeText;
         d.SectionNo = sectionNo;
         d.StopCount = n;

@@ -101,11 +101,10 @@ TEST_F(RouteSettingTest, TheThreeNamedMessages) {
               "指定した区間はデータの数よりも多いです...\r\n  解決法：正しい区間を入力して下さい.");
 }
 
-TEST_F(RouteSettingTest, MissingFareDataStillLoadsTheBroadcastDataAndPlaysTheSound) {
+TEST_F(RouteSettingTest, MissingFareDataPlaysTheSoundAndLoadsNoBroadcastData) {
     setting.run("00099", "1");
-    EXPECT_EQ(log.calls.size(), 2);
+    ASSERT_EQ(log.calls.size(), 1);
     EXPECT_TRUE(log.calls[0].startsWith("sound set.wav"));
-    EXPECT_TRUE(log.calls[1].endsWith(" 99"));
     EXPECT_EQ(messages(), QStringList{RouteMessages::noData()});
 }
 
@@ -124,6 +123,7 @@ TEST_F(RouteSettingTest, RejectionKeepsTheTableAndEveryPositionVariable) {
     EXPECT_EQ(data.TicketDate, "12-19-2024");
     EXPECT_FALSE(log.calls.contains("enable"));
     EXPECT_FALSE(log.calls.contains("disp 2"));
+    EXPECT_FALSE(log.calls.filter("tape ").size()) << "route 13's announcements would step route 12";
 }
 
 TEST_F(RouteSettingTest, MoreThan301RecordsIsRefusedNamingTheFileAndTheLimit) {
@@ -155,6 +155,7 @@ TEST_F(RouteSettingTest, TruncatedFileShowsItsDescriptionAndLeavesTheTable) {
     EXPECT_EQ(data.row(5).StopName, "");
     EXPECT_EQ(data.row(4).StopName, "停留所4");
     EXPECT_EQ(data.StopCount, 4);
+    EXPECT_EQ(tape.loaded.size(), 1);
 }
 
 TEST_F(RouteSettingTest, FixedTicketDateTakesTheCaption) {
