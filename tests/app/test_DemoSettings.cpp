@@ -10,7 +10,9 @@
 
 #include "app/Program.h"
 #include "route/frmCtl.h"
+#include "settings/OptionKeys.h"
 #include "settings/OptionPage5.h"
+#include "settings/OptionsModel.h"
 #include "settings/frmOption.h"
 #include "support/RecordingSpeech.h"
 #include "support/TestServices.h"
@@ -70,6 +72,8 @@ TEST(DemoSettings, FirstStartOfTheDemoSoundsAndTheFileIsNeverReplaced) {
         log->played.clear();
         for (int i = 0; i < 3; ++i) program.panel()->cmdTapeNext->click();
         EXPECT_EQ(log->played, QStringList({"announce.wav S3", "announce.wav S3", "step.wav S2"}));
+        // The always-played sound before an announcement is the chime as well.
+        EXPECT_EQ(program.options().get(opt::txtSelectSound_3), kDemo + "/sounds/announce.wav");
     }
 
     QFile f(file);

@@ -72,6 +72,8 @@ void setDemoOptions(OptionsModel& options, const QDir& demo) {
     options.set(opt::txtSelectSound_4, announce);
     options.set(opt::txtSelectSound_5, announce);
     options.set(opt::txtSelectSound_6, demo.absoluteFilePath("sounds/melody.mid"));
+    // Should the operator choose the always-played sound instead, it is the chime too.
+    options.set(opt::txtSelectSound_3, announce);
     // The demo ticket plug-in, previewed with today's date.
     options.set(opt::chkUseSeiriPrev, true);
     options.set(opt::txtSeiriPlgDir, demo.absoluteFilePath("seiriken_barcode.4SP"));
