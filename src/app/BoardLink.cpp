@@ -1,4 +1,4 @@
-#include "BoardLink.h"
+#include "app/BoardLink.h"
 
 #include "board/Form1.h"
 

@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "app/CommandLine.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
@@ -25,12 +25,14 @@ CommandLine usageError(const QString& japanese, const QString& english) {
 
 CommandLine CommandLine::parse(const QStringList& arguments, const QString& versionText) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("ミルネア — ワンマンバス運賃表示器シミュレータ (one-man bus fare board simulator)"));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("この説明を表示して終了 (show this help and exit)"));
-    const QCommandLineOption version(QStringLiteral("version"),
-                                     QStringLiteral("版数を表示して終了 (show the version and exit)"));
+    parser.setApplicationDescription(QStringLiteral(
+        "ミルネア — ワンマンバス運賃表示器シミュレータ (one-man bus fare board simulator)"));
+    const QCommandLineOption help(
+        {QStringLiteral("h"), QStringLiteral("help")},
+        QStringLiteral("この説明を表示して終了 (show this help and exit)"));
+    const QCommandLineOption version(
+        QStringLiteral("version"),
+        QStringLiteral("版数を表示して終了 (show the version and exit)"));
     const QCommandLineOption route(
         QStringLiteral("route"),
         QStringLiteral("起動時にこの系統を設定 (set this route at start, 1 to 5 digits)"),
@@ -40,16 +42,17 @@ CommandLine CommandLine::parse(const QStringList& arguments, const QString& vers
         QStringLiteral("設定する区間 (the section to set it from, 1 to 3 digits; default 1)"),
         QStringLiteral("N"));
     const QCommandLineOption fullScreen(
-        QStringLiteral("fullscreen"), QStringLiteral("運賃表示器を全画面表示 (show the board full screen)"));
+        QStringLiteral("fullscreen"),
+        QStringLiteral("運賃表示器を全画面表示 (show the board full screen)"));
     const QCommandLineOption zoom(
         QStringLiteral("zoom"),
         QStringLiteral("運賃表示器の拡大率 (the board's zoom: 100, 150, 200 or 300)"),
         QStringLiteral("P"));
     parser.addOptions({help, version, route, section, fullScreen, zoom});
     // Qt's own options, taken by QApplication afterwards.
-    for (const char* name : {"platform", "platformpluginpath", "platformtheme", "display",
-                             "qwindowgeometry", "qwindowtitle", "qwindowicon", "style",
-                             "stylesheet", "session", "plugin"}) {
+    for (const char* name :
+         {"platform", "platformpluginpath", "platformtheme", "display", "qwindowgeometry",
+          "qwindowtitle", "qwindowicon", "style", "stylesheet", "session", "plugin"}) {
         QCommandLineOption qt(QString::fromLatin1(name), QString(), QStringLiteral("value"));
         qt.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(qt);
@@ -89,11 +92,10 @@ CommandLine CommandLine::parse(const QStringList& arguments, const QString& vers
     if (parser.isSet(route)) {
         c.options.route = parser.value(route);
         if (!digits(c.options.route, 5))
-            return usageError(
-                QStringLiteral("--route には 1～5 桁の系統番号を指定してください: %1")
-                    .arg(c.options.route),
-                QStringLiteral("--route takes a route number of 1 to 5 digits: %1")
-                    .arg(c.options.route));
+            return usageError(QStringLiteral("--route には 1～5 桁の系統番号を指定してください: %1")
+                                  .arg(c.options.route),
+                              QStringLiteral("--route takes a route number of 1 to 5 digits: %1")
+                                  .arg(c.options.route));
         c.options.section = QStringLiteral("1");
     }
     if (parser.isSet(section)) {
@@ -104,8 +106,7 @@ CommandLine CommandLine::parse(const QStringList& arguments, const QString& vers
         if (!digits(value, 3))
             return usageError(
                 QStringLiteral("--section には 1～3 桁の区間番号を指定してください: %1").arg(value),
-                QStringLiteral("--section takes a section number of 1 to 3 digits: %1")
-                    .arg(value));
+                QStringLiteral("--section takes a section number of 1 to 3 digits: %1").arg(value));
         c.options.section = value;
     }
     if (parser.isSet(zoom)) {

@@ -1,4 +1,4 @@
-#include "IniLink.h"
+#include "app/IniLink.h"
 
 #include "board/Form1.h"
 #include "settings/frmOption.h"

@@ -1,4 +1,4 @@
-#include "OptionsLink.h"
+#include "app/OptionsLink.h"
 
 #include "route/frmCtl.h"
 

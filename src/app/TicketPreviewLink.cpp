@@ -1,4 +1,4 @@
-#include "TicketPreviewLink.h"
+#include "app/TicketPreviewLink.h"
 
 #include "platform/Ports.h"
 #include "route/core/DataIo.h"

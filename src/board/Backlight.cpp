@@ -1,4 +1,4 @@
-#include "Backlight.h"
+#include "board/Backlight.h"
 
 #include <QImageReader>
 

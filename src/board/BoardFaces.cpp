@@ -1,4 +1,4 @@
-#include "BoardFaces.h"
+#include "board/BoardFaces.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "BoardLayout.h"
+#include "board/BoardLayout.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "BoardView.h"
+#include "board/BoardView.h"
 
 #include <QSettings>
 #include <algorithm>

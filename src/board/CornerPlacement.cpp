@@ -1,4 +1,4 @@
-#include "CornerPlacement.h"
+#include "board/CornerPlacement.h"
 
 #include <QEvent>
 #include <QGuiApplication>

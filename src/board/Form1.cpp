@@ -1,4 +1,4 @@
-#include "Form1.h"
+#include "board/Form1.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>

@@ -1,4 +1,4 @@
-#include "Form1Look.h"
+#include "board/Form1Look.h"
 
 #include "board/Backlight.h"
 #include "board/Form1.h"

@@ -1,4 +1,4 @@
-#include "PanelPicture.h"
+#include "board/PanelPicture.h"
 
 #include <QFont>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "TicketNumberLabel.h"
+#include "board/TicketNumberLabel.h"
 
 #include "board/BoardFaces.h"
 #include "platform/widgets/BgrColour.h"

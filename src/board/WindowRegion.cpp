@@ -1,4 +1,4 @@
-#include "WindowRegion.h"
+#include "board/WindowRegion.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "mdl386_000.h"
+#include "board/mdl386_000.h"
 
 #include "board/Form1.h"
 #include "platform/Failure.h"

@@ -1,8 +1,8 @@
-#include "ChimeiCtl_A.h"
+#include "controls/ChimeiCtl_A.h"
 
 #include <QPainter>
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "controls/DrawScale.h"

@@ -7,7 +7,7 @@
 // What route setting and the board update ask of the board: its 60 fare cells
 // and its stop-name strip. The board window implements them; tests fake them.
 class BoardCells {
-public:
+  public:
     static constexpr int kCellCount = 60;
     virtual ~BoardCells() = default;
     // cell 1 to 60
@@ -16,7 +16,7 @@ public:
 };
 
 class StopNameDisplay {
-public:
+  public:
     virtual ~StopNameDisplay() = default;
     virtual void SetChimei(const QString& text) = 0;
 };

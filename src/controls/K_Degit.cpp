@@ -1,4 +1,4 @@
-#include "K_Degit.h"
+#include "controls/K_Degit.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>

@@ -1,8 +1,8 @@
-#include "ApiLib.h"
+#include "platform/ApiLib.h"
 
 #include <QSysInfo>
 
-#include "Cp932.h"
+#include "platform/Cp932.h"
 
 namespace ApiLib {
 

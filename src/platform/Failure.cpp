@@ -1,4 +1,4 @@
-#include "Failure.h"
+#include "platform/Failure.h"
 
 Failure::Failure(int number, QString description)
     : number_(number),

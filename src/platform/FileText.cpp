@@ -1,9 +1,9 @@
-#include "FileText.h"
+#include "platform/FileText.h"
 
 #include <QStringDecoder>
 #include <algorithm>
 
-#include "Cp932.h"
+#include "platform/Cp932.h"
 
 namespace FileText {
 

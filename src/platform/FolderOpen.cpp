@@ -1,8 +1,8 @@
-#include "FolderOpen.h"
+#include "platform/FolderOpen.h"
 
 #include <QFileInfo>
 
-#include "FileHelpers.h"
+#include "platform/FileHelpers.h"
 
 namespace FolderOpen {
 

@@ -1,4 +1,4 @@
-#include "Pickers.h"
+#include "platform/Pickers.h"
 
 namespace PickerFilters {
 

@@ -1,4 +1,4 @@
-#include "ScalarValue.h"
+#include "platform/ScalarValue.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "VoiceSettings.h"
+#include "platform/VoiceSettings.h"
 
 #include <QFile>
 #include <QSettings>

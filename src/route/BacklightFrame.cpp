@@ -1,4 +1,4 @@
-#include "BacklightFrame.h"
+#include "route/BacklightFrame.h"
 
 #include <QLabel>
 #include <QRadioButton>

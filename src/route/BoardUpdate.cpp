@@ -1,4 +1,4 @@
-#include "BoardUpdate.h"
+#include "route/BoardUpdate.h"
 
 #include "controls/DisplayPorts.h"
 #include "platform/Failure.h"

@@ -1,4 +1,4 @@
-#include "DisplayClear.h"
+#include "route/DisplayClear.h"
 
 #include "controls/DisplayPorts.h"
 #include "route/PanelPorts.h"

@@ -1,4 +1,4 @@
-#include "KeyboardShortcuts.h"
+#include "route/KeyboardShortcuts.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "PanelFrame.h"
+#include "route/PanelFrame.h"
 
 #include <QMouseEvent>
 

@@ -1,4 +1,4 @@
-#include "QuitSequence.h"
+#include "route/QuitSequence.h"
 
 #include "platform/Ports.h"
 

@@ -1,4 +1,4 @@
-#include "RouteEntry.h"
+#include "route/RouteEntry.h"
 
 #include "settings/OptionsModel.h"
 #include "sound/SoundPlayer.h"

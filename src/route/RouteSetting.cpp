@@ -1,4 +1,4 @@
-#include "RouteSetting.h"
+#include "route/RouteSetting.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "Stepping.h"
+#include "route/Stepping.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "TapeOptions.h"
+#include "route/TapeOptions.h"
 
 #include "settings/OptionKeys.h"
 #include "settings/OptionsModel.h"

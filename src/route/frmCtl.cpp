@@ -1,4 +1,4 @@
-#include "frmCtl.h"
+#include "route/frmCtl.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -310,8 +310,7 @@ void frmCtl::buildRightSide() {
     Check2->setGeometry(4, 52, 100, 20);
 
     Backlight = new BacklightFrame(surface_);
-    Backlight->setGeometry(4, kEntryHeight + kTapeRowHeight, kWidth - 8,
-                           BacklightFrame::kHeight);
+    Backlight->setGeometry(4, kEntryHeight + kTapeRowHeight, kWidth - 8, BacklightFrame::kHeight);
     Option4 = Backlight->Option4;
     connect(Backlight, &BacklightFrame::clicked, this,
             [this](int i) { Option4_Click(static_cast<int16_t>(i)); });

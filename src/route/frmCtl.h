@@ -61,9 +61,9 @@ class frmCtl : public QWidget, public settings::ControlPanelSettings {
     Q_OBJECT
   public:
     static constexpr int kKeyCount = 12;
-    static constexpr int kWidth = 353;   // 5295 twips
-    static constexpr int kEntryHeight = 173;   // 2595 twips: the entry panels
-    static constexpr int kTapeRowHeight = 48;  // the announcement group below them
+    static constexpr int kWidth = 353;              // 5295 twips
+    static constexpr int kEntryHeight = 173;        // 2595 twips: the entry panels
+    static constexpr int kTapeRowHeight = 48;       // the announcement group below them
     static constexpr int kBacklightRowHeight = 30;  // the backlight frame below that
     static constexpr int kHeight = kEntryHeight + kTapeRowHeight + kBacklightRowHeight;
     // With the ticket preview open: 9000 twips outer width, 5385 with it hidden.

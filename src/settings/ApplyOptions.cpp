@@ -1,4 +1,4 @@
-#include "ApplyOptions.h"
+#include "settings/ApplyOptions.h"
 
 #include "settings/OptionsModel.h"
 

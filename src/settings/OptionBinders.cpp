@@ -1,4 +1,4 @@
-#include "OptionBinders.h"
+#include "settings/OptionBinders.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

@@ -1,4 +1,4 @@
-#include "OptionInfo.h"
+#include "settings/OptionInfo.h"
 
 #include "settings/IniPorts.h"
 #include "settings/OptionKeys.h"

@@ -1,4 +1,4 @@
-#include "OptionKeys.h"
+#include "settings/OptionKeys.h"
 
 namespace opt {
 namespace {

@@ -1,4 +1,4 @@
-#include "OptionPage5.h"
+#include "settings/OptionPage5.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "OptionWidgets.h"
+#include "settings/OptionWidgets.h"
 
 #include <QMouseEvent>
 #include <QStyleOptionButton>

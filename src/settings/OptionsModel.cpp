@@ -1,4 +1,4 @@
-#include "OptionsModel.h"
+#include "settings/OptionsModel.h"
 
 #include <stdexcept>
 

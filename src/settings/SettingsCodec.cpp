@@ -1,4 +1,4 @@
-#include "SettingsCodec.h"
+#include "settings/SettingsCodec.h"
 
 #include <QtEndian>
 

@@ -1,4 +1,4 @@
-#include "frmOption.h"
+#include "settings/frmOption.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "mdlIniIo.h"
+#include "settings/mdlIniIo.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "AudioOutput.h"
+#include "sound/AudioOutput.h"
 
 #include <gst/gst.h>
 

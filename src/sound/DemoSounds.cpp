@@ -1,10 +1,10 @@
-#include "DemoSounds.h"
+#include "sound/DemoSounds.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "SoundFileWriter.h"
+#include "sound/SoundFileWriter.h"
 
 namespace DemoSounds {
 

@@ -1,12 +1,12 @@
-#include "GstChannel.h"
+#include "sound/GstChannel.h"
 
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <chrono>
 
-#include "AudioOutput.h"
-#include "MediaCommandSink.h"
+#include "sound/AudioOutput.h"
+#include "sound/MediaCommandSink.h"
 
 namespace {
 

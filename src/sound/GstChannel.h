@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-#include "MediaCommand.h"
+#include "sound/MediaCommand.h"
 
 // One sound channel, holding one file at a time. Building a playbin and its
 // decoders anew costs more than a key click may wait, so the channel keeps two

@@ -1,13 +1,13 @@
-#include "GstMediaCommands.h"
+#include "sound/GstMediaCommands.h"
 
 #include <gst/gst.h>
 
 #include <QFileInfo>
 
-#include "AudioOutput.h"
-#include "GstChannel.h"
-#include "MediaCommand.h"
 #include "platform/FileHelpers.h"
+#include "sound/AudioOutput.h"
+#include "sound/GstChannel.h"
+#include "sound/MediaCommand.h"
 
 GstMediaCommands::GstMediaCommands(Output output) : output_(output) {}
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "MediaCommandSink.h"
+#include "sound/MediaCommandSink.h"
 
 struct MediaCommand;
 class GstChannel;

@@ -1,8 +1,8 @@
-#include "MediaCommand.h"
+#include "sound/MediaCommand.h"
 
 #include <QStringList>
 
-#include "MediaCommandSink.h"
+#include "sound/MediaCommandSink.h"
 
 namespace {
 

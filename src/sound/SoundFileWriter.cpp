@@ -1,4 +1,4 @@
-#include "SoundFileWriter.h"
+#include "sound/SoundFileWriter.h"
 
 #include <QSaveFile>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "TapeFile.h"
+#include "sound/TapeFile.h"
 
 #include "platform/Failure.h"
 #include "platform/FileText.h"

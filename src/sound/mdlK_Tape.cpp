@@ -1,4 +1,4 @@
-#include "mdlK_Tape.h"
+#include "sound/mdlK_Tape.h"
 
 #include <QFile>
 

@@ -1,11 +1,11 @@
-#include "mdlSndAPI.h"
+#include "sound/mdlSndAPI.h"
 
 #include <thread>
 
-#include "GstMediaCommands.h"
-#include "MediaCommandSink.h"
 #include "platform/FileHelpers.h"
 #include "platform/Ports.h"
+#include "sound/GstMediaCommands.h"
+#include "sound/MediaCommandSink.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "SoundPlayer.h"
+#include "sound/SoundPlayer.h"
 
 class AppInfo;
 class MediaCommandSink;

@@ -1,4 +1,4 @@
-#include "TicketPreviewArea.h"
+#include "ticket/TicketPreviewArea.h"
 
 #include <QAction>
 #include <QClipboard>

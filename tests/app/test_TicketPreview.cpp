@@ -17,9 +17,7 @@
 #include "support/TestServices.h"
 #include "ticket/TicketPreviewArea.h"
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(TicketPreviewLink, PluginGetsTheStopsValues) {
     FakeServices fakes;

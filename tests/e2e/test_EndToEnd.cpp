@@ -29,7 +29,8 @@ constexpr int kWaitMs = 15000;
 
 QStringList missingTools() {
     QStringList missing;
-    for (const char* tool : {"Xvfb", "openbox", "xdotool", "wmctrl", "xdpyinfo", "xwininfo", "import"})
+    for (const char* tool :
+         {"Xvfb", "openbox", "xdotool", "wmctrl", "xdpyinfo", "xwininfo", "import"})
         if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) missing << tool;
     return missing;
 }
@@ -89,8 +90,8 @@ class XSession {
     }
     // The id of the visible window whose title is `title`, or "" while there is none.
     QString window(const QString& title) const {
-        const auto [code, out] =
-            run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^" + title + "$"});
+        const auto [code, out] = run(QStringLiteral("xdotool"),
+                                     {"search", "--onlyvisible", "--name", "^" + title + "$"});
         return code == 0 ? QString::fromUtf8(out).split('\n').value(0).trimmed() : QString();
     }
     // Where the window's client area is on the screen (xwininfo, which knows the
@@ -103,8 +104,8 @@ class XSession {
                 if (l.trimmed().startsWith(key)) return l.section(':', 1).trimmed().toInt();
             return 0;
         };
-        return QRect(value("Absolute upper-left X"), value("Absolute upper-left Y"),
-                     value("Width"), value("Height"));
+        return QRect(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"),
+                     value("Height"));
     }
     // Where the window manager's frame around the window is on the screen.
     QRect frame(const QString& id) const {

@@ -123,7 +123,8 @@ TEST_F(RouteSettingTest, RejectionKeepsTheTableAndEveryPositionVariable) {
     EXPECT_EQ(data.TicketDate, "12-19-2024");
     EXPECT_FALSE(log.calls.contains("enable"));
     EXPECT_FALSE(log.calls.contains("disp 2"));
-    EXPECT_FALSE(log.calls.filter("tape ").size()) << "route 13's announcements would step route 12";
+    EXPECT_FALSE(log.calls.filter("tape ").size())
+        << "route 13's announcements would step route 12";
 }
 
 TEST_F(RouteSettingTest, MoreThan301RecordsIsRefusedNamingTheFileAndTheLimit) {

@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "support/RouteFixtures.h"
 #include "platform/Failure.h"
+#include "support/RouteFixtures.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Cp932Characters.h"
+#include "controls/chimei/Cp932Characters.h"
 
 #include "platform/Cp932.h"
 

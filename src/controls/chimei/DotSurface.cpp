@@ -1,4 +1,4 @@
-#include "DotSurface.h"
+#include "controls/chimei/DotSurface.h"
 
 #include <algorithm>
 #include <vector>

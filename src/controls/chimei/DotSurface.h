@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-#include "GlyphBitmap.h"
+#include "controls/chimei/GlyphBitmap.h"
 
 // Turns the lit pixels of a glyph into dots on the strip: pixel (i, j) of the
 // glyph lights the strip pixel (x + 2i, y + 2j), or (x + 2j, y + 2i) when

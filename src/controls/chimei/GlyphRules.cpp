@@ -1,6 +1,6 @@
-#include "GlyphRules.h"
+#include "controls/chimei/GlyphRules.h"
 
-#include "Cp932Characters.h"
+#include "controls/chimei/Cp932Characters.h"
 #include "platform/Cp932.h"
 
 namespace {

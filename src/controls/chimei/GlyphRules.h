@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "GlyphSource.h"
+#include "controls/chimei/GlyphSource.h"
 
 // How one character of a stop name is printed on the strip: vertical writing
 // turns brackets, arrows and dashes, moves the small full stop and comma to

@@ -1,4 +1,4 @@
-#include "GlyphSource.h"
+#include "controls/chimei/GlyphSource.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Cp932Characters.h"
+#include "controls/chimei/Cp932Characters.h"
 #include "platform/Cp932.h"
 
 namespace {

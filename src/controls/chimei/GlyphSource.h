@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "GlyphBitmap.h"
+#include "controls/chimei/GlyphBitmap.h"
 
 enum class GlyphFace { Gothic, Mincho };
 

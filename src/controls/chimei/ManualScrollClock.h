@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "ScrollClock.h"
+#include "controls/chimei/ScrollClock.h"
 
 // A clock that moves only when told to, firing the wake-ups that fall due on
 // the way. For tests and measurements: no real time passes.

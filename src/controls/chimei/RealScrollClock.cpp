@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "ScrollClock.h"
+#include "controls/chimei/ScrollClock.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ScrollMotion.h"
+#include "controls/chimei/ScrollMotion.h"
 
 #include <algorithm>
 #include <limits>

@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "ScrollClock.h"
+#include "controls/chimei/ScrollClock.h"
 
 // The timing of a long name's endless upward scroll: a pause, then steps of
 // Speed/200 pixel per pass, back to the top once the strip and a further

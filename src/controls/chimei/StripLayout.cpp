@@ -1,4 +1,4 @@
-#include "StripLayout.h"
+#include "controls/chimei/StripLayout.h"
 
 #include <cstddef>
 

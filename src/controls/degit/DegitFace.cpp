@@ -1,4 +1,4 @@
-#include "DegitFace.h"
+#include "controls/degit/DegitFace.h"
 
 #include <QFont>
 #include <map>

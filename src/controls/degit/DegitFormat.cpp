@@ -1,4 +1,4 @@
-#include "DegitFormat.h"
+#include "controls/degit/DegitFormat.h"
 
 #include <cmath>
 

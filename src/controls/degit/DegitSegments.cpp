@@ -1,4 +1,4 @@
-#include "DegitSegments.h"
+#include "controls/degit/DegitSegments.h"
 
 #include <QGlyphRun>
 #include <QPainter>

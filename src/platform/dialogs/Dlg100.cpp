@@ -1,4 +1,4 @@
-#include "Dlg100Dialog.h"
+#include "platform/dialogs/Dlg100Dialog.h"
 #include "platform/widgets/RealServices.h"
 
 // Modal, owned by the given window; 1 = OK with the edited values, 0 = cancelled.

@@ -1,4 +1,4 @@
-#include "Dlg100Dialog.h"
+#include "platform/dialogs/Dlg100Dialog.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "Dlg110Dialog.h"
+#include "platform/dialogs/Dlg110Dialog.h"
 #include "platform/widgets/RealServices.h"
 
 // Modal, owned by the given window; returns when the box is closed.

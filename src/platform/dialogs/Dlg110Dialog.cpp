@@ -1,4 +1,4 @@
-#include "Dlg110Dialog.h"
+#include "platform/dialogs/Dlg110Dialog.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

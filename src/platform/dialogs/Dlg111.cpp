@@ -1,6 +1,6 @@
-#include "Dlg111.h"
+#include "platform/dialogs/Dlg111.h"
 
-#include "Dlg111Dialog.h"
+#include "platform/dialogs/Dlg111Dialog.h"
 
 int32_t CalendarDateDialog::Call_dlg111(QWidget* owner, SystemTime& date) {
     QDate start(date.wYear, date.wMonth, date.wDay);

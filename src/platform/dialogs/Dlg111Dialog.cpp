@@ -1,4 +1,4 @@
-#include "Dlg111Dialog.h"
+#include "platform/dialogs/Dlg111Dialog.h"
 
 #include <QCalendarWidget>
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "ImageSaveDialog.h"
+#include "platform/dialogs/ImageSaveDialog.h"
 
 #include <QDir>
 #include <QFileDialog>

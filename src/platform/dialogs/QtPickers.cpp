@@ -1,12 +1,12 @@
-#include "QtPickers.h"
+#include "platform/dialogs/QtPickers.h"
 
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <algorithm>
 
-#include "platform/widgets/BgrColour.h"
 #include "platform/FolderOpen.h"
+#include "platform/widgets/BgrColour.h"
 
 namespace {
 uint32_t toBgr(const QColor& c) {

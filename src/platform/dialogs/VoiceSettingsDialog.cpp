@@ -1,4 +1,4 @@
-#include "VoiceSettingsDialog.h"
+#include "platform/dialogs/VoiceSettingsDialog.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "TicketBarcode.h"
+#include "platform/seiriken/TicketBarcode.h"
 
 #include <zint.h>
 

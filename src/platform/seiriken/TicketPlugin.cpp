@@ -1,4 +1,4 @@
-#include "TicketPlugin.h"
+#include "platform/seiriken/TicketPlugin.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

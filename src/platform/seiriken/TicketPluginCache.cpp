@@ -1,4 +1,4 @@
-#include "TicketPluginCache.h"
+#include "platform/seiriken/TicketPluginCache.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "TicketPluginLibrary.h"
+#include "platform/seiriken/TicketPluginLibrary.h"
 
 #include <QComboBox>
 #include <QImage>

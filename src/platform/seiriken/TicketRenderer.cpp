@@ -1,4 +1,4 @@
-#include "TicketRenderer.h"
+#include "platform/seiriken/TicketRenderer.h"
 
 #include <QDate>
 #include <QFontMetricsF>

@@ -1,4 +1,4 @@
-#include "RealServices.h"
+#include "platform/widgets/RealServices.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -7,7 +7,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "QtTranslations.h"
+#include "platform/widgets/QtTranslations.h"
 
 QDateTime SystemClock::now() const { return QDateTime::currentDateTime(); }
 

@@ -1,4 +1,4 @@
-#include "DataIo.h"
+#include "route/core/DataIo.h"
 
 #include "platform/Failure.h"
 

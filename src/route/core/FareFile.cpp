@@ -1,4 +1,4 @@
-#include "FareFile.h"
+#include "route/core/FareFile.h"
 
 #include <QFileInfo>
 #include <QSaveFile>

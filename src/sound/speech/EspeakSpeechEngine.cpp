@@ -1,14 +1,14 @@
-#include "EspeakSpeechEngine.h"
+#include "sound/speech/EspeakSpeechEngine.h"
 
 #include <gst/gst.h>
 
 #include <QDialog>
 #include <chrono>
 
-#include "EspeakVoice.h"
-#include "SpeechChannel.h"
 #include "platform/dialogs/VoiceSettingsDialog.h"
 #include "sound/AudioOutput.h"
+#include "sound/speech/EspeakVoice.h"
+#include "sound/speech/SpeechChannel.h"
 
 namespace {
 // The maker keeps this much speech ahead of the player, so that a stop or a

@@ -1,4 +1,4 @@
-#include "EspeakVoice.h"
+#include "sound/speech/EspeakVoice.h"
 
 #include <espeak-ng/speak_lib.h>
 
@@ -6,8 +6,8 @@
 #include <QFileInfo>
 #include <atomic>
 
-#include "KanaReader.h"
-#include "SpeechText.h"
+#include "sound/speech/KanaReader.h"
+#include "sound/speech/SpeechText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "KanaReader.h"
+#include "sound/speech/KanaReader.h"
 
 #include <mecab.h>
 

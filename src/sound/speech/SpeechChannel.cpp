@@ -1,4 +1,4 @@
-#include "SpeechChannel.h"
+#include "sound/speech/SpeechChannel.h"
 
 #include <gst/app/gstappsrc.h>
 

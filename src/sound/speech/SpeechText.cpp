@@ -1,4 +1,4 @@
-#include "SpeechText.h"
+#include "sound/speech/SpeechText.h"
 
 #include <QList>
 
