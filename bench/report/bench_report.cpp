@@ -108,9 +108,13 @@ int main(int argc, char** argv) {
 
     std::fputs("measuring the board update and the strip layout...\n", stderr);
     const QJsonObject disp = benchmark("bench_panel", "BM_DispDataOnTheBoard/repeats:5");
-    const double dispUs = disp.value("real_time").toDouble();
+    // Per-call figures are the thread's processor time: on a busy machine the
+    // wall time beside it also holds the time other processes had the core.
+    const double dispUs = disp.value("cpu_time").toDouble();
+    const double dispWallUs = disp.value("real_time").toDouble();
     const QJsonObject layout = benchmark("bench_chimei", "BM_SetChimei20");
-    const double layoutUs = layout.value("real_time").toDouble();
+    const double layoutUs = layout.value("cpu_time").toDouble();
+    const double layoutWallUs = layout.value("real_time").toDouble();
 
     std::fputs("measuring the key click's first audio buffer...\n", stderr);
     const QJsonObject key =
@@ -136,10 +140,12 @@ int main(int argc, char** argv) {
     const Values steps = runProbe("probe/386", {"steps", "100000"}, 600000);
     const double growth = steps.value("rss_after_mb") - steps.value("rss_before_mb");
 
-    row("60-cell board update (`DispData`)", num(dispUs, 1) + " µs", "< 100 µs",
+    row("60-cell board update (`DispData`)",
+        QStringLiteral("%1 µs (wall %2 µs)").arg(num(dispUs, 1), num(dispWallUs, 1)), "< 100 µs",
         dispUs > 0 && dispUs < 100);
-    row("strip layout, 20 characters", num(layoutUs, 1) + " µs cached", "< 50 µs",
-        layoutUs > 0 && layoutUs < 50);
+    row("strip layout, 20 characters",
+        QStringLiteral("%1 µs cached (wall %2 µs)").arg(num(layoutUs, 1), num(layoutWallUs, 1)),
+        "< 50 µs", layoutUs > 0 && layoutUs < 50);
     const double cpu = scroll.value("cpu_percent"), bareCpu = bareStrip.value("cpu_percent");
     const double cpuRatio = bareCpu > 0 ? cpu / bareCpu : 0;
     row("CPU while a long name scrolls at Speed 5",
@@ -174,9 +180,13 @@ int main(int argc, char** argv) {
                 cpuName = QString::fromUtf8(l.mid(l.indexOf(':') + 1).trimmed());
                 break;
             }
-    std::printf("\nMachine: %s, %d logical cores, %s; Qt platform %s\n\n", qPrintable(cpuName),
-                QThread::idealThreadCount(), qPrintable(QSysInfo::prettyProductName()),
-                qgetenv("DISPLAY").isEmpty() ? "offscreen" : "xcb (Xvfb)");
+    double load = 0;
+    QFile loadavg(QStringLiteral("/proc/loadavg"));
+    if (loadavg.open(QIODevice::ReadOnly)) load = loadavg.readAll().split(' ').value(0).toDouble();
+    std::printf("\nMachine: %s, %d logical cores, %s; Qt platform %s; load average %.1f\n\n",
+                qPrintable(cpuName), QThread::idealThreadCount(),
+                qPrintable(QSysInfo::prettyProductName()),
+                qgetenv("DISPLAY").isEmpty() ? "offscreen" : "xcb (Xvfb)", load);
     std::printf("| figure | now | goal | |\n|---|---|---|---|\n");
     for (const QString& r : rows) std::printf("%s\n", qPrintable(r));
     return 0;

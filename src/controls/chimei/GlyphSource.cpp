@@ -162,8 +162,10 @@ void embolden(Ink& ink) {
 
 struct GlyphSource::Impl {
     FT_Library library = nullptr;
-    // Indexed by FaceSlot.
-    std::vector<std::unique_ptr<Face>> faces;
+    // Indexed by FaceSlot. A face is opened when first asked for: unpacking the
+    // bitmap faces is a good part of the program's start-up otherwise.
+    std::vector<QString> paths;
+    mutable std::vector<std::unique_ptr<Face>> faces;
     std::unordered_map<uint32_t, Ink> cache;
 
     enum FaceSlot {
@@ -178,7 +180,16 @@ struct GlyphSource::Impl {
         SlotCount
     };
 
-    const Face& face(int slot) const { return *faces[static_cast<size_t>(slot)]; }
+    const Face& face(int slot) const {
+        std::unique_ptr<Face>& f = faces[static_cast<size_t>(slot)];
+        if (!f) {
+            f = std::make_unique<Face>(library, paths[static_cast<size_t>(slot)]);
+            if (!f->isOpen())
+                qWarning("Stop-name strip: cannot open font %s; its characters stay blank",
+                         qUtf8Printable(f->path()));
+        }
+        return *f;
+    }
 
     static uint32_t key(uint16_t code, GlyphFace glyphFace, bool bold) {
         return uint32_t{code} | (glyphFace == GlyphFace::Mincho ? 1u << 16 : 0u) |
@@ -249,12 +260,8 @@ GlyphSource::GlyphSource(const FontFiles& files) : impl_(std::make_unique<Impl>(
     const QString paths[Impl::SlotCount] = {
         files.gothic,    files.gothicBold,    files.mincho,         files.minchoBold,
         files.halfWidth, files.halfWidthBold, files.fallbackGothic, files.fallbackMincho};
-    for (const QString& path : paths) {
-        impl_->faces.push_back(std::make_unique<Face>(impl_->library, path));
-        if (!impl_->faces.back()->isOpen())
-            qWarning("Stop-name strip: cannot open font %s; its characters stay blank",
-                     qUtf8Printable(path));
-    }
+    impl_->paths.assign(std::begin(paths), std::end(paths));
+    impl_->faces.resize(impl_->paths.size());
 }
 
 GlyphSource::~GlyphSource() {
@@ -302,7 +309,7 @@ bool GlyphSource::isFromBitmapFace(const QByteArray& cp932Character, GlyphFace f
 
 QStringList GlyphSource::unavailableFonts() const {
     QStringList missing;
-    for (const auto& f : impl_->faces)
-        if (!f->isOpen()) missing << f->path();
+    for (int slot = 0; slot < Impl::SlotCount; ++slot)
+        if (!impl_->face(slot).isOpen()) missing << impl_->face(slot).path();
     return missing;
 }
