@@ -1,7 +1,9 @@
 // The control panel's share of the settings file.
 #include <QCheckBox>
+#include <QEvent>
 #include <QPushButton>
 #include <QSlider>
+#include <QTimer>
 #include <limits>
 
 #include "platform/Failure.h"
@@ -39,7 +41,12 @@ settings::CtrlDataInfo frmCtl::GetCtrlDataInfo() const {
 }
 
 void frmCtl::SetCtrlDataInfo(const settings::CtrlDataInfo& info) {
-    move(settings::pixelsFromTwips(info.left), settings::pixelsFromTwips(info.top));
+    restoredFrameAt_ =
+        QPoint(settings::pixelsFromTwips(info.left), settings::pixelsFromTwips(info.top));
+    move(*restoredFrameAt_);
+    // Some window managers frame a window without an event on it: look again.
+    for (int ms : {100, 300, 1000, 2500})
+        QTimer::singleShot(ms, this, [this] { placeRestoredFrame(); });
     // Each change runs the sliders' change handler, which passes the value on to the strip.
     setSliderValue(HScroll1[0], info.HScroll1[0]);
     setSliderValue(HScroll1[1], info.HScroll1[1]);
@@ -52,4 +59,17 @@ void frmCtl::SetCtrlDataInfo(const settings::CtrlDataInfo& info) {
     setCheckValue(Check2, info.lateNight);
     // The same panel goes to the back as when the file was written.
     Frame1_DblClick(info.PanelIndex);
+}
+
+void frmCtl::placeRestoredFrame() {
+    // Once the frame is there, put the frame where the settings said.
+    if (!restoredFrameAt_ || frameGeometry().size() == size()) return;
+    const QPoint at = *restoredFrameAt_;
+    restoredFrameAt_.reset();
+    if (frameGeometry().topLeft() != at) move(at);
+}
+
+bool frmCtl::event(QEvent* event) {
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize) placeRestoredFrame();
+    return QWidget::event(event);
 }

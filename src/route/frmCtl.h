@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "platform/Services.h"
 #include "route/BoardUpdate.h"
@@ -111,6 +112,7 @@ class frmCtl : public QWidget, public settings::ControlPanelSettings {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
   private:
     void Form_Load();
@@ -134,6 +136,10 @@ class frmCtl : public QWidget, public settings::ControlPanelSettings {
 
     ControlPanelPorts p_;
     RouteEntry entry_;
+    // The frame's place from the settings, kept until the window manager has
+    // framed the panel: before that a move places the client area there.
+    std::optional<QPoint> restoredFrameAt_;
+    void placeRestoredFrame();
     BoardUpdate boardUpdate_;
     RouteSetting routeSetting_;
     Stepping stepping_;

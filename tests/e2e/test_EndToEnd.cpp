@@ -443,4 +443,41 @@ TEST_F(EndToEnd, PanelFrameInTheScreensCornerAndEnterDoesNotQuit) {
     EXPECT_FALSE(x_->window(QStringLiteral("集中操作盤")).isEmpty());
 }
 
+// The panel's place survives restarts: the frame's edges saved at one quit are
+// where the next start puts the frame, so the next quit saves the same edges.
+TEST_F(EndToEnd, PanelStaysWhereItWasAcrossRestarts) {
+    std::vector<std::pair<qint64, qint64>> saved;
+    for (int run = 0; run < 2; ++run) {
+        startProgram();
+        QString panel;
+        ASSERT_TRUE(waitFor([&] {
+            panel = x_->window(QStringLiteral("集中操作盤"));
+            return !panel.isEmpty() && x_->frame(panel).height() > x_->geometry(panel).height();
+        }));
+        // Let the window manager and the program settle the place.
+        QRect frame, before;
+        waitFor([&] {
+            before = frame;
+            frame = x_->frame(panel);
+            return before == frame && x_->window(QStringLiteral("ミルネアの終了確認")).isEmpty();
+        });
+        x_->run(QStringLiteral("wmctrl"), {"-c", QStringLiteral("集中操作盤")});
+        QString question;
+        ASSERT_TRUE(waitFor([&] {
+            question = x_->window(QStringLiteral("ミルネアの終了確認"));
+            return !question.isEmpty();
+        }));
+        x_->keys(question, {"y"});
+        ASSERT_TRUE(app_.waitForFinished(kWaitMs));
+        QFile file(dir_.filePath(QStringLiteral("386.in4")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const SettingsFields f = readSettings(file.readAll());
+        ASSERT_TRUE(f.whole);
+        saved.emplace_back(f.numbers[67], f.numbers[68]);
+        EXPECT_EQ(f.numbers[67], frame.x() * 15) << "run " << run;
+        EXPECT_EQ(f.numbers[68], frame.y() * 15) << "run " << run;
+    }
+    EXPECT_EQ(saved[1], saved[0]) << "the panel moved between the runs";
+}
+
 }  // namespace
