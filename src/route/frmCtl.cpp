@@ -308,6 +308,10 @@ void frmCtl::buildRightSide() {
     Check2 = new QCheckBox(QStringLiteral("深夜料金"), frame);
     Check2->setObjectName(QStringLiteral("Check2"));
     Check2->setGeometry(4, 52, 100, 20);
+    // The check mark takes the caption's white: on a dark box it shows.
+    QPalette dark = Check2->palette();
+    dark.setColor(QPalette::Base, Qt::black);
+    Check2->setPalette(dark);
 
     Backlight = new BacklightFrame(surface_);
     Backlight->setGeometry(4, kEntryHeight + kTapeRowHeight, kWidth - 8, BacklightFrame::kHeight);

@@ -200,24 +200,30 @@ TEST_F(ControlPanelTest, BacklightButtonsSwitchTheBoard) {
 
 // The selected backlight button must be told from the others at a glance: its
 // indicator's dot stands out from the disc it is drawn on.
-TEST_F(ControlPanelTest, TheSelectedBacklightButtonStandsOut) {
-    const auto indicator = [](QRadioButton* b) {
-        QStyleOptionButton o;
-        o.initFrom(b);
-        const QRect r = b->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &o, b);
-        return b->grab().toImage().copy(r).convertToFormat(QImage::Format_RGB32);
-    };
-    QRadioButton* on2 = panel->Option4[2];
-    const QImage unselected = indicator(on2);
-    on2->click();
-    const QImage selected = indicator(on2);
-    ASSERT_EQ(selected.size(), unselected.size());
-    int strongest = 0;
-    for (int y = 0; y < selected.height(); ++y)
-        for (int x = 0; x < selected.width(); ++x)
-            strongest = std::max(
-                strongest, std::abs(qGray(selected.pixel(x, y)) - qGray(unselected.pixel(x, y))));
-    EXPECT_GE(strongest, 128);
+TEST_F(ControlPanelTest, ASelectedBacklightButtonOrCheckedLateNightBoxStandsOut) {
+    struct Case {
+        QAbstractButton* button;
+        QStyle::SubElement indicator;
+    } cases[] = {{panel->Option4[2], QStyle::SE_RadioButtonIndicator},
+                 {panel->Check2, QStyle::SE_CheckBoxIndicator}};
+    for (const Case& c : cases) {
+        const auto indicator = [&c] {
+            QStyleOptionButton o;
+            o.initFrom(c.button);
+            const QRect r = c.button->style()->subElementRect(c.indicator, &o, c.button);
+            return c.button->grab().toImage().copy(r).convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage off = indicator();
+        c.button->click();
+        const QImage on = indicator();
+        ASSERT_EQ(on.size(), off.size());
+        int strongest = 0;
+        for (int y = 0; y < on.height(); ++y)
+            for (int x = 0; x < on.width(); ++x)
+                strongest =
+                    std::max(strongest, std::abs(qGray(on.pixel(x, y)) - qGray(off.pixel(x, y))));
+        EXPECT_GE(strongest, 128) << c.button->objectName().toStdString();
+    }
 }
 
 TEST_F(ControlPanelTest, EveryControlIsNamedAsItReads) {
