@@ -49,17 +49,24 @@ bool waitFor(const std::function<bool()>& done, int ms = kWaitMs) {
 class XSession {
   public:
     XSession() {
-        // The first display number no other server holds.
-        for (int n = 90; n < 200 && display_.isEmpty(); ++n)
-            if (!QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-                display_ = QStringLiteral(":%1").arg(n);
+        // The server picks a free display itself and names it once it accepts
+        // clients, so parallel sessions never race for a number.
+        xvfb_.start(QStringLiteral("Xvfb"),
+                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                     QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                     QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QByteArray number;
+        waitFor([&] {
+            xvfb_.waitForReadyRead(50);
+            number += xvfb_.readAllStandardOutput();
+            return number.contains('\n') || xvfb_.state() == QProcess::NotRunning;
+        });
+        if (!number.contains('\n')) return;
+        display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
         env_ = QProcessEnvironment::systemEnvironment();
         env_.insert(QStringLiteral("DISPLAY"), display_);
         env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env_.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        xvfb_.start(QStringLiteral("Xvfb"), {display_, QStringLiteral("-screen"),
-                                             QStringLiteral("0"), QStringLiteral("1280x1024x24"),
-                                             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         if (!waitFor([this] { return run(QStringLiteral("xdpyinfo"), {}).first == 0; })) return;
         wm_.setProcessEnvironment(env_);
         wm_.start(QStringLiteral("openbox"), {});

@@ -28,10 +28,12 @@ grep -q '^Name\[ja\]=' "$prefix/share/applications/milnea.desktop" || fail "Japa
 "$prefix/bin/386" --version | grep -q '^386 ' || fail "--version"
 
 # A display of its own; the program starts where there is no fare data.
-display=":$((100 + RANDOM % 800))"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display and writes its number once it accepts clients.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 150); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+display=":$(head -1 "$work/display")"
 mkdir "$work/home" && cd "$work/home"
 DISPLAY="$display" QT_QPA_PLATFORM=xcb "$prefix/bin/386" --route 12 --section 1 &
 app_pid=$!
