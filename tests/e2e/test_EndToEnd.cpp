@@ -461,12 +461,19 @@ TEST_F(EndToEnd, PanelStaysWhereItWasAcrossRestarts) {
             panel = x_->window(QStringLiteral("集中操作盤"));
             return !panel.isEmpty() && x_->frame(panel).height() > x_->geometry(panel).height();
         }));
-        // Let the window manager and the program settle the place.
-        QRect frame, before;
+        // Let the window manager and the program settle the place: the frame has
+        // to stay put for a while, since a slow (sanitized) build moves it late.
+        QRect frame;
+        QElapsedTimer still;
+        still.start();
         waitFor([&] {
-            before = frame;
-            frame = x_->frame(panel);
-            return before == frame && x_->window(QStringLiteral("ミルネアの終了確認")).isEmpty();
+            const QRect now = x_->frame(panel);
+            if (now != frame) {
+                frame = now;
+                still.restart();
+            }
+            return still.elapsed() > 1500 &&
+                   x_->window(QStringLiteral("ミルネアの終了確認")).isEmpty();
         });
         x_->run(QStringLiteral("wmctrl"), {"-c", QStringLiteral("集中操作盤")});
         QString question;
