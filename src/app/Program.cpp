@@ -3,8 +3,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include "app/BoardLink.h"
@@ -14,6 +12,7 @@
 #include "board/Backlight.h"
 #include "board/Form1.h"
 #include "board/Form1Look.h"
+#include "platform/ProgramFiles.h"
 #include "platform/dialogs/Dlg111.h"
 #include "platform/dialogs/ImageSaveDialog.h"
 #include "platform/dialogs/QtPickers.h"
@@ -53,8 +52,11 @@ Program::Program(Parts parts)
       sound_(parts.sound ? std::move(parts.sound) : std::make_unique<mdlSndAPI>(services_.app, services_.waiter)),
       tape_(std::make_unique<mdlK_Tape>(TapePorts{
           *sound_, parts.createSpeech ? std::move(parts.createSpeech) : [this] {
-              return std::unique_ptr<SpeechEngine>(
-                  EspeakSpeechEngine::create(voiceSettingsPath()));
+              auto engine = EspeakSpeechEngine::create(voiceSettingsPath());
+              if (engine)
+                  connect(engine.get(), &EspeakSpeechEngine::voiceNotSaved, this,
+                          &Program::reportNotSaved);
+              return std::unique_ptr<SpeechEngine>(std::move(engine));
           }})),
       seiriken_(std::make_unique<TicketPluginLibrary>()),
       board_(std::make_unique<Form1>(*options_, services_)),
@@ -90,22 +92,24 @@ ProgramVersion Program::version() {
 }
 
 QString Program::voiceSettingsPath() const {
-    return QDir(services_.app.executableFolder())
-        .filePath(services_.app.executableName() + QStringLiteral(".voice.ini"));
+    return programFilePath(fileLocation(), QStringLiteral(".voice.ini"));
 }
 
-settings::SettingsFileLocation Program::settingsLocation() const {
+ProgramFileLocation Program::fileLocation() const {
     const AppInfo& app = services_.app;
     return {app.executableFolder(), app.executableName(),
-            QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)};
+            defaultConfigFolder(app.executableName())};
 }
 
 QString Program::viewSettingsPath() const {
-    // Beside the settings file, wherever the settings file's rule puts it.
-    const QFileInfo settingsFile(settings::settingsFileName(settingsLocation()));
-    if (settingsFile.fileName().isEmpty()) return {};
-    return settingsFile.dir().filePath(settingsFile.completeBaseName() +
-                                       QStringLiteral(".view.ini"));
+    return programFilePath(fileLocation(), QStringLiteral(".view.ini"));
+}
+
+void Program::reportNotSaved(const QString& path) {
+    QWidget* owner = panel_ ? static_cast<QWidget*>(panel_.get()) : board_.get();
+    services_.messages.show(
+        owner, QStringLiteral("%1 を保存できませんでした。").arg(QDir::toNativeSeparators(path)),
+        {}, MessageBoxes::Buttons::Ok, MessageBoxes::Icon::Error);
 }
 
 QString Program::versionLine() {
@@ -120,8 +124,10 @@ void Program::start(const StartOptions& options) {
     if (options.fullScreen) view.fullScreen = true;
     board_->setView(view);
     // Only the operator's own choices are kept, not a command line's.
-    connect(board_.get(), &Form1::viewChanged, this,
-            [this](const BoardView& v) { v.save(viewSettingsPath()); });
+    connect(board_.get(), &Form1::viewChanged, this, [this](const BoardView& v) {
+        const QString path = viewSettingsPath();
+        if (!v.save(path)) reportNotSaved(path);
+    });
     board_->show();
     if (!options.route.isEmpty()) {
         // Once the windows are up, so that the lamp test shows.
@@ -169,7 +175,7 @@ void Program::showControlPanel() {
 }
 
 void Program::loadIni() {
-    settings::SettingsFileLocation where = settingsLocation();
+    settings::SettingsFileLocation where = fileLocation();
     ini_ = std::make_unique<mdlIniIo>(mdlIniIo::Ports{*options_, *boardSettings_, *panel_,
                                                       *optionHandlers_, services_.messages,
                                                       std::move(where)});

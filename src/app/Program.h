@@ -10,9 +10,7 @@
 #include "route/VersionText.h"
 #include "sound/SoundPlayer.h"
 
-namespace settings {
-struct SettingsFileLocation;
-}
+struct ProgramFileLocation;
 class BoardLink;
 class CalendarDateDialog;
 class DataIo;
@@ -66,9 +64,9 @@ class Program : public QObject {
     DataIo& data() { return *data_; }
     mdlK_Tape& tape() { return *tape_; }
 
-    // The speech engine's own settings file, beside the program's.
+    // The speech engine's own settings file, where the settings file's rule puts it.
     QString voiceSettingsPath() const;
-    // The board's zoom and full screen, in a file of their own beside the settings file.
+    // The board's zoom and full screen, in a file of their own, by the same rule.
     QString viewSettingsPath() const;
     // "386 (ミルネア) 1.0.0", for --version.
     static QString versionLine();
@@ -78,7 +76,9 @@ class Program : public QObject {
 
   private:
     void showControlPanel();
-    settings::SettingsFileLocation settingsLocation() const;
+    ProgramFileLocation fileLocation() const;
+    // Says that one of the program's own files could not be written.
+    void reportNotSaved(const QString& path);
     // Keys the route and section on the keypad and presses its リセット.
     void keyRoute(const QString& route, const QString& section);
     // Parts of start-up and quit that later parts of the program fill in.

@@ -1,5 +1,7 @@
 #include "board/BoardView.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <algorithm>
 #include <cmath>
@@ -29,6 +31,8 @@ BoardView BoardView::load(const QString& path) {
 
 bool BoardView::save(const QString& path) const {
     if (path.isEmpty()) return false;
+    // The configuration folder may not exist yet.
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QSettings s(path, QSettings::IniFormat);
     s.setValue(QStringLiteral("board/zoom"), zoomPercent);
     s.setValue(QStringLiteral("board/fullScreen"), fullScreen);

@@ -1,6 +1,8 @@
 #include "platform/VoiceSettings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <algorithm>
 #include <cstdio>
@@ -30,6 +32,9 @@ VoiceSettings VoiceSettings::load(const QString& path) {
 bool VoiceSettings::save(const QString& path) const {
     // Written anew beside the old file and renamed over it: a file that could
     // not be read is replaced, and a failed write leaves the old one.
+    if (path.isEmpty()) return false;
+    // The configuration folder may not exist yet.
+    QDir().mkpath(QFileInfo(path).absolutePath());
     const QString temporary = path + QStringLiteral(".tmp");
     QFile::remove(temporary);
     {

@@ -1,7 +1,5 @@
 #include "settings/mdlIniIo.h"
 
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,20 +28,8 @@ int pixelsFromTwips(int32_t twips) {
         std::clamp(std::lround(double(twips) / kTwipsPerPixel), long(-kLimit), long(kLimit)));
 }
 
-namespace {
-bool canWriteInto(const QString& folder) {
-    return ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
-}
-}  // namespace
-
 QString settingsFileName(const SettingsFileLocation& where) {
-    if (where.executableFolder.isEmpty() || where.executableName.isEmpty()) return {};
-    const QString name = where.executableName + QStringLiteral(".in4");
-    const QString beside = FileHelpers::join(where.executableFolder, name);
-    const QFileInfo besideInfo(beside);
-    if (besideInfo.exists() || besideInfo.isSymLink()) return beside;
-    if (canWriteInto(where.executableFolder) || where.configFolder.isEmpty()) return beside;
-    return FileHelpers::join(where.configFolder, name);
+    return programFilePath(where, QStringLiteral(".in4"));
 }
 
 }  // namespace settings

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "platform/ProgramFiles.h"
 #include "settings/SettingsBlock.h"
 
 class MessageBoxes;
@@ -13,17 +14,10 @@ class ControlPanelSettings;
 class OptionRestoreHandlers;
 
 // Where the settings file may live.
-struct SettingsFileLocation {
-    QString executableFolder;
-    QString executableName;  // without extension
-    // The user's configuration folder, used only when there is no file
-    // beside the executable and that folder cannot be written.
-    QString configFolder;
-};
+using SettingsFileLocation = ProgramFileLocation;
 
-// The settings file's name: the executable's folder and name with ".in4"; a
-// file (or anything else) of that name beside the executable is always the
-// one. Empty when no valid name can be made.
+// The settings file's name: the executable's folder and name with ".in4", by
+// the rule every file of the program follows (programFilePath).
 QString settingsFileName(const SettingsFileLocation& where);
 }  // namespace settings
 

@@ -97,7 +97,7 @@ void EspeakSpeechEngine::ShowSettingsDialog(QWidget* owner, const QString& title
     StopSpeaking();
     if (result != QDialog::Accepted) return;
     voice_ = dialog.settings().clamped();
-    voice_.save(settingsPath_);
+    if (!voice_.save(settingsPath_)) emit voiceNotSaved(settingsPath_);
 }
 
 bool EspeakSpeechEngine::waitUntilStarted() {

@@ -50,6 +50,8 @@ class EspeakSpeechEngine : public QObject, public SpeechEngine {
   signals:
     // A piece of speech has been played to its end (not when it was stopped).
     void spoken();
+    // The settings dialog's OK could not write the voice's file.
+    void voiceNotSaved(const QString& path);
 
   private:
     struct Job {
