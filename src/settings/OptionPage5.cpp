@@ -66,7 +66,8 @@ void OptionPage5::buildPluginFrame(QGroupBox& f) {
     List1->setObjectName(QStringLiteral("List1"));
     List1->setGeometry(10, 84, 240, 84);
     List1->setAccessibleName(Label11->text());
-    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A line longer than the list scrolls; its tooltip holds it whole.
+    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Label13 = label(&f, QStringLiteral("上記プラグインの特記事項："), {258, 66, 244, 16});
     Label13->setObjectName(QStringLiteral("Label13"));
     txtPlginComment = new QPlainTextEdit(&f);
@@ -139,7 +140,10 @@ int32_t OptionPage5::SetPlgin(const QString& strFileName) {
     if (p_.library.MN4_GetPlgInfo(strFileName, info) == 0) return 0;
     p_.library.MN4_SetPlgComment(strFileName, *txtPlginComment);
     List1->clear();
-    List1->addItems(propertyLines(info));
+    for (const QString& line : propertyLines(info)) {
+        auto* item = new QListWidgetItem(line, List1);
+        item->setToolTip(line);
+    }
     p_.preview.resizePicture(info.PrevWidth, info.PrevHeight);
     if (info.CorpCount > 0) p_.library.MN4_SetCorpAddList(strFileName, p_.preview.companyList());
     return 2;
@@ -152,11 +156,20 @@ void OptionPage5::Command1_Click() {
                              QStringLiteral("整理券プラグイン(*.4SP)") + QChar(0) +
                                  QStringLiteral("*.4SP") + QChar(0) + QChar(0),
                              QString(), QStringLiteral("プラグインの選択"));
-    p_.preview.companyList().clear();
+    // A cancel is no choice: the plug-in in use keeps its companies.
+    if (path.isEmpty()) return;
+    QComboBox& companies = p_.preview.companyList();
+    QStringList kept;
+    for (int i = 0; i < companies.count(); ++i) kept << companies.itemText(i);
+    const int keptIndex = companies.currentIndex();
+    companies.clear();
     if (SetPlgin(path) != 0) {
         p_.options.set(opt::txtSeiriPlgDir, path);
         return;
     }
+    // The old plug-in stays in use, and so do its companies.
+    companies.addItems(kept);
+    companies.setCurrentIndex(keptIndex);
     p_.messages.show(owner(),
                      QStringLiteral("指定したファイルはプラグインでないか、内容が不正です"),
                      QStringLiteral("プラグインロードエラー"), MessageBoxes::Buttons::Ok,

@@ -92,7 +92,9 @@ TEST_F(TicketProgramTest, PanelWidensForThePreviewAndTheTicketFollowsTheStops) {
     auto* companies = panel().findChild<QComboBox*>(QStringLiteral("Combo1"));
     ASSERT_TRUE(companies);
     EXPECT_EQ(companies->count(), 2);
-    EXPECT_EQ(companies->currentIndex(), -1);
+    // The list shows the company the ticket prints.
+    EXPECT_EQ(companies->currentIndex(), 0);
+    EXPECT_FALSE(companies->currentText().isEmpty());
     EXPECT_EQ(panel().width(), frmCtl::kWidth);
     EXPECT_EQ(panel().Check4->text(), ">>");
     EXPECT_EQ(panel().Check4->toolTip(), QStringLiteral("整理券プレビューを開きます"));

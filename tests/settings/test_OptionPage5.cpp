@@ -119,6 +119,10 @@ TEST_F(Page5Test, CapabilityLinesAsWritten) {
     EXPECT_EQ(preview.size, QSize(200, 114));
     EXPECT_EQ(preview.list.count(), 3);
     EXPECT_EQ(preview.list.currentIndex(), -1);
+    // Lines wider than the list are not cut: it scrolls, and each shows whole as a tooltip.
+    EXPECT_NE(p5->List1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    for (int i = 0; i < p5->List1->count(); ++i)
+        EXPECT_EQ(p5->List1->item(i)->toolTip(), p5->List1->item(i)->text());
 
     // "Can" fields count only when exactly 1; any scheme but 1 is route + flag.
     PlgInfo odd = plainInfo();
@@ -155,20 +159,37 @@ TEST_F(Page5Test, ChoosingAFile) {
     p5->Command1_Click();
     EXPECT_EQ(preview.list.count(), 3);
 
-    for (const QString& bad : {QString("/p/not-a-plugin.4SP"), QString()}) {
-        chosen = bad;
-        fakes.messages.shown.clear();
+    preview.list.setCurrentIndex(1);
+}
+
+// A cancel says nothing; a file that is not a plug-in says so. Either way the
+// plug-in in use keeps its lines, notes and companies.
+TEST_F(Page5Test, CancelOrABadFileKeepsThePluginInUse) {
+    struct Case {
+        QString chosen;
+        size_t messages;
+    };
+    for (const Case& c : {Case{"", 0}, Case{"/p/not-a-plugin.4SP", 1}}) {
+        chosen = "/p/barcode.4SP";
         p5->Command1_Click();
-        ASSERT_EQ(fakes.messages.shown.size(), 1u) << bad.toStdString();
-        EXPECT_EQ(fakes.messages.shown[0].text,
-                  "指定したファイルはプラグインでないか、内容が不正です");
-        EXPECT_EQ(fakes.messages.shown[0].title, "プラグインロードエラー");
-        EXPECT_EQ(fakes.messages.shown[0].icon, MessageBoxes::Icon::Error);
-        EXPECT_EQ(fakes.messages.shown[0].buttons, MessageBoxes::Buttons::Ok);
+        preview.list.setCurrentIndex(1);
+        fakes.messages.shown.clear();
+        chosen = c.chosen;
+        p5->Command1_Click();
+        SCOPED_TRACE(c.chosen.toStdString());
+        ASSERT_EQ(fakes.messages.shown.size(), c.messages);
+        if (c.messages) {
+            EXPECT_EQ(fakes.messages.shown[0].text,
+                      "指定したファイルはプラグインでないか、内容が不正です");
+            EXPECT_EQ(fakes.messages.shown[0].title, "プラグインロードエラー");
+            EXPECT_EQ(fakes.messages.shown[0].icon, MessageBoxes::Icon::Error);
+            EXPECT_EQ(fakes.messages.shown[0].buttons, MessageBoxes::Buttons::Ok);
+        }
         EXPECT_EQ(options.get(opt::txtSeiriPlgDir), "/p/barcode.4SP");
         EXPECT_EQ(lines().size(), 10);
         EXPECT_EQ(p5->txtPlginComment->toPlainText(), "バーコード");
-        EXPECT_EQ(preview.list.count(), 0) << "the company list stays empty";
+        EXPECT_EQ(preview.list.count(), 3);
+        EXPECT_EQ(preview.list.currentText(), "乙バス");
     }
 }
 

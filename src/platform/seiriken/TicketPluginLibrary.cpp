@@ -21,10 +21,11 @@ void TicketPluginLibrary::MN4_SetPlgComment(const QString& file, QPlainTextEdit&
 void TicketPluginLibrary::MN4_SetCorpAddList(const QString& file, QComboBox& list) {
     const auto plugin = cache_.load(file);
     if (!plugin) return;
-    // Adding keeps the selection as it was: a list with none chosen stays so.
+    // Adding keeps the selection as it was; a list with none chosen shows the
+    // first company, which is the one the ticket prints then.
     const int selected = list.currentIndex();
     list.addItems(plugin->companies);
-    list.setCurrentIndex(selected);
+    list.setCurrentIndex(selected >= 0 || list.count() == 0 ? selected : 0);
 }
 
 void TicketPluginLibrary::MN4_DrawSeiriken(const QString& file, QImage& surface,
