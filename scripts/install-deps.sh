@@ -26,6 +26,8 @@ PACKAGES=(
   libzip-dev
   # screenshots and driving the windows from outside (the end-to-end test)
   xvfb xauth xdotool x11-utils imagemagick openbox wmctrl
+  # a screen reader's view (the accessibility test): a session bus, AT-SPI and its Python client
+  dbus-daemon libglib2.0-bin at-spi2-core python3-pyatspi
   # fuzzing and sanitizers: clang's libFuzzer, ASan and UBSan runtimes
   clang-14 libclang-rt-14-dev
 )

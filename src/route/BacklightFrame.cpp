@@ -20,7 +20,16 @@ BacklightFrame::BacklightFrame(QWidget* parent) : QFrame(parent) {
         dark.setColor(QPalette::Base, Qt::black);
         b->setPalette(dark);
         Option4[static_cast<size_t>(i)] = b;
-        connect(b, &QRadioButton::clicked, this, [this, i] { emit clicked(i); });
+        // A click on the button already selected counts too, and so does a
+        // screen reader's Toggle, which checks the button without a click.
+        connect(b, &QRadioButton::pressed, this,
+                [this, i, b] { pressedWhileChecked_[static_cast<size_t>(i)] = b->isChecked(); });
+        connect(b, &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on) emit clicked(i);
+        });
+        connect(b, &QRadioButton::clicked, this, [this, i] {
+            if (pressedWhileChecked_[static_cast<size_t>(i)]) emit clicked(i);
+        });
     }
     Option4[0]->setChecked(true);
 }

@@ -17,6 +17,10 @@ class BacklightFrame : public QFrame {
     std::array<QRadioButton*, 3> Option4{};
 
   signals:
-    // A button was clicked (also the one already selected).
+    // A button was clicked (also the one already selected), or checked by
+    // its accessible action.
     void clicked(int index);
+
+  private:
+    std::array<bool, 3> pressedWhileChecked_{};
 };

@@ -50,8 +50,11 @@ void bindCheckBox(QCheckBox& box, OptionsModel& model, const CheckKey& key) {
         const int v = model.value(key);
         box.setCheckState(v == 2 ? Qt::PartiallyChecked : v == 1 ? Qt::Checked : Qt::Unchecked);
     });
-    QObject::connect(&box, &QCheckBox::toggled, &model,
-                     [&model, &key](bool checked) { model.set(key, checked); });
+    // The state, not toggled: greying an unchecked box checks it too, and a
+    // click on a greyed box checks it without a toggle.
+    QObject::connect(&box, &QCheckBox::stateChanged, &model, [&model, &key](int state) {
+        model.setValue(key, state == Qt::PartiallyChecked ? 2 : state == Qt::Checked ? 1 : 0);
+    });
 }
 
 void bindOptionButton(QAbstractButton& button, OptionsModel& model, const OptionKey& key) {

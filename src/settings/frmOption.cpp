@@ -138,7 +138,10 @@ frmOption::frmOption(OptionDialogPorts ports, QWidget* parent)
         b->setAccessibleName(QString::fromUtf8(kPages[i][0]).remove(u'　'));
         b->setAutoDefault(false);
         Option1[static_cast<size_t>(i)] = b;
-        connect(b, &QPushButton::clicked, this, [this, i] { Option1_Click(i); });
+        // Toggled, not clicked: a screen reader's Toggle action turns the page too.
+        connect(b, &QPushButton::toggled, this, [this, i](bool on) {
+            if (on) Option1_Click(i);
+        });
     }
     for (int i = 0; i < 6; ++i) {
         Frame1[static_cast<size_t>(i)] =
@@ -389,7 +392,9 @@ void frmOption::buildPage4() {
         b->setAccessibleName(b->text());
         b->setAutoDefault(false);
         Option5[static_cast<size_t>(i)] = b;
-        connect(b, &QPushButton::clicked, this, [this, i] { Option5_Click(i); });
+        connect(b, &QPushButton::toggled, this, [this, i](bool on) {
+            if (on) Option5_Click(i);
+        });
     }
     buildSoundFrame(1);
     buildSoundFrame(0);

@@ -27,6 +27,7 @@
 #include "route/core/RouteMessages.h"
 #include "route/frmCtl.h"
 #include "settings/OptionsModel.h"
+#include "support/PressButton.h"
 #include "support/RecordingFakes.h"
 #include "support/RecordingSpeech.h"
 #include "support/RouteFixtures.h"
@@ -193,6 +194,10 @@ TEST_F(ControlPanelTest, BacklightButtonsSwitchTheBoard) {
     EXPECT_TRUE(panel->backlightSelected(1));
     EXPECT_FALSE(panel->backlightSelected(0) || panel->backlightSelected(2));
     EXPECT_FALSE(panel->backlightSelected(3));
+    // A screen reader's Toggle switches as a click does, once each.
+    backlights.clear();
+    for (size_t i : {0, 2, 1}) pressButton(*panel->Option4[i], Press::AccessibleAction);
+    EXPECT_EQ(backlights, (std::vector<int>{0, 2, 1}));
     // Applying the options switches through the same handler.
     panel->Option4_Click(3);
     EXPECT_EQ(backlights.back(), 3);

@@ -11,6 +11,7 @@
 
 #include "platform/widgets/BgrColour.h"
 #include "settings/OptionBinders.h"
+#include "settings/OptionKeys.h"
 #include "settings/OptionsModel.h"
 #include "support/TestServices.h"
 
@@ -33,6 +34,25 @@ TEST_F(OptionBindersTest, CheckBoxFollowsTheModelBothWays) {
     EXPECT_TRUE(box.isChecked());
     model.setValue(opt::Check1, 2);
     EXPECT_EQ(box.checkState(), Qt::PartiallyChecked);
+}
+
+// A greyed value (2) stays 2 whether the box was checked or not before it.
+TEST_F(OptionBindersTest, GreyedValueIsKeptFromEitherState) {
+    for (const opt::Key* key : opt::fieldOrder()) {
+        if (key->kind != opt::Kind::Check) continue;
+        for (int before : {0, 1}) {
+            SCOPED_TRACE(std::string(key->control) + " from " + std::to_string(before));
+            QCheckBox box(&frame);
+            model.setValue(*key, before);
+            opt::bindCheckBox(box, model, static_cast<const opt::CheckKey&>(*key));
+            model.setValue(*key, 2);
+            EXPECT_EQ(model.value(*key), 2);
+            EXPECT_EQ(box.checkState(), Qt::PartiallyChecked);
+            box.click();  // what a click on a greyed box shows, the model holds
+            EXPECT_EQ(model.value(*key), box.isChecked() ? 1 : 0);
+            EXPECT_NE(box.checkState(), Qt::PartiallyChecked);
+        }
+    }
 }
 
 TEST_F(OptionBindersTest, ButtonGroupShowsTheModelsGroupIncludingNoneSelected) {

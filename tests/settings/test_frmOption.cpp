@@ -10,6 +10,7 @@
 #include "OptionDialogFixture.h"
 #include "controls/K_Degit.h"
 #include "settings/OptionWidgets.h"
+#include "support/PressButton.h"
 
 TEST_F(OptionDialogTest, AFixedGreyDialogWithoutCloseBox) {
     EXPECT_EQ(dialog.windowTitle(), "オプション");
@@ -152,28 +153,37 @@ TEST_F(OptionDialogTest, ListsOfferTheirEntries) {
     EXPECT_EQ(options.get(opt::Combo3), 3);
 }
 
+// By a click, and by the button's own accessible action as a screen reader
+// presses it (Toggle, which checks the button without a click).
 TEST_F(OptionDialogTest, PageButtonsBringTheirPageToTheFront) {
-    EXPECT_EQ(dialog.frontPage(), 0);
-    EXPECT_TRUE(dialog.Option1[0]->isChecked());
-    dialog.show();
-    for (int page : {4, 2, 5, 0}) {
-        dialog.Option1[static_cast<size_t>(page)]->click();
-        EXPECT_EQ(dialog.frontPage(), page);
-        for (int i = 0; i < 6; ++i) {
-            EXPECT_EQ(dialog.Frame1[static_cast<size_t>(i)]->isVisible(), i == page) << page;
-            EXPECT_EQ(dialog.Option1[static_cast<size_t>(i)]->isChecked(), i == page) << page;
+    for (const Press press : {Press::Click, Press::AccessibleAction}) {
+        SCOPED_TRACE(press == Press::Click ? "click" : "accessible action");
+        dialog.Option1_Click(0);
+        dialog.Option1_Click(4);
+        dialog.Option5_Click(1);
+        dialog.Option1_Click(0);
+        EXPECT_EQ(dialog.frontPage(), 0);
+        EXPECT_TRUE(dialog.Option1[0]->isChecked());
+        dialog.show();
+        for (int page : {4, 2, 5, 0}) {
+            pressButton(*dialog.Option1[static_cast<size_t>(page)], press);
+            EXPECT_EQ(dialog.frontPage(), page);
+            for (int i = 0; i < 6; ++i) {
+                EXPECT_EQ(dialog.Frame1[static_cast<size_t>(i)]->isVisible(), i == page) << page;
+                EXPECT_EQ(dialog.Option1[static_cast<size_t>(i)]->isChecked(), i == page) << page;
+            }
         }
+        // The sound page's two frames, stepping in front at start.
+        EXPECT_EQ(dialog.frontSoundFrame(), 1);
+        pressButton(*dialog.Option1[4], press);
+        EXPECT_TRUE(dialog.Frame2[1]->isVisible());
+        EXPECT_FALSE(dialog.Frame2[0]->isVisible());
+        pressButton(*dialog.Option5[0], press);
+        EXPECT_TRUE(dialog.Frame2[0]->isVisible());
+        EXPECT_FALSE(dialog.Frame2[1]->isVisible());
+        EXPECT_TRUE(dialog.Option5[0]->isChecked());
+        EXPECT_FALSE(dialog.Option5[1]->isChecked());
     }
-    // The sound page's two frames, stepping in front at start.
-    EXPECT_EQ(dialog.frontSoundFrame(), 1);
-    dialog.Option1_Click(4);
-    EXPECT_TRUE(dialog.Frame2[1]->isVisible());
-    EXPECT_FALSE(dialog.Frame2[0]->isVisible());
-    dialog.Option5[0]->click();
-    EXPECT_TRUE(dialog.Frame2[0]->isVisible());
-    EXPECT_FALSE(dialog.Frame2[1]->isVisible());
-    EXPECT_TRUE(dialog.Option5[0]->isChecked());
-    EXPECT_FALSE(dialog.Option5[1]->isChecked());
 }
 
 // Every check box and option button shows its option's value: at start and
