@@ -13,6 +13,7 @@ set(MILNEA_LAYER_FOLDERS
   "src/sound/=sound"
   "src/settings/=settings"
   "src/route/=route"
+  "src/gtfs/=gtfs"
   "src/board/=board"
   "src/ticket/=ticket"
   "src/app/=app"
@@ -29,12 +30,15 @@ set(MILNEA_LAYER_ALLOWS_controls platform_core platform)
 set(MILNEA_LAYER_ALLOWS_sound platform_core platform)
 set(MILNEA_LAYER_ALLOWS_settings platform_core platform seiriken controls)
 set(MILNEA_LAYER_ALLOWS_route platform_core platform route_core controls sound settings)
-set(MILNEA_LAYER_ALLOWS_board platform_core platform controls settings)
+set(MILNEA_LAYER_ALLOWS_board platform_core platform controls settings gtfs)
 set(MILNEA_LAYER_ALLOWS_ticket platform_core platform seiriken controls settings)
 set(MILNEA_LAYER_ALLOWS_app
-  platform_core platform seiriken route_core controls sound settings route board ticket)
+  platform_core platform seiriken route_core controls sound settings route board ticket gtfs)
+# Fare data as CSV and routes from GTFS feeds: Qt Core only, for hy3tool and
+# the program's import dialog alike.
+set(MILNEA_LAYER_ALLOWS_gtfs platform_core route_core)
 # The fare data tool runs without windows: the cores only.
-set(MILNEA_LAYER_ALLOWS_hy3tool platform_core route_core)
+set(MILNEA_LAYER_ALLOWS_hy3tool platform_core route_core gtfs)
 # The demo settings tool takes the built-in defaults from the real board, as
 # the program saves them: it composes windows as the app does.
 set(MILNEA_LAYER_ALLOWS_demoini

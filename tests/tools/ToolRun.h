@@ -9,8 +9,14 @@ struct ToolRun {
     QByteArray out, err;
 };
 
-inline ToolRun hy3tool(const QStringList& args) {
+// In English unless `locale` names another one (LANG=ja_JP.UTF-8 speaks Japanese).
+inline ToolRun hy3tool(const QStringList& args, const QString& locale = QStringLiteral("C.UTF-8")) {
     QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("LC_ALL"));
+    env.remove(QStringLiteral("LC_MESSAGES"));
+    env.insert(QStringLiteral("LANG"), locale);
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral(MILNEA_BINARY_DIR "/hy3tool"), args);
     p.waitForFinished(10000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),

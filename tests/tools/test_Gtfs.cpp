@@ -34,6 +34,8 @@ FeedFiles smallFeed() {
                "35.5,ターミナル,P5,1,,Z9,139.5", "35.5,ターミナル駅,S5,0,P5,Z5,139.5",
                "35.6,\"大学\"\"北\"\"門\",S6,0,,S6,139.6"},
               "\r\n");
+    f["agency.txt"] = lines({"agency_id,agency_name,agency_url,agency_timezone",
+                             "A,市営バス,https://bus.example.jp/,Asia/Tokyo"});
     f["routes.txt"] = lines({"route_id,agency_id,route_short_name,route_long_name,route_type",
                              "R1,A,1,中央駅～ターミナル駅線,3", "R2,A,2,\"市役所前, 大学線\",3"});
     f["trips.txt"] =
@@ -99,9 +101,9 @@ TEST_F(GtfsTest, ListsBothRoutesFromFolderAndZip) {
         const ToolRun run = hy3tool({"gtfs", feed});
         EXPECT_EQ(run.status, 0) << run.err.toStdString();
         EXPECT_EQ(QString::fromUtf8(run.out),
-                  "route_id\tshort_name\tlong_name\ttrips\tstops\n"
-                  "R1\t1\t中央駅～ターミナル駅線\t3\t5\n"
-                  "R2\t2\t市役所前, 大学線\t1\t3\n");
+                  "route_id\tshort_name\tlong_name\ttrips\tstops\tagency\n"
+                  "R1\t1\t中央駅～ターミナル駅線\t3\t5\t市営バス\n"
+                  "R2\t2\t市役所前, 大学線\t1\t3\t市営バス\n");
     }
 }
 
@@ -121,10 +123,10 @@ TEST_F(GtfsTest, ConvertsEachRouteWithItsFaresAndAnnouncements) {
 
         QFile tape(dir.filePath("12tp.csv"));
         ASSERT_TRUE(tape.open(QIODevice::ReadOnly));
-        EXPECT_EQ(tape.readAll(), Cp932::encode("次は、市役所前です。,1,0\r\n"
-                                                "次は、県庁前～北口です。,1,0\r\n"
-                                                "\"次は、病院前, 東口です。\",1,0\r\n"
-                                                "終点、ターミナル駅です。,1,0\r\n"));
+        EXPECT_EQ(tape.readAll(), Cp932::encode("次は、市役所前です。,1,1\r\n"
+                                                "次は、県庁前～北口です。,1,1\r\n"
+                                                "\"次は、病院前, 東口です。\",1,1\r\n"
+                                                "終点、ターミナル駅です。,1,1\r\n"));
         tape.close();
         EXPECT_EQ(hy3tool({"check", r1}).status, 0);
         EXPECT_TRUE(Hy3Csv::check(r1).report.contains("first stop \"中央駅\""));
@@ -150,7 +152,7 @@ TEST_F(GtfsTest, AnnouncementsReadBackAsThePanelReadsThem) {
         TapeFile::readLine(tapeLines[k], line);
         EXPECT_EQ(line.Text, texts[k]);
         EXPECT_EQ(line.StepFlag, 1);
-        EXPECT_EQ(line.SoundFlag, 0);
+        EXPECT_EQ(line.SoundFlag, 1);  // the announcement sound before each next stop
     }
 }
 
@@ -297,7 +299,7 @@ TEST_F(GtfsTest, RefusesABrokenZipAndUnknownRoutesOrTrips) {
 
     const ToolRun run = hy3tool({"gtfs", damaged, "R1", dir.filePath("o.hy3")});
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.err.contains("fare_attributes.txt: line ")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(".txt: line ")) << run.err.toStdString();  // the member named
     EXPECT_FALSE(QFile::exists(dir.filePath("o.hy3")));
 }
 

@@ -10,8 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "Gtfs.h"
-#include "Hy3Csv.h"
+#include "gtfs/Gtfs.h"
+#include "gtfs/Hy3Csv.h"
+#include "gtfs/ToolText.h"
 #include "platform/Failure.h"
 #include "platform/FileHelpers.h"
 #include "route/core/FareFile.h"
@@ -19,20 +20,31 @@
 
 namespace {
 
+QString warning() { return ToolText::say("warning: ", "警告: "); }
+
 void printErr(const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stderr);
     std::fputc('\n', stderr);
 }
 
 int usage() {
-    printErr(QStringLiteral(
+    printErr(ToolText::say(
         "usage:\n"
         "  hy3tool export FILE.hy3          write the file as CSV to standard output\n"
         "  hy3tool import FILE.csv OUT.hy3  make a fare data file from CSV\n"
         "  hy3tool check FILE.hy3           say whether route setting accepts the file\n"
         "  hy3tool gtfs FEED                list the routes of a GTFS-JP feed (zip or folder)\n"
-        "  hy3tool gtfs FEED ROUTE_ID OUT.hy3 [--trip TRIP_ID] [--tape]\n"
-        "                                   make the route's fare data file (and OUTtp.csv)"));
+        "  hy3tool gtfs FEED ROUTE_ID OUT.hy3 [--trip TRIP_ID] [--tape] [--timetable]\n"
+        "                                   make the route's fare data file (and OUTtp.csv with\n"
+        "                                   readings.csv, OUTtt.csv)",
+        "使い方:\n"
+        "  hy3tool export FILE.hy3          運賃データを CSV にして標準出力へ書く\n"
+        "  hy3tool import FILE.csv OUT.hy3  CSV から運賃データを作る\n"
+        "  hy3tool check FILE.hy3           路線の設定で使えるかを調べる\n"
+        "  hy3tool gtfs FEED                GTFS-JP フィード（zip かフォルダー）の路線の一覧\n"
+        "  hy3tool gtfs FEED ROUTE_ID OUT.hy3 [--trip TRIP_ID] [--tape] [--timetable]\n"
+        "                                   路線の運賃データを作る（OUTtp.csv と readings.csv、\n"
+        "                                   OUTtt.csv も）"));
     return 2;
 }
 
@@ -51,7 +63,7 @@ int exportFile(const QString& path) {
         const std::vector<StopRecord> records = reader.readRecords();
         for (const QString& w :
              Hy3Csv::exportWarnings(path, records) + Hy3Csv::settingWarnings(records.size()))
-            printErr(QStringLiteral("warning: ") + w);
+            printErr(warning() + w);
         const QByteArray csv = Hy3Csv::exportCsv(records);
         std::fwrite(csv.constData(), 1, static_cast<size_t>(csv.size()), stdout);
         return 0;
@@ -89,7 +101,7 @@ int importFile(const QString& csvPath, const QString& outPath) {
         printErr(QStringLiteral("%1: %2").arg(outPath, out.errorString()));
         return 1;
     }
-    for (const QString& w : result.warnings) printErr(QStringLiteral("warning: ") + w);
+    for (const QString& w : result.warnings) printErr(warning() + w);
     return 0;
 }
 
@@ -99,33 +111,15 @@ int checkFile(const QString& path) {
     return result.settable ? 0 : 1;
 }
 
-// Writes every file or none: all are staged first and committed together.
-bool writeAll(const std::vector<std::pair<QString, QByteArray>>& files) {
-    std::vector<std::unique_ptr<QSaveFile>> staged;
-    for (const auto& [path, bytes] : files) {
-        auto file = std::make_unique<QSaveFile>(FileHelpers::toNative(path));
-        if (!file->open(QIODevice::WriteOnly) || file->write(bytes) != bytes.size()) {
-            printErr(QStringLiteral("%1: %2").arg(path, file->errorString()));
-            return false;
-        }
-        staged.push_back(std::move(file));
-    }
-    for (size_t k = 0; k < staged.size(); ++k) {
-        if (!staged[k]->commit()) {
-            printErr(QStringLiteral("%1: %2").arg(files[k].first, staged[k]->errorString()));
-            return false;
-        }
-    }
-    return true;
-}
-
 int gtfs(const QStringList& args) {
     QStringList positional;
     QString trip;
-    bool tape = false;
+    bool tape = false, timetable = false;
     for (qsizetype k = 0; k < args.size(); ++k) {
         if (args[k] == "--tape") {
             tape = true;
+        } else if (args[k] == "--timetable") {
+            timetable = true;
         } else if (args[k] == "--trip" && k + 1 < args.size()) {
             trip = args[++k];
         } else if (args[k].startsWith("--")) {
@@ -134,7 +128,7 @@ int gtfs(const QStringList& args) {
             positional << args[k];
         }
     }
-    const bool listing = positional.size() == 1 && trip.isEmpty() && !tape;
+    const bool listing = positional.size() == 1 && trip.isEmpty() && !tape && !timetable;
     if (!listing && positional.size() != 3) return usage();
 
     const QString feedPath = positional[0];
@@ -160,21 +154,21 @@ int gtfs(const QStringList& args) {
         printErr(QStringLiteral("%1: %2").arg(feedPath, result.error));
         return 1;
     }
-    for (const QString& w : result.warnings) printErr(QStringLiteral("warning: ") + w);
+    for (const QString& w : result.warnings) printErr(warning() + w);
     const QString out = positional[2];
-    std::vector<std::pair<QString, QByteArray>> files{{out, FareFile::encode(result.records)}};
-    if (tape) {
-        const QFileInfo info(FileHelpers::toNative(out));
-        files.emplace_back(info.dir().filePath(info.completeBaseName() + QStringLiteral("tp.csv")),
-                           result.tape);
+    const QString beside = QFileInfo(FileHelpers::toNative(out)).path();
+    if (!Gtfs::write(Gtfs::outputsFor(out, beside, tape, timetable), result, &error)) {
+        printErr(error);
+        return 1;
     }
-    return writeAll(files) ? 0 : 1;
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    ToolText::setJapanese(ToolText::localeIsJapanese());
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 2 && args[0] == "export") return exportFile(args[1]);
     if (args.size() == 3 && args[0] == "import") return importFile(args[1], args[2]);

@@ -4,8 +4,17 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
+#include "ToolText.h"
 #include "platform/FileHelpers.h"
+
+QString GtfsFeed::tooLarge(const QString& name) const {
+    return ToolText::say("%1: the file unpacks to more than %2 MiB, the most a feed's file may have",
+                         "%1: 展開すると %2 MiB を超えます（フィードの 1 ファイルの上限）")
+        .arg(name)
+        .arg(memberCap_ >> 20);
+}
 
 namespace {
 
@@ -15,7 +24,12 @@ class FolderFeed : public GtfsFeed {
 
     std::unique_ptr<QIODevice> member(const QString& name, QString* error) override {
         const QString path = FileHelpers::resolve(FileHelpers::join(folder_, name));
-        if (!QFileInfo(path).isFile()) return nullptr;
+        const QFileInfo info(path);
+        if (!info.isFile()) return nullptr;
+        if (info.size() > memberCap()) {
+            *error = tooLarge(name);
+            return nullptr;
+        }
         auto file = std::make_unique<QFile>(path);
         if (!file->open(QIODevice::ReadOnly)) {
             *error = file->errorString();
@@ -32,20 +46,39 @@ class FolderFeed : public GtfsFeed {
 // member (bad data, wrong checksum) fails the read with libzip's message.
 class ZipMember : public QIODevice {
   public:
-    explicit ZipMember(zip_file_t* file) : file_(file) { QIODevice::open(ReadOnly | Unbuffered); }
+    ZipMember(zip_file_t* file, qint64 cap, QString tooLarge)
+        : file_(file), left_(cap), tooLarge_(std::move(tooLarge)) {
+        QIODevice::open(ReadOnly | Unbuffered);
+    }
     ~ZipMember() override { zip_fclose(file_); }
     bool isSequential() const override { return true; }
+    // What the archive says it unpacks to, for progress.
+    qint64 size() const override { return size_; }
+    void setDeclaredSize(qint64 size) { size_ = size; }
 
   protected:
     qint64 readData(char* data, qint64 maxSize) override {
-        const zip_int64_t got = zip_fread(file_, data, static_cast<zip_uint64_t>(maxSize));
-        if (got < 0) setErrorString(QString::fromUtf8(zip_file_strerror(file_)));
+        // One byte past the cap tells a member that is too large.
+        const qint64 ask = std::min(maxSize, left_ + 1);
+        const zip_int64_t got = zip_fread(file_, data, static_cast<zip_uint64_t>(ask));
+        if (got < 0) {
+            setErrorString(QString::fromUtf8(zip_file_strerror(file_)));
+            return -1;
+        }
+        if (got > left_) {
+            setErrorString(tooLarge_);
+            return -1;
+        }
+        left_ -= got;
         return got;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
   private:
     zip_file_t* file_;
+    qint64 left_;
+    QString tooLarge_;
+    qint64 size_ = 0;
 };
 
 class ZipFeed : public GtfsFeed {
@@ -60,12 +93,21 @@ class ZipFeed : public GtfsFeed {
         if (index < 0)
             index = zip_name_locate(archive_, utf8.constData(), ZIP_FL_NOCASE | ZIP_FL_NODIR);
         if (index < 0) return nullptr;
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) == 0 &&
+            (stat.valid & ZIP_STAT_SIZE) && stat.size > static_cast<zip_uint64_t>(memberCap())) {
+            *error = tooLarge(name);
+            return nullptr;
+        }
         zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
         if (!file) {
             *error = QString::fromUtf8(zip_strerror(archive_));
             return nullptr;
         }
-        return std::make_unique<ZipMember>(file);
+        auto member = std::make_unique<ZipMember>(file, memberCap(), tooLarge(name));
+        if (stat.valid & ZIP_STAT_SIZE) member->setDeclaredSize(static_cast<qint64>(stat.size));
+        return member;
     }
 
   private:
@@ -84,7 +126,8 @@ std::unique_ptr<GtfsFeed> GtfsFeed::open(const QString& path, QString* error) {
     const QFileInfo info(FileHelpers::toNative(path));
     if (info.isDir()) return std::make_unique<FolderFeed>(info.filePath());
     if (!info.isFile()) {
-        *error = QStringLiteral("%1: there is no such file or folder").arg(path);
+        *error = ToolText::say("%1: there is no such file or folder",
+                               "%1: そのようなファイルやフォルダーはありません").arg(path);
         return nullptr;
     }
     int code = 0;
@@ -92,7 +135,8 @@ std::unique_ptr<GtfsFeed> GtfsFeed::open(const QString& path, QString* error) {
     if (!archive) {
         zip_error_t e;
         zip_error_init_with_code(&e, code);
-        *error = QStringLiteral("%1: not a readable zip file (%2)").arg(path, zipMessage(e));
+        *error = ToolText::say("%1: not a readable zip file (%2)",
+                               "%1: 読める zip ファイルではありません（%2）").arg(path, zipMessage(e));
         return nullptr;
     }
     return std::make_unique<ZipFeed>(archive);
@@ -106,7 +150,8 @@ std::unique_ptr<GtfsFeed> GtfsFeed::fromZipData(const QByteArray& bytes, QString
     zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &e) : nullptr;
     if (!archive) {
         if (source) zip_source_free(source);
-        *error = QStringLiteral("not a readable zip file (%1)").arg(zipMessage(e));
+        *error = ToolText::say("not a readable zip file (%1)",
+                               "読める zip ファイルではありません（%1）").arg(zipMessage(e));
         return nullptr;
     }
     zip_error_fini(&e);

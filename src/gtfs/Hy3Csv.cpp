@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "CsvReader.h"
+#include "ToolText.h"
 #include "platform/Cp932.h"
 #include "platform/Failure.h"
 #include "route/core/DataIo.h"
@@ -70,9 +71,11 @@ QString nameProblem(const QString& name) {
             const qsizetype len = name.at(i).isHighSurrogate() && i + 1 < name.size() ? 2 : 1;
             const QString one = name.mid(i, len);
             if (!Cp932::canEncode(one)) {
-                return QStringLiteral(
+                return ToolText::say(
                            "the stop name cannot be written in code page 932: \"%1\" (U+%2) at "
-                           "character %3 has no code there")
+                           "character %3 has no code there",
+                           "停留所名をコードページ 932 で書けません: %3 文字目の「%1」（U+%2）に"
+                           "その文字コードがありません")
                     .arg(one)
                     .arg(one.toUcs4().value(0), 4, 16, QChar('0'))
                     .arg(i + 1);
@@ -82,9 +85,10 @@ QString nameProblem(const QString& name) {
     }
     const qsizetype bytes = Cp932::encode(name).size();
     if (bytes > 0xFFFF)
-        return QStringLiteral(
+        return ToolText::say(
                    "the stop name is %1 bytes long in code page 932; a fare data file holds at "
-                   "most 65535")
+                   "most 65535",
+                   "停留所名がコードページ 932 で %1 バイトあります（運賃データの上限は 65535）")
             .arg(bytes);
     return QString();
 }
@@ -170,9 +174,12 @@ ImportResult importCsv(const QByteArray& bytes) {
 QStringList settingWarnings(size_t n) {
     QStringList warnings;
     if (n < 2)
-        warnings << QStringLiteral("%1 record(s): route setting needs at least 2 stops").arg(n);
+        warnings << ToolText::say("%1 record(s): route setting needs at least 2 stops",
+                                  "%1 件: 路線の設定には停留所が 2 か所以上必要です")
+                        .arg(n);
     if (n > static_cast<size_t>(DataIo::kRowCount))
-        warnings << QStringLiteral("%1 records: route setting takes at most %2 stops")
+        warnings << ToolText::say("%1 records: route setting takes at most %2 stops",
+                                  "%1 件: 路線の設定で扱える停留所は %2 か所までです")
                         .arg(n)
                         .arg(DataIo::kRowCount);
     return warnings;

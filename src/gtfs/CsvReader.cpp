@@ -3,19 +3,21 @@
 #include <QStringDecoder>
 #include <algorithm>
 
+#include "ToolText.h"
 #include "platform/Cp932.h"
 #include "platform/FileText.h"
 
 namespace {
 constexpr qint64 kBlockBytes = 64 * 1024;
-// Far beyond any row of a fare table or a feed, and a bound on what a
-// damaged file can make the reader hold.
-constexpr qsizetype kMaxLine = 16 * 1024 * 1024;
+// Far beyond any row of a fare table, and a bound on what a damaged file can
+// make the reader hold.
+constexpr qsizetype kDefaultRowCap = 16 * 1024 * 1024;
 constexpr qsizetype kMaxFields = 4096;
 const QByteArray kBom("\xEF\xBB\xBF");
 }  // namespace
 
-CsvReader::CsvReader(QIODevice& device, Encoding encoding) : device_(device), encoding_(encoding) {}
+CsvReader::CsvReader(QIODevice& device, Encoding encoding)
+    : device_(device), encoding_(encoding), rowCap_(kDefaultRowCap) {}
 
 bool CsvReader::isUtf8(QIODevice& device) { return FileText::isUtf8(device); }
 
@@ -35,13 +37,17 @@ QString CsvReader::decodeBlock(const QByteArray& bytes) {
         if (one.hasError()) break;
         ++line;
     }
-    error_ = QStringLiteral("line %1: the text is not valid UTF-8").arg(line);
+    error_ = ToolText::say("line %1: the text is not valid UTF-8",
+                           "%1 行目: UTF-8 として正しくない文字があります")
+                 .arg(line);
     return QString();
 }
 
 void CsvReader::tooLong(int line) {
-    error_ =
-        QStringLiteral("line %1: a line or field longer than %2 MiB").arg(line).arg(kMaxLine >> 20);
+    error_ = ToolText::say("line %1: a row longer than %2 characters",
+                           "%1 行目: 1 行が %2 文字を超えています")
+                 .arg(line)
+                 .arg(rowCap_);
 }
 
 bool CsvReader::refill() {
@@ -60,6 +66,7 @@ bool CsvReader::refill() {
                     QStringLiteral("line %1: %2").arg(decodedLines_).arg(device_.errorString());
                 return false;
             }
+            bytesRead_ += got;
             if (got == 0) {
                 eof_ = true;
                 continue;
@@ -68,7 +75,8 @@ bool CsvReader::refill() {
             // Cut after a line break, which never falls inside a character.
             const qsizetype cut = FileText::appendAndFindCut(pending_, more);
             if (cut < 0) {
-                if (pending_.size() > kMaxLine) tooLong(decodedLines_);
+                // A character takes at most 4 bytes.
+                if (pending_.size() / 4 > rowCap_) tooLong(decodedLines_);
                 continue;
             }
             block = pending_.left(cut);
@@ -92,10 +100,13 @@ bool CsvReader::next(Row& row) {
         QString field;
         State state = State::Plain;
         bool any = false, rowDone = false, afterCr = false;
+        qsizetype rowChars = 0;
+        bool fieldStarted = false;  // a dropped column's field has text though it stays empty
         while (!rowDone) {
-            if (pos_ >= text_.size()) {
-                if (field.size() > kMaxLine) tooLong(row.line);
-                if (!refill()) break;
+            if (pos_ >= text_.size() && !refill()) break;
+            if (++rowChars > rowCap_) {
+                tooLong(row.line);
+                return false;
             }
             const QChar c = text_.at(pos_++);
             if (skipLf_) {
@@ -108,7 +119,7 @@ bool CsvReader::next(Row& row) {
                     state = State::QuoteInQuoted;
                 } else {
                     if (c == '\r' || (c == '\n' && !afterCr)) ++line_;
-                    field += c;
+                    if (keeps(row.fields.size())) field += c;
                 }
                 afterCr = c == '\r';
                 continue;
@@ -116,18 +127,20 @@ bool CsvReader::next(Row& row) {
             if (state == State::QuoteInQuoted) {
                 state = State::Plain;
                 if (c == '"') {
-                    field += '"';
+                    if (keeps(row.fields.size())) field += '"';
                     state = State::Quoted;
                     continue;
                 }
             }
-            if (c == '"' && field.isEmpty()) {
+            if (c == '"' && field.isEmpty() && !fieldStarted) {
                 state = State::Quoted;
             } else if (c == ',') {
                 row.fields << field;
                 field.clear();
+                fieldStarted = false;
                 if (row.fields.size() == kMaxFields) {
-                    error_ = QStringLiteral("line %1: more than %2 fields")
+                    error_ = ToolText::say("line %1: more than %2 fields",
+                                           "%1 行目: 項目が %2 個を超えています")
                                  .arg(row.line)
                                  .arg(kMaxFields);
                     return false;
@@ -137,12 +150,15 @@ bool CsvReader::next(Row& row) {
                 skipLf_ = c == '\r';
                 rowDone = true;
             } else {
-                field += c;
+                fieldStarted = true;
+                if (keeps(row.fields.size())) field += c;
             }
         }
         if (!error_.isEmpty()) return false;
         if (state == State::Quoted) {
-            error_ = QStringLiteral("line %1: a quoted field is not closed").arg(row.line);
+            error_ = ToolText::say("line %1: a quoted field is not closed",
+                                   "%1 行目: 引用符で始まる項目が閉じていません")
+                         .arg(row.line);
             return false;
         }
         if (!any) return false;
