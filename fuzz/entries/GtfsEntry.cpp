@@ -1,4 +1,6 @@
-// hy3tool gtfs: a feed's tables turned into a fare data file and announcements.
+// hy3tool gtfs and the import dialog: a feed's tables turned into a fare data
+// file, announcements, readings and a timetable (Fares v1 and v2, either
+// layout of translations.txt, routes_jp.txt).
 // An input that starts as a zip file is read as one; any other input is a feed
 // of members, each begun by a line "@@ <name>".
 #include <zip.h>
@@ -57,8 +59,17 @@ void convertEach(GtfsFeed& feed) {
     Gtfs::listingText(listing.routes);
     // A few routes are enough to reach every path; a feed may hold thousands.
     for (size_t k = 0; k < listing.routes.size() && k < 4; ++k) {
+        const Gtfs::TripListing trips = Gtfs::listTrips(feed, listing.routes[k].id);
+        require(trips.error.isEmpty() || trips.trips.empty(), "a failed listing gives no trips");
         const Gtfs::Conversion c = Gtfs::convertRoute(feed, listing.routes[k].id);
         require(c.error.isEmpty() || c.records.empty(), "a failed conversion gives no records");
+        if (!c.error.isEmpty()) continue;
+        require(c.readings.size() == c.records.size() && c.times.size() == c.records.size(),
+                "a reading and times for every stop");
+        require(c.icRecords.empty() || c.icRecords.size() == c.records.size(),
+                "IC fares for every stop or none");
+        Gtfs::timetableFile(c);
+        Gtfs::mergedReadings(c.tape, c);
     }
 }
 
@@ -89,13 +100,57 @@ std::map<QString, QByteArray> demoFeed(const std::vector<StopRecord>& route) {
     for (const auto& [price, used] : prices)
         fares += "F" + QByteArray::number(price) + "," + QByteArray::number(price) + ",JPY,0,0\n";
     return {{"stops.txt", stops},
+            {"agency.txt", "agency_id,agency_name\nA,デモ交通\n"},
             {"routes.txt",
              "route_id,agency_id,route_short_name,route_long_name,route_type\n"
-             "R12,A,12,デモ線,3\n"},
-            {"trips.txt", "route_id,service_id,trip_id\nR12,WD,T1\n"},
+             "R12,A,12,,3\n"},
+            {"routes_jp.txt",
+             "route_id,route_update_date,origin_stop,via_stop,destination_stop\n"
+             "R12,20240401,始点,経由地,終点\n"},
+            {"trips.txt",
+             "route_id,service_id,trip_id,trip_headsign,direction_id\nR12,WD,T1,終点行,0\n"},
             {"stop_times.txt", times},
             {"fare_attributes.txt", fares},
-            {"fare_rules.txt", rules}};
+            {"fare_rules.txt", rules},
+            {"translations.txt",
+             "table_name,field_name,language,translation,record_id,record_sub_id,field_value\n"
+             "stops,stop_name,ja-Hrkt,よみ,S1,,\nstops,stop_name,en,Name,,," +
+                 route.front().StopName.toUtf8().replace('"', "") + "\n"}};
+}
+
+// The same route with Fares v2 (a cash and an IC product a price) and the
+// older layout of translations.txt.
+std::map<QString, QByteArray> demoFeedV2(const std::vector<StopRecord>& route) {
+    std::map<QString, QByteArray> feed = demoFeed(route);
+    QByteArray areas = "area_id,stop_id\n",
+               legs = "leg_group_id,from_area_id,to_area_id,fare_product_id\n";
+    QByteArray products = "fare_product_id,fare_media_id,amount,currency\n";
+    std::map<int, bool> prices;
+    for (size_t j = 0; j < route.size(); ++j) {
+        const QByteArray id = "S" + QByteArray::number(qulonglong(j + 1));
+        areas += "A" + id + "," + id + "\n";
+        for (size_t i = 0; i < j && i < size_t(StopRecord::kDataCount); ++i) {
+            const int price = route[j].Data[i];
+            if (price <= 0) continue;
+            prices[price] = true;
+            legs += "L,AS" + QByteArray::number(qulonglong(i + 1)) + ",A" + id + ",P" +
+                    QByteArray::number(price) + "\n";
+        }
+    }
+    for (const auto& [price, used] : prices)
+        products += "P" + QByteArray::number(price) + ",cash," + QByteArray::number(price) +
+                    ",JPY\nP" + QByteArray::number(price) + ",ic," + QByteArray::number(price - 1) +
+                    ",JPY\n";
+    feed.erase("fare_attributes.txt");
+    feed.erase("fare_rules.txt");
+    feed["stop_areas.txt"] = areas;
+    feed["fare_leg_rules.txt"] = legs;
+    feed["fare_products.txt"] = products;
+    feed["fare_media.txt"] =
+        "fare_media_id,fare_media_name,fare_media_type\ncash,現金,0\nic,IC,2\n";
+    feed["translations.txt"] = "trans_id,lang,translation\n" +
+                               route.front().StopName.toUtf8().replace('"', "") + ",ja-Hrkt,よみ\n";
+    return feed;
 }
 
 QByteArray zipped(const std::map<QString, QByteArray>& members) {
@@ -149,12 +204,13 @@ std::vector<QByteArray> seedsGtfs(const QString& sourceDir) {
     for (const QString& csv : demo.entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name)) {
         const Hy3Csv::ImportResult r = Hy3Csv::importCsv(readFile(demo.filePath(csv)));
         if (!r.error.isEmpty() || r.records.size() < 2) continue;
-        const std::map<QString, QByteArray> feed = demoFeed(r.records);
-        QByteArray members;
-        for (const auto& [name, content] : feed)
-            members += kMemberMark + name.toUtf8() + '\n' + content;
-        seeds.push_back(members);
-        seeds.push_back(zipped(feed));
+        for (const auto& feed : {demoFeed(r.records), demoFeedV2(r.records)}) {
+            QByteArray members;
+            for (const auto& [name, content] : feed)
+                members += kMemberMark + name.toUtf8() + '\n' + content;
+            seeds.push_back(members);
+            seeds.push_back(zipped(feed));
+        }
     }
     return seeds;
 }

@@ -84,20 +84,19 @@ class Table {
         device_ = feed.member(name, &error);
         if (!device_) {
             if (error.isEmpty() && need == Need::Optional) return;
-            throw Refused{error.isEmpty()
-                              ? say("%1: the feed has no such file",
-                                    "%1: フィードにこのファイルがありません")
-                                    .arg(name)
-                              : error.startsWith(name) ? error
-                                                       : QStringLiteral("%1: %2").arg(name, error)};
+            throw Refused{error.isEmpty() ? say("%1: the feed has no such file",
+                                                "%1: フィードにこのファイルがありません")
+                                                .arg(name)
+                          : error.startsWith(name) ? error
+                                                   : QStringLiteral("%1: %2").arg(name, error)};
         }
         reader_ = std::make_unique<CsvReader>(*device_, CsvReader::Encoding::Utf8);
         reader_->setRowCap(kRowCap);
         if (!reader_->next(row_)) {
             fail();
-            throw Refused{say("%1: line 1: the header line is missing",
-                              "%1: 1 行目: 見出し行がありません")
-                              .arg(name)};
+            throw Refused{
+                say("%1: line 1: the header line is missing", "%1: 1 行目: 見出し行がありません")
+                    .arg(name)};
         }
         for (QString& h : row_.fields) h = h.trimmed();
         header_ = row_.fields;
@@ -206,8 +205,8 @@ std::vector<Route> readRoutes(GtfsFeed& feed, Work* work) {
     std::vector<Route> routes;
     while (t.next()) {
         t.keeping(routes.size());
-        routes.push_back(
-            {t.value(id), t.value(shortName), t.value(longName), t.value(agency), t.value(network)});
+        routes.push_back({t.value(id), t.value(shortName), t.value(longName), t.value(agency),
+                          t.value(network)});
     }
     return routes;
 }
@@ -310,8 +309,7 @@ StopTimeColumns readStopTimes(GtfsFeed& feed, Work* work, Wanted wanted, Take ta
             t.refuse(sequence, say("\"%1\" is not a stop sequence number",
                                    "「%1」は停車順（stop_sequence）の数ではありません")
                                    .arg(t.value(sequence)));
-        take(tripId,
-             StopTime{seq, t.value(stop), t.line(), t.value(arrival), t.value(departure)});
+        take(tripId, StopTime{seq, t.value(stop), t.line(), t.value(arrival), t.value(departure)});
     }
     return {stop, arrival, departure};
 }
@@ -376,9 +374,9 @@ Stops readStops(GtfsFeed& feed, Work* work, const QSet<QString>& wanted) {
 
 struct Fare {
     qint64 price = 0;
-    int line = 0;     // where the price was given
-    QString file;     // fare_attributes.txt or fare_products.txt
-    int column = 0;   // of the price
+    int line = 0;    // where the price was given
+    QString file;    // fare_attributes.txt or fare_products.txt
+    int column = 0;  // of the price
 };
 
 // A price in whole yen: a decimal text with no fraction.
@@ -391,7 +389,8 @@ std::optional<qint64> wholeYen(const QString& text) {
 }
 
 QString notWholeYen(const QString& text) {
-    return say("\"%1\" is not a price in whole yen", "「%1」は円単位の運賃ではありません").arg(text);
+    return say("\"%1\" is not a price in whole yen", "「%1」は円単位の運賃ではありません")
+        .arg(text);
 }
 
 // The fare rules of one route and the general ones between the trip's zones,
@@ -504,15 +503,16 @@ class LegRules {
             const int toTime = t.optional(QStringLiteral("to_timeframe_group_id"));
             while (t.next()) {
                 const QString n = t.value(network), f = t.value(from), d = t.value(to);
-                if ((!n.isEmpty() && !networks.contains(n)) || (!f.isEmpty() && !areas.contains(f)) ||
-                    (!d.isEmpty() && !areas.contains(d)))
+                if ((!n.isEmpty() && !networks.contains(n)) ||
+                    (!f.isEmpty() && !areas.contains(f)) || (!d.isEmpty() && !areas.contains(d)))
                     continue;
                 t.keeping(count_++);
                 // Higher priority first; then a rule for any time of day before one
                 // for a time frame, and the more specific before the less.
-                const int rank = t.value(priority).toInt() * 16 +
-                                 (t.value(fromTime).isEmpty() && t.value(toTime).isEmpty() ? 8 : 0) +
-                                 (n.isEmpty() ? 0 : 4) + (f.isEmpty() ? 0 : 2) + (d.isEmpty() ? 0 : 1);
+                const int rank =
+                    t.value(priority).toInt() * 16 +
+                    (t.value(fromTime).isEmpty() && t.value(toTime).isEmpty() ? 8 : 0) +
+                    (n.isEmpty() ? 0 : 4) + (f.isEmpty() ? 0 : 2) + (d.isEmpty() ? 0 : 1);
                 Rule& best = rules_[f + QChar(0x1F) + d];
                 if (best.product.isEmpty() || rank > best.rank) best = {t.value(product), rank};
                 products.insert(t.value(product));
@@ -628,7 +628,8 @@ class Translations {
         const bool current = t.has(QStringLiteral("table_name"));
         const int table = current ? t.column(QStringLiteral("table_name")) : -1;
         const int field = current ? t.column(QStringLiteral("field_name")) : -1;
-        const int language = t.column(current ? QStringLiteral("language") : QStringLiteral("lang"));
+        const int language =
+            t.column(current ? QStringLiteral("language") : QStringLiteral("lang"));
         const int translation = t.column(QStringLiteral("translation"));
         const int record = current ? t.optional(QStringLiteral("record_id")) : -1;
         const int value = current ? t.optional(QStringLiteral("field_value"))
@@ -712,7 +713,8 @@ QString csvField(const QString& text) {
 // The times of the trip, HH:MM:SS; a stop without times gets them by linear
 // interpolation between its neighbours that have them (GTFS leaves times out
 // at stops that are not timepoints).
-std::vector<StopTimes> tripTimes(const std::vector<StopTime>& order, const StopTimeColumns& columns) {
+std::vector<StopTimes> tripTimes(const std::vector<StopTime>& order,
+                                 const StopTimeColumns& columns) {
     const size_t n = order.size();
     std::vector<int> arrival(n, -1), departure(n, -1);
     for (size_t k = 0; k < n; ++k) {
@@ -723,9 +725,10 @@ std::vector<StopTimes> tripTimes(const std::vector<StopTime>& order, const StopT
             if (text.isEmpty()) continue;
             *into = secondsOf(text);
             if (*into < 0)
-                throw Refused{Table::at(kStopTimes, st.line, column) +
-                              say("\"%1\" is not a time HH:MM:SS", "「%1」は時刻（HH:MM:SS）ではありません")
-                                  .arg(text)};
+                throw Refused{
+                    Table::at(kStopTimes, st.line, column) +
+                    say("\"%1\" is not a time HH:MM:SS", "「%1」は時刻（HH:MM:SS）ではありません")
+                        .arg(text)};
         }
         if (arrival[k] < 0) arrival[k] = departure[k];
         if (departure[k] < 0) departure[k] = arrival[k];
@@ -737,8 +740,9 @@ std::vector<StopTimes> tripTimes(const std::vector<StopTime>& order, const StopT
             while (before > 0 && arrival[before] < 0) --before;
             while (after + 1 < n && arrival[after] < 0) ++after;
             if (arrival[before] >= 0 && arrival[after] >= 0 && after != before) {
-                const int t = departure[before] + static_cast<int>((arrival[after] - departure[before]) *
-                                                                    double(k - before) / double(after - before));
+                const int t = departure[before] +
+                              static_cast<int>((arrival[after] - departure[before]) *
+                                               double(k - before) / double(after - before));
                 arrival[k] = departure[k] = t;
             }
         }
@@ -767,15 +771,14 @@ Conversion convert(GtfsFeed& feed, const QString& routeId, const QString& tripId
     const auto route =
         std::find_if(routes.begin(), routes.end(), [&](const Route& r) { return r.id == routeId; });
     if (route == routes.end())
-        throw Refused{say("routes.txt: there is no route \"%1\"",
-                          "routes.txt: 路線「%1」がありません")
-                          .arg(routeId)};
+        throw Refused{
+            say("routes.txt: there is no route \"%1\"", "routes.txt: 路線「%1」がありません")
+                .arg(routeId)};
     result.agency = agencyOf(readAgencies(feed, &work), *route);
 
     std::vector<QString> trips;  // of this route, in trips.txt order
-    for (const Trip& trip : readTrips(feed, &work, [&](const Trip& t) {
-             return t.route == routeId || t.id == tripId;
-         })) {
+    for (const Trip& trip : readTrips(
+             feed, &work, [&](const Trip& t) { return t.route == routeId || t.id == tripId; })) {
         if (trip.route == routeId)
             trips.push_back(trip.id);
         else
@@ -787,8 +790,9 @@ Conversion convert(GtfsFeed& feed, const QString& routeId, const QString& tripId
         throw Refused{say("trips.txt: there is no trip \"%1\"", "trips.txt: 便「%1」がありません")
                           .arg(tripId)};
     if (trips.empty())
-        throw Refused{say("trips.txt: route \"%1\" has no trips", "trips.txt: 路線「%1」に便がありません")
-                          .arg(routeId)};
+        throw Refused{
+            say("trips.txt: route \"%1\" has no trips", "trips.txt: 路線「%1」に便がありません")
+                .arg(routeId)};
 
     // Counted in a first pass, so that only the chosen trip's stops are kept.
     QString chosen = tripId;
@@ -836,9 +840,10 @@ Conversion convert(GtfsFeed& feed, const QString& routeId, const QString& tripId
     for (const StopTime& st : order) {
         const auto stop = stops.byId.constFind(st.stopId);
         if (stop == stops.byId.cend())
-            throw Refused{Table::at(kStopTimes, st.line, columns.stop) +
-                          say("stop_id \"%1\" is not in stops.txt", "stop_id「%1」が stops.txt にありません")
-                              .arg(st.stopId)};
+            throw Refused{
+                Table::at(kStopTimes, st.line, columns.stop) +
+                say("stop_id \"%1\" is not in stops.txt", "stop_id「%1」が stops.txt にありません")
+                    .arg(st.stopId)};
         // The pole's own zone (per-pole fares), else its station's.
         QString zone = stop->zone;
         if (!stop->parent.isEmpty()) {
@@ -914,8 +919,8 @@ Conversion convert(GtfsFeed& feed, const QString& routeId, const QString& tripId
         r.TicketNo = static_cast<int16_t>(j);
         ic[to].StopName = r.StopName;
         ic[to].TicketNo = r.TicketNo;
-        const Names translated = translations.of(order[to].stopId, tripStops[to]->parent,
-                                                 tripStops[to]->name);
+        const Names translated =
+            translations.of(order[to].stopId, tripStops[to]->parent, tripStops[to]->name);
         result.readings.push_back(translated.reading);
         result.english.push_back(translated.english);
         for (int i = 1; i < j && i <= kCells; ++i) {
@@ -999,8 +1004,12 @@ Listing listRoutes(GtfsFeed& feed, const Progress& progress) {
 QString listingText(const std::vector<RouteSummary>& routes) {
     QString out = QStringLiteral("route_id\tshort_name\tlong_name\ttrips\tstops\tagency\n");
     for (const RouteSummary& r : routes)
-        out += QStringList{r.id, r.shortName, r.longName, QString::number(r.trips),
-                           QString::number(r.longestTrip), r.agency}
+        out += QStringList{r.id,
+                           r.shortName,
+                           r.longName,
+                           QString::number(r.trips),
+                           QString::number(r.longestTrip),
+                           r.agency}
                    .join('\t') +
                '\n';
     return out;
@@ -1051,11 +1060,11 @@ TripListing listTrips(GtfsFeed& feed, const QString& routeId, const Progress& pr
             const int seconds = secondsOf(ends[k].departure);
             t.departure = seconds >= 0 ? timeText(seconds) : ends[k].departure;
         }
-        std::stable_sort(listing.trips.begin(), listing.trips.end(),
-                         [](const TripSummary& a, const TripSummary& b) {
-                             return std::pair{a.direction, a.departure} <
-                                    std::pair{b.direction, b.departure};
-                         });
+        std::stable_sort(
+            listing.trips.begin(), listing.trips.end(),
+            [](const TripSummary& a, const TripSummary& b) {
+                return std::pair{a.direction, a.departure} < std::pair{b.direction, b.departure};
+            });
     } catch (const Refused& refused) {
         listing.trips.clear();
         listing.error = refused.message;
@@ -1079,10 +1088,10 @@ Conversion convertRoute(GtfsFeed& feed, const QString& routeId, const QString& t
 QByteArray timetableFile(const Conversion& c) {
     QString out;
     for (size_t k = 0; k < c.records.size() && k < c.times.size(); ++k)
-        out += QStringList{csvField(c.records[k].StopName), c.times[k].arrival,
-                           c.times[k].departure}
-                   .join(',') +
-               QStringLiteral("\r\n");
+        out +=
+            QStringList{csvField(c.records[k].StopName), c.times[k].arrival, c.times[k].departure}
+                .join(',') +
+            QStringLiteral("\r\n");
     return out.toUtf8();
 }
 
@@ -1092,7 +1101,8 @@ QByteArray mergedReadings(const QByteArray& existing, const Conversion& c) {
     for (const QString& line : text.split('\n')) {
         QString name = line.section(',', 0, 0).trimmed();
         if (name.size() >= 2 && name.startsWith('"') && name.endsWith('"'))
-            name = name.mid(1, name.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+            name =
+                name.mid(1, name.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
         if (!name.isEmpty()) known.insert(name);
     }
     if (!text.isEmpty() && !text.endsWith('\n')) text += QStringLiteral("\r\n");

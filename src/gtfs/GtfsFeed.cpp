@@ -10,8 +10,9 @@
 #include "platform/FileHelpers.h"
 
 QString GtfsFeed::tooLarge(const QString& name) const {
-    return ToolText::say("%1: the file unpacks to more than %2 MiB, the most a feed's file may have",
-                         "%1: 展開すると %2 MiB を超えます（フィードの 1 ファイルの上限）")
+    return ToolText::say(
+               "%1: the file unpacks to more than %2 MiB, the most a feed's file may have",
+               "%1: 展開すると %2 MiB を超えます（フィードの 1 ファイルの上限）")
         .arg(name)
         .arg(memberCap_ >> 20);
 }
@@ -127,7 +128,8 @@ std::unique_ptr<GtfsFeed> GtfsFeed::open(const QString& path, QString* error) {
     if (info.isDir()) return std::make_unique<FolderFeed>(info.filePath());
     if (!info.isFile()) {
         *error = ToolText::say("%1: there is no such file or folder",
-                               "%1: そのようなファイルやフォルダーはありません").arg(path);
+                               "%1: そのようなファイルやフォルダーはありません")
+                     .arg(path);
         return nullptr;
     }
     int code = 0;
@@ -136,7 +138,8 @@ std::unique_ptr<GtfsFeed> GtfsFeed::open(const QString& path, QString* error) {
         zip_error_t e;
         zip_error_init_with_code(&e, code);
         *error = ToolText::say("%1: not a readable zip file (%2)",
-                               "%1: 読める zip ファイルではありません（%2）").arg(path, zipMessage(e));
+                               "%1: 読める zip ファイルではありません（%2）")
+                     .arg(path, zipMessage(e));
         return nullptr;
     }
     return std::make_unique<ZipFeed>(archive);
@@ -150,8 +153,9 @@ std::unique_ptr<GtfsFeed> GtfsFeed::fromZipData(const QByteArray& bytes, QString
     zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &e) : nullptr;
     if (!archive) {
         if (source) zip_source_free(source);
-        *error = ToolText::say("not a readable zip file (%1)",
-                               "読める zip ファイルではありません（%1）").arg(zipMessage(e));
+        *error =
+            ToolText::say("not a readable zip file (%1)", "読める zip ファイルではありません（%1）")
+                .arg(zipMessage(e));
         return nullptr;
     }
     zip_error_fini(&e);
