@@ -14,7 +14,7 @@
 #include "platform/Cp932.h"
 #include "sound/SoundPlayer.h"
 #include "sound/mdlK_Tape.h"
-#include "sound/speech/EspeakSpeechEngine.h"
+#include "sound/speech/AnnouncementEngine.h"
 #include "sound/speech/EspeakVoice.h"
 #include "sound/speech/SpeechChannel.h"
 
@@ -43,14 +43,15 @@ struct NoSound : SoundPlayer {
 
 void pressToFirstBuffer(benchmark::State& state, const QString& line) {
     QTemporaryDir dir;
-    EspeakSpeechEngine* engine = nullptr;
+    AnnouncementEngine* engine = nullptr;
     NoSound sound;
-    mdlK_Tape tape{TapePorts{sound, [&]() -> std::unique_ptr<SpeechEngine> {
-                                 auto e = EspeakSpeechEngine::create(
-                                     dir.filePath("voice.ini"), EspeakSpeechEngine::Output::Null);
-                                 engine = e.get();
-                                 return e;
-                             }}};
+    mdlK_Tape tape{
+        TapePorts{sound, [&]() -> std::unique_ptr<SpeechEngine> {
+                      auto e = AnnouncementEngine::create(
+                          {dir.filePath("voice.ini"), {}, AnnouncementEngine::Output::Null});
+                      engine = e.get();
+                      return e;
+                  }}};
     tape.InitSpeech();
     if (!engine || !engine->waitUntilStarted()) {
         state.SkipWithError("espeak-ng's Japanese voice is not installed");

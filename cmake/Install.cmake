@@ -1,12 +1,17 @@
 # cmake --install: the program and hy3tool in bin/, the demo route, its
-# announcements, plug-ins and sounds in share/milnea/demo/, a desktop entry and
-# its icon. cpack -G DEB makes a Debian package of the same.
+# announcements, plug-ins and sounds in share/milnea/demo/, the HTS voices in
+# share/milnea/voices/, a desktop entry and its icon. cpack -G DEB makes a Debian package of the same.
 include(GNUInstallDirs)
 set(MILNEA_INSTALL_DEMO_DIR ${CMAKE_INSTALL_DATADIR}/milnea/demo)
 
 install(TARGETS milnea_app hy3tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${MILNEA_DEMO_DIR}/ DESTINATION ${MILNEA_INSTALL_DEMO_DIR}
   PATTERN "*.in4" EXCLUDE PATTERN "*.ini" EXCLUDE)
+# The HTS voices and their licences, where they were fetched.
+if(EXISTS ${MILNEA_VOICE_DIR})
+  install(DIRECTORY ${MILNEA_VOICE_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/milnea/voices
+    PATTERN ".sha256" EXCLUDE)
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/milnea.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/milnea.svg
@@ -29,4 +34,6 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "fonts-dseg, xfonts-shinonome, fonts-ipafont-gothic, fonts-ipafont-mincho, \
 gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, \
 gstreamer1.0-alsa, timgm6mb-soundfont, espeak-ng-data, mecab-ipadic-utf8, qt6-qpa-plugins, qt6-translations-l10n")
+# The HTS voices speak through Open JTalk; without it espeak-ng speaks.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "open-jtalk, open-jtalk-mecab-naist-jdic")
 include(CPack)

@@ -28,7 +28,8 @@
 #include "settings/mdlIniIo.h"
 #include "sound/mdlK_Tape.h"
 #include "sound/mdlSndAPI.h"
-#include "sound/speech/EspeakSpeechEngine.h"
+#include "sound/speech/AnnouncementEngine.h"
+#include "sound/speech/VoiceCatalog.h"
 #include "ticket/TicketPreviewArea.h"
 
 #ifndef MILNEA_VERSION_MAJOR
@@ -52,9 +53,10 @@ Program::Program(Parts parts)
       sound_(parts.sound ? std::move(parts.sound) : std::make_unique<mdlSndAPI>(services_.app, services_.waiter)),
       tape_(std::make_unique<mdlK_Tape>(TapePorts{
           *sound_, parts.createSpeech ? std::move(parts.createSpeech) : [this] {
-              auto engine = EspeakSpeechEngine::create(voiceSettingsPath());
+              auto engine = AnnouncementEngine::create(
+                  {voiceSettingsPath(), VoiceCatalog::folders(services_.app.executableFolder())});
               if (engine)
-                  connect(engine.get(), &EspeakSpeechEngine::voiceNotSaved, this,
+                  connect(engine.get(), &AnnouncementEngine::voiceNotSaved, this,
                           &Program::reportNotSaved);
               return std::unique_ptr<SpeechEngine>(std::move(engine));
           }})),

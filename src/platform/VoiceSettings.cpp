@@ -17,7 +17,7 @@ int readInt(const QSettings& s, const char* key, int fallback) {
 
 VoiceSettings VoiceSettings::clamped() const {
     return {std::clamp(rate, kMinRate, kMaxRate), std::clamp(pitch, kMinPitch, kMaxPitch),
-            std::clamp(volume, kMinVolume, kMaxVolume)};
+            std::clamp(volume, kMinVolume, kMaxVolume), name};
 }
 
 VoiceSettings VoiceSettings::load(const QString& path) {
@@ -26,6 +26,7 @@ VoiceSettings VoiceSettings::load(const QString& path) {
     v.rate = readInt(s, "voice/rate", kDefaultRate);
     v.pitch = readInt(s, "voice/pitch", kDefaultPitch);
     v.volume = readInt(s, "voice/volume", kDefaultVolume);
+    v.name = s.value(QStringLiteral("voice/name")).toString();
     return v.clamped();
 }
 
@@ -43,6 +44,7 @@ bool VoiceSettings::save(const QString& path) const {
         s.setValue(QStringLiteral("voice/rate"), v.rate);
         s.setValue(QStringLiteral("voice/pitch"), v.pitch);
         s.setValue(QStringLiteral("voice/volume"), v.volume);
+        s.setValue(QStringLiteral("voice/name"), v.name);
         s.sync();
         if (s.status() != QSettings::NoError) {
             QFile::remove(temporary);

@@ -2,8 +2,16 @@
 
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 class QWidget;
+
+// What one announcement line says: its text spoken, or a recording played.
+struct SpeechPiece {
+    QString text;
+    QString recording;  // a sound file's path; empty: speak the text
+    bool operator==(const SpeechPiece&) const = default;
+};
 
 // The text-to-speech engine behind the announcements: speak, stop, a state
 // value and the engine's own settings dialog.
@@ -27,4 +35,9 @@ class SpeechEngine {
     virtual int32_t StateValue() const = 0;
     // Modal, owned by the given window, with the given title.
     virtual void ShowSettingsDialog(QWidget* owner, const QString& title) = 0;
+    // Plays a recorded line as speech; an engine that cannot stays silent.
+    virtual void PlayRecording(const QString& file) { (void)file; }
+    // The lines likely to be said next, nearest first: an engine may make
+    // them ready beforehand. A new list replaces the old one.
+    virtual void Prepare(const std::vector<SpeechPiece>& nearestFirst) { (void)nearestFirst; }
 };

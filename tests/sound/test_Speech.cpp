@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDialog>
 #include <QPushButton>
 #include <QSlider>
@@ -7,7 +8,7 @@
 
 #include "platform/VoiceSettings.h"
 #include "platform/dialogs/VoiceSettingsDialog.h"
-#include "sound/speech/EspeakSpeechEngine.h"
+#include "sound/speech/AnnouncementEngine.h"
 #include "sound/speech/EspeakVoice.h"
 #include "sound/speech/KanaReader.h"
 #include "sound/speech/SpeechText.h"
@@ -94,10 +95,10 @@ TEST(EspeakVoice, TheWholeSentenceIsSpokenWithItsReading) {
     EXPECT_EQ(EspeakVoice::create(), nullptr);
 }
 
-TEST(EspeakSpeechEngine, SettingsDialogKeepsTheVoiceInItsOwnFile) {
+TEST(AnnouncementEngine, SettingsDialogKeepsTheVoiceInItsOwnFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath("386.voice.ini");
-    auto engine = EspeakSpeechEngine::create(path, EspeakSpeechEngine::Output::Null);
+    auto engine = AnnouncementEngine::create({path, {}, AnnouncementEngine::Output::Null});
     if (!engine) GTEST_SKIP() << "espeak-ng's Japanese voice is not installed";
     ASSERT_TRUE(engine->waitUntilStarted());
     QString title;
@@ -118,8 +119,8 @@ TEST(EspeakSpeechEngine, SettingsDialogKeepsTheVoiceInItsOwnFile) {
     EXPECT_EQ(title, "音声の調節");
     EXPECT_EQ(owner, &panel);
     EXPECT_EQ(engine->StateValue(), SpeechEngine::Idle);  // the sample stops with the dialog
-    EXPECT_EQ(VoiceSettings::load(path), (VoiceSettings{220, 50, 150}));
-    EXPECT_EQ(engine->voice(), (VoiceSettings{220, 50, 150}));
+    EXPECT_EQ(VoiceSettings::load(path), (VoiceSettings{220, 50, 150, "espeak-ng"}));
+    EXPECT_EQ(engine->voice(), (VoiceSettings{220, 50, 150, "espeak-ng"}));
 
     answer = false;
     engine->setDialogRunner([&](QDialog& d) {
@@ -141,30 +142,35 @@ TEST(VoiceSettings, BrokenOrMissingFilesGiveDefaultsAndRangesHold) {
     };
     writeFile("[voice]\nrate=fast\npitch=1000\nvolume=-5\n");
     EXPECT_EQ(VoiceSettings::load(path),
-              (VoiceSettings{VoiceSettings::kDefaultRate, VoiceSettings::kMaxPitch, 0}));
+              (VoiceSettings{VoiceSettings::kDefaultRate, VoiceSettings::kMaxPitch, 0, {}}));
     // A file that is not a settings file at all reads as the defaults and is
     // replaced by the next save.
     writeFile(QByteArray("\x00\xFF[voice\n=\n\x00", 11));
     EXPECT_EQ(VoiceSettings::load(path), VoiceSettings{});
-    EXPECT_TRUE((VoiceSettings{300, 20, 120}).save(path));
-    EXPECT_EQ(VoiceSettings::load(path), (VoiceSettings{300, 20, 120}));
+    EXPECT_TRUE((VoiceSettings{300, 20, 120, "mei_happy"}).save(path));
+    EXPECT_EQ(VoiceSettings::load(path), (VoiceSettings{300, 20, 120, "mei_happy"}));
     EXPECT_FALSE(QFile::exists(path + ".tmp"));
 }
 
 TEST(VoiceSettingsDialog, SlidersAndTheTestButton) {
     VoiceSettings heard;
     int tests = 0;
-    VoiceSettingsDialog d(nullptr, "音声の調節", VoiceSettings{200, 60, 80},
+    VoiceSettingsDialog d(nullptr, "音声の調節", VoiceSettings{200, 60, 80, "b"},
+                          {{"a", "女性（標準）"}, {"b", "男性"}, {"espeak-ng", "espeak-ng"}},
                           [&](const VoiceSettings& v) {
                               heard = v;
                               ++tests;
                           });
     EXPECT_EQ(d.windowTitle(), "音声の調節");
-    EXPECT_EQ(d.settings(), (VoiceSettings{200, 60, 80}));
+    EXPECT_EQ(d.settings(), (VoiceSettings{200, 60, 80, "b"}));
+    EXPECT_EQ(d.voiceList()->count(), 3);
+    EXPECT_EQ(d.voiceList()->currentText(), "男性");
     d.slider(VoiceSettingsDialog::Pitch)->setValue(30);
+    d.voiceList()->setCurrentIndex(0);
     d.testButton()->click();
     EXPECT_EQ(tests, 1);
-    EXPECT_EQ(heard, (VoiceSettings{200, 30, 80}));
+    // The sample is spoken with the voice chosen, not yet kept.
+    EXPECT_EQ(heard, (VoiceSettings{200, 30, 80, "a"}));
     d.findChild<QPushButton*>("cmdDefault(0)")->click();
     EXPECT_EQ(d.settings().rate, VoiceSettings::kDefaultRate);
 }

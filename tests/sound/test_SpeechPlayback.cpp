@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include "sound/speech/EspeakSpeechEngine.h"
+#include "sound/speech/AnnouncementEngine.h"
 #include "sound/speech/SpeechChannel.h"
 
 namespace {
@@ -26,16 +26,16 @@ bool waitFor(F condition, int ms) {
     return true;
 }
 
-TEST(EspeakSpeechEngine, SpeaksOnTheNullSinkAndStopsAtOnce) {
+TEST(AnnouncementEngine, SpeaksOnTheNullSinkAndStopsAtOnce) {
     QTemporaryDir dir;
-    auto engine =
-        EspeakSpeechEngine::create(dir.filePath("386.voice.ini"), EspeakSpeechEngine::Output::Null);
+    auto engine = AnnouncementEngine::create(
+        {dir.filePath("386.voice.ini"), {}, AnnouncementEngine::Output::Null});
     if (!engine) GTEST_SKIP() << "espeak-ng's Japanese voice is not installed";
     ASSERT_TRUE(engine->waitUntilStarted());
     EXPECT_EQ(engine->StateValue(), SpeechEngine::Idle);
 
     // A short line is played to its end, and the end is reported on this thread.
-    QSignalSpy spoken(engine.get(), &EspeakSpeechEngine::spoken);
+    QSignalSpy spoken(engine.get(), &AnnouncementEngine::spoken);
     engine->Speak("ア");
     EXPECT_EQ(engine->StateValue(), SpeechEngine::Speaking);
     ASSERT_TRUE(waitFor([&] { return spoken.count() == 1; }, 10000));
@@ -56,8 +56,9 @@ TEST(EspeakSpeechEngine, SpeaksOnTheNullSinkAndStopsAtOnce) {
     engine->Speak("");
     EXPECT_TRUE(waitFor([&] { return engine->StateValue() == SpeechEngine::Idle; }, 10000));
     // Only one engine at a time.
-    EXPECT_EQ(EspeakSpeechEngine::create(dir.filePath("x.ini"), EspeakSpeechEngine::Output::Null),
-              nullptr);
+    EXPECT_EQ(
+        AnnouncementEngine::create({dir.filePath("x.ini"), {}, AnnouncementEngine::Output::Null}),
+        nullptr);
 }
 
 }  // namespace

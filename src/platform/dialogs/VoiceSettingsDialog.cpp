@@ -1,5 +1,6 @@
 #include "platform/dialogs/VoiceSettingsDialog.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -9,6 +10,7 @@
 
 VoiceSettingsDialog::VoiceSettingsDialog(QWidget* owner, const QString& title,
                                          const VoiceSettings& initial,
+                                         const std::vector<Choice>& voices,
                                          std::function<void(const VoiceSettings&)> speakSample)
     : QDialog(owner), speakSample_(std::move(speakSample)) {
     setObjectName(QStringLiteral("VoiceSettingsDialog"));
@@ -32,6 +34,22 @@ VoiceSettingsDialog::VoiceSettingsDialog(QWidget* owner, const QString& title,
 
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
+    auto* voiceCaption = new QLabel(QStringLiteral("声"), this);
+    voices_ = new QComboBox(this);
+    voices_->setObjectName(QStringLiteral("cboVoice"));
+    voices_->setAccessibleName(voiceCaption->text());
+    for (const Choice& c : voices) voices_->addItem(c.caption, c.name);
+    const int chosen = voices_->findData(initial.name);
+    voices_->setCurrentIndex(chosen >= 0 ? chosen : 0);
+    grid->addWidget(voiceCaption, 0, 0);
+    grid->addWidget(voices_, 0, 1, 1, 3);
+    message_ = new QLabel(this);
+    message_->setObjectName(QStringLiteral("lblVoiceMessage"));
+    message_->setWordWrap(true);
+    message_->setMaximumWidth(360);
+    message_->hide();
+    grid->addWidget(message_, 1, 0, 1, 4);
+    constexpr int kFirstSliderRow = 2;
     for (int i = 0; i < 3; ++i) {
         const Row& r = rows[i];
         auto* caption = new QLabel(QString::fromUtf8(r.caption), this);
@@ -49,10 +67,10 @@ VoiceSettingsDialog::VoiceSettingsDialog(QWidget* owner, const QString& title,
         auto* reset = new QPushButton(QStringLiteral("標準"), this);
         reset->setObjectName(QStringLiteral("cmdDefault(%1)").arg(i));
         connect(reset, &QPushButton::clicked, s, [s, d = r.defaultValue] { s->setValue(d); });
-        grid->addWidget(caption, i, 0);
-        grid->addWidget(s, i, 1);
-        grid->addWidget(value, i, 2);
-        grid->addWidget(reset, i, 3);
+        grid->addWidget(caption, kFirstSliderRow + i, 0);
+        grid->addWidget(s, kFirstSliderRow + i, 1);
+        grid->addWidget(value, kFirstSliderRow + i, 2);
+        grid->addWidget(reset, kFirstSliderRow + i, 3);
         sliders_[static_cast<size_t>(i)] = s;
     }
     layout->addLayout(grid);
@@ -73,7 +91,12 @@ VoiceSettingsDialog::VoiceSettingsDialog(QWidget* owner, const QString& title,
 
 VoiceSettings VoiceSettingsDialog::settings() const {
     return VoiceSettings{sliders_[Rate]->value(), sliders_[Pitch]->value(),
-                         sliders_[Volume]->value()};
+                         sliders_[Volume]->value(), voices_->currentData().toString()};
+}
+
+void VoiceSettingsDialog::setMessage(const QString& text) {
+    message_->setText(text);
+    message_->setVisible(!text.isEmpty());
 }
 
 QString VoiceSettingsDialog::sampleText() {

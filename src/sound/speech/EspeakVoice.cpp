@@ -76,9 +76,10 @@ EspeakVoice::~EspeakVoice() { voiceExists = false; }
 
 bool EspeakVoice::readsKanji() const { return reader_->isLoaded(); }
 
-QString EspeakVoice::spokenForm(const QString& text) const {
+QString EspeakVoice::spokenForm(const QString& text) {
     // Width folding first, so that the dictionary sees digits and kana as it knows them.
-    return SpeechText::normalise(reader_->reading(text.normalized(QString::NormalizationForm_KC)));
+    const QString line = SpeechText::cutForSpeech(text);
+    return SpeechText::normalise(reader_->reading(line.normalized(QString::NormalizationForm_KC)));
 }
 
 bool EspeakVoice::synthesise(const QString& text, const VoiceSettings& voice, const Sink& sink) {

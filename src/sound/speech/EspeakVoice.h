@@ -5,38 +5,35 @@
 #include <functional>
 #include <memory>
 
-#include "platform/VoiceSettings.h"
+#include "sound/speech/Synthesiser.h"
 
 class KanaReader;
 
 // espeak-ng's Japanese voice, fed with the kana reading of the text. espeak-ng
 // keeps its state per process: at most one voice exists at a time, and it is
 // used from one thread at a time.
-class EspeakVoice {
+class EspeakVoice : public Synthesiser {
   public:
-    // Takes the samples of one piece of speech as it is made; false stops the making.
-    using Sink = std::function<bool(const int16_t* samples, int count)>;
-
     // A voice ready to speak, or none when espeak-ng, its data or its Japanese
     // voice is missing (or another voice exists).
     static std::unique_ptr<EspeakVoice> create();
     // Whether espeak-ng's Japanese voice is installed, without loading it.
     static bool installed();
-    ~EspeakVoice();
+    ~EspeakVoice() override;
     EspeakVoice(const EspeakVoice&) = delete;
     EspeakVoice& operator=(const EspeakVoice&) = delete;
 
-    int sampleRate() const { return sampleRate_; }
+    int sampleRate() const override { return sampleRate_; }
     bool readsKanji() const;
 
     // What the synthesiser is given for the text: its kana reading with the
     // punctuation it pauses at.
-    QString spokenForm(const QString& text) const;
+    QString spokenForm(const QString& text) override;
 
     // Makes the speech of the text (spokenForm is applied here), handing the
     // samples to the sink piece by piece; false when it was stopped by the
     // sink or failed.
-    bool synthesise(const QString& text, const VoiceSettings& voice, const Sink& sink);
+    bool synthesise(const QString& text, const VoiceSettings& voice, const Sink& sink) override;
 
   private:
     EspeakVoice(int sampleRate, std::unique_ptr<KanaReader> reader);

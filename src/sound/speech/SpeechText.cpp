@@ -1,6 +1,7 @@
 #include "sound/speech/SpeechText.h"
 
 #include <QList>
+#include <QtGlobal>
 
 namespace SpeechText {
 
@@ -74,6 +75,15 @@ QString normalise(const QString& text) {
         out += QString::fromUcs4(&c, 1);
     }
     return out.simplified();
+}
+
+QString cutForSpeech(const QString& text) {
+    if (text.size() <= kMaxCharacters) return text;
+    qsizetype end = kMaxCharacters;
+    if (text[end - 1].isHighSurrogate()) --end;
+    qWarning("386: an announcement of %lld characters is spoken up to its first %lld",
+             static_cast<long long>(text.size()), static_cast<long long>(end));
+    return text.left(end);
 }
 
 }  // namespace SpeechText

@@ -11,4 +11,11 @@ namespace SpeechText {
 // undecodable bytes are dropped.
 QString normalise(const QString& text);
 
+// The longest line spoken: a longer one (a file of one huge line) is cut
+// there, so that the reading and the synthesis stay small.
+inline constexpr qsizetype kMaxCharacters = 2000;
+
+// The text up to kMaxCharacters, with a warning on standard error when it was cut.
+QString cutForSpeech(const QString& text);
+
 }  // namespace SpeechText
