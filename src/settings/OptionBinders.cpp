@@ -108,7 +108,6 @@ void bindColourButton(QAbstractButton& button, OptionsModel& model, const Colour
         QPalette p = button.palette();
         p.setColor(QPalette::Button, c);
         button.setPalette(p);
-        button.setAutoFillBackground(true);
     });
     if (!choose) return;
     QObject::connect(&button, &QAbstractButton::clicked, &model, [&model, &key, choose] {

@@ -1,6 +1,7 @@
 #include "settings/OptionWidgets.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -24,6 +25,22 @@ void PageButton::paintEvent(QPaintEvent*) {
         focus.rect = rect().adjusted(3, 3, -3, -3);
         p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
     }
+}
+
+QColor ColourButton::frameFor(const QColor& face) {
+    const int luma = (299 * face.red() + 587 * face.green() + 114 * face.blue()) / 1000;
+    return luma >= 128 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+void ColourButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QColor face = palette().color(QPalette::Button);
+    const QColor frame = isEnabled() ? frameFor(face) : palette().color(QPalette::Disabled,
+                                                                      QPalette::WindowText);
+    p.fillRect(rect(), frame);
+    // Pressed or focused, the frame thickens, as a raised face would sink.
+    const int width = isDown() || hasFocus() ? 2 : 1;
+    p.fillRect(rect().adjusted(width, width, -width, -width), face);
 }
 
 WrappedRadioButton::WrappedRadioButton(const QString& caption, QWidget* parent)

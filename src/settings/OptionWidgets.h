@@ -15,6 +15,20 @@ class PageButton : public QPushButton {
     void paintEvent(QPaintEvent* event) override;
 };
 
+// A colour button: its face drawn flat in the option's colour (the style's
+// gradient would lighten it), inside a frame that contrasts with that colour.
+class ColourButton : public QPushButton {
+    Q_OBJECT
+  public:
+    explicit ColourButton(QWidget* parent = nullptr) : QPushButton(parent) {}
+
+    // Black on a light colour, white on a dark one.
+    static QColor frameFor(const QColor& face);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // An option button whose long caption wraps over several lines.
 class WrappedRadioButton : public QRadioButton {
     Q_OBJECT

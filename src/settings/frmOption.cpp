@@ -524,7 +524,7 @@ QComboBox* frmOption::boundList(QWidget* parent, const opt::ListKey& key, QRect 
 
 QPushButton* frmOption::boundColour(QWidget* parent, const opt::ColourKey& key, QRect where,
                                     const QString& labelText) {
-    auto* b = new QPushButton(parent);
+    auto* b = new ColourButton(parent);
     b->setGeometry(where);
     b->setAccessibleName(labelText);
     b->setAutoDefault(false);

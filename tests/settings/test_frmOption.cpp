@@ -9,6 +9,8 @@
 
 #include "OptionDialogFixture.h"
 #include "controls/K_Degit.h"
+#include "platform/widgets/BgrColour.h"
+#include "settings/OptionKeys.h"
 #include "settings/OptionWidgets.h"
 #include "support/PressButton.h"
 
@@ -439,4 +441,29 @@ TEST_F(OptionDialogTest, TheKeyboardReachesEveryPageAndItsControls) {
     dialog.Option1[3]->setFocus();
     QTest::keyClick(dialog.Option1[3], Qt::Key_Space);
     EXPECT_EQ(dialog.frontPage(), 3);
+}
+
+// Each colour button shows its option's colour exactly, flat, framed in a
+// colour that stands out from it (a light style once showed pure red as pink).
+TEST_F(OptionDialogTest, ColourButtonsShowTheirColourFlat) {
+    options.set(opt::Command8_2, 0x0000FFu);  // pure red
+    options.set(opt::Command5_0, 0x101010u);  // near black
+    dialog.show();
+    int seen = 0;
+    for (const opt::Key* key : opt::fieldOrder()) {
+        if (key->kind != opt::Kind::Colour) continue;
+        auto* b = dialog.findChild<QAbstractButton*>(QString::fromLatin1(key->control));
+        if (!b) continue;
+        SCOPED_TRACE(key->control);
+        ++seen;
+        const QColor face = fromBgr(static_cast<uint32_t>(options.value(*key)));
+        const QImage shot = b->grab().toImage();
+        EXPECT_EQ(QColor(shot.pixel(shot.width() / 2, shot.height() / 2)), face);
+        EXPECT_EQ(QColor(shot.pixel(4, 4)), face);
+        EXPECT_EQ(QColor(shot.pixel(0, shot.height() / 2)), ColourButton::frameFor(face));
+        EXPECT_NE(ColourButton::frameFor(face), face);
+    }
+    EXPECT_GT(seen, 0);
+    EXPECT_EQ(ColourButton::frameFor(Qt::red), QColor(Qt::white));
+    EXPECT_EQ(ColourButton::frameFor(Qt::yellow), QColor(Qt::black));
 }
