@@ -22,7 +22,7 @@ struct NoPickers : HelperPickers {
     QString Mn3FileDlg(QWidget*, int, const QString&, const QString&, const QString&) override {
         return {};
     }
-    QString Mn3FolderDlg(QWidget*, const QString&) override { return {}; }
+    QString Mn3FolderDlg(QWidget*, const QString&, const QString&) override { return {}; }
 };
 struct NoFolders : FolderOpener {
     void openFolder(QWidget*, const QString&) override {}

@@ -24,8 +24,10 @@ class HelperPickers {
     // more NUL at the end. The chosen file's full path, empty when cancelled.
     virtual QString Mn3FileDlg(QWidget* owner, int flags, const QString& filter,
                                const QString& initial, const QString& title) = 0;
-    // The chosen folder's path, empty when cancelled.
-    virtual QString Mn3FolderDlg(QWidget* owner, const QString& prompt) = 0;
+    // The chosen folder's path, empty when cancelled. It opens at `initial`
+    // when that names a folder.
+    virtual QString Mn3FolderDlg(QWidget* owner, const QString& prompt,
+                                 const QString& initial = QString()) = 0;
 };
 
 // The desktop's file manager showing a folder.

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -97,9 +98,17 @@ QString frmOption::soundFilter() {
 }
 
 QString frmOption::pictureFilter() {
-    return PickerFilters::pairs({{"ビットマップ(*.bmp)", "*.bmp"},
-                                 {"GIF画像(*.gif)", "*.gif"},
-                                 {"JPEG画像(*.jpg)", "*.jpg"}});
+    QString filter = PickerFilters::pairs({{"ビットマップ(*.bmp)", "*.bmp"},
+                                           {"GIF画像(*.gif)", "*.gif"},
+                                           {"JPEG画像(*.jpg)", "*.jpg"},
+                                           {"PNG画像(*.png)", "*.png"}});
+    // Every format the board can load, in one entry.
+    QStringList patterns;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    filter.chop(1);
+    return filter + QStringLiteral("すべての画像") + QChar(u'\0') + patterns.join(u';') +
+           QChar(u'\0') + QChar(u'\0');
 }
 
 frmOption::frmOption(OptionDialogPorts ports, QWidget* parent)
@@ -185,8 +194,8 @@ void frmOption::buildPage0() {
     QGroupBox* page = Frame1[0];
     static const char* const kLabels[2] = {"運賃データ(*.hy3)のあるフォルダー：",
                                            "放送用データ(*****Tp.csv)のあるフォルダー："};
-    static const char* const kOpen[2] = {"上記運賃データの場所をエクスプローラで開く",
-                                         "上記放送用データの場所をエクスプローラで開く"};
+    static const char* const kOpen[2] = {"上記運賃データのフォルダーを開く",
+                                         "上記放送用データのフォルダーを開く"};
     for (int i = 0; i < 2; ++i) {
         const auto s = static_cast<size_t>(i);
         const int y = 32 + 100 * i;
@@ -598,8 +607,8 @@ void frmOption::Option5_Click(int index) {
     Option5[static_cast<size_t>(index)]->setChecked(true);
 }
 
-QString frmOption::GetPathString(const QString&) {
-    return p_.pickers.Mn3FolderDlg(this, QStringLiteral("フォルダーを選択してください"));
+QString frmOption::GetPathString(const QString& initial) {
+    return p_.pickers.Mn3FolderDlg(this, QStringLiteral("フォルダーを選択してください"), initial);
 }
 
 std::optional<uint32_t> frmOption::chooseColour(uint32_t current) {
@@ -631,7 +640,8 @@ void frmOption::Command9_Click(int index) {
 
 void frmOption::Command3_Click(int index) {
     if (index < 0 || index > 1) return;
-    const QString folder = GetPathString(QString());
+    // The picker opens at the folder typed in the box.
+    const QString folder = GetPathString(p_.options.get(*kText2[index]));
     if (!folder.isEmpty()) p_.options.set(*kText2[index], folder);
 }
 

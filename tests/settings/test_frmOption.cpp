@@ -3,12 +3,15 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QImageReader>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QtTest/QTest>
 
 #include "OptionDialogFixture.h"
 #include "controls/K_Degit.h"
+#include "platform/Pickers.h"
 #include "platform/widgets/BgrColour.h"
 #include "settings/OptionKeys.h"
 #include "settings/OptionWidgets.h"
@@ -39,8 +42,8 @@ TEST_F(OptionDialogTest, EveryCaptionAsWritten) {
         {"Text2(0)", "運賃データ(*.hy3)のあるフォルダー："},
         {"Text2(1)", "放送用データ(*****Tp.csv)のあるフォルダー："},
         {"Command3(1)", "..."},
-        {"Command10(0)", "上記運賃データの場所をエクスプローラで開く"},
-        {"Command10(1)", "上記放送用データの場所をエクスプローラで開く"},
+        {"Command10(0)", "上記運賃データのフォルダーを開く"},
+        {"Command10(1)", "上記放送用データのフォルダーを開く"},
         {"Check1", "整理券番号自動表示機能を使用"},
         {"Command5(0)", "OFF："},
         {"Command5(2)", "ON2："},
@@ -348,9 +351,21 @@ TEST_F(OptionDialogTest, FileAndFolderPickersFillTheirBoxes) {
     pickers.nextFile = "/panels/off.bmp";
     dialog.Command6_Click(0);
     EXPECT_EQ(pickers.fileAsks.back().title, "パネル画像の選択");
-    EXPECT_EQ(pickers.fileAsks.back().filter, "ビットマップ(*.bmp)" + nul + "*.bmp" + nul +
-                                                  "GIF画像(*.gif)" + nul + "*.gif" + nul +
-                                                  "JPEG画像(*.jpg)" + nul + "*.jpg" + nul + nul);
+    EXPECT_TRUE(pickers.fileAsks.back().filter.startsWith(
+        "ビットマップ(*.bmp)" + nul + "*.bmp" + nul + "GIF画像(*.gif)" + nul + "*.gif" + nul +
+        "JPEG画像(*.jpg)" + nul + "*.jpg" + nul));
+    // Every picture format that loads has a filter that shows it.
+    const QStringList filters = PickerFilters::nameFilters(pickers.fileAsks.back().filter);
+    for (const QByteArray& format : QImageReader::supportedImageFormats()) {
+        const QString file = "panel." + QString::fromLatin1(format);
+        bool shown = false;
+        for (const QString& f : filters) {
+            const QString patterns = f.mid(f.lastIndexOf('(') + 1).chopped(1);
+            for (const QString& p : patterns.split(' '))
+                shown = shown || QRegularExpression::fromWildcard(p).match(file).hasMatch();
+        }
+        EXPECT_TRUE(shown) << file.toStdString();
+    }
     EXPECT_EQ(options.get(opt::txtSelectPanel_0), "/panels/off.bmp");
 
     // Folders.
@@ -362,9 +377,11 @@ TEST_F(OptionDialogTest, FileAndFolderPickersFillTheirBoxes) {
     dialog.Command3_Click(0);
     EXPECT_EQ(options.get(opt::Text2_0), "/data/fares");
 
-    // Typing is allowed as well.
+    // Typing is allowed as well, and the picker then opens at the typed folder.
     QTest::keyClicks(dialog.Text2[1], "tapes");
     EXPECT_EQ(options.get(opt::Text2_1), "tapes");
+    dialog.Command3[1]->click();
+    EXPECT_EQ(pickers.folderStarts, (QStringList{"", "/data/fares", "tapes"}));
 }
 
 TEST_F(OptionDialogTest, OpenFolderHandsTheTextUnchanged) {

@@ -21,7 +21,7 @@ class ScriptedPickers : public HelperPickers {
     std::vector<std::pair<int, uint32_t>> customChanges;
 
     std::vector<FileAsk> fileAsks;
-    QStringList folderPrompts;
+    QStringList folderPrompts, folderStarts;
     std::vector<uint32_t> colourStarts;
     std::vector<CustomColours> customSeen;
     std::vector<QWidget*> owners;
@@ -41,9 +41,11 @@ class ScriptedPickers : public HelperPickers {
         fileAsks.push_back({filter, initial, title, flags});
         return nextFile;
     }
-    QString Mn3FolderDlg(QWidget* owner, const QString& prompt) override {
+    QString Mn3FolderDlg(QWidget* owner, const QString& prompt,
+                         const QString& initial = QString()) override {
         owners.push_back(owner);
         folderPrompts << prompt;
+        folderStarts << initial;
         return nextFolder;
     }
 };

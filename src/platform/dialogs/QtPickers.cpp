@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <algorithm>
 
+#include "platform/FileHelpers.h"
 #include "platform/FolderOpen.h"
 #include "platform/widgets/BgrColour.h"
 
@@ -43,8 +44,9 @@ QString QtHelperPickers::Mn3FileDlg(QWidget* owner, int, const QString& filter,
     return files.isEmpty() ? QString() : files.first();
 }
 
-QString QtHelperPickers::Mn3FolderDlg(QWidget* owner, const QString& prompt) {
-    return QFileDialog::getExistingDirectory(owner, prompt);
+QString QtHelperPickers::Mn3FolderDlg(QWidget* owner, const QString& prompt,
+                                      const QString& initial) {
+    return QFileDialog::getExistingDirectory(owner, prompt, FileHelpers::resolve(initial));
 }
 
 void DesktopFolderOpener::openFolder(QWidget*, const QString& text) {

@@ -8,7 +8,8 @@ class QtHelperPickers : public HelperPickers {
     int Mn3ChooseColor(QWidget* owner, uint32_t& colour, CustomColours& custom) override;
     QString Mn3FileDlg(QWidget* owner, int flags, const QString& filter, const QString& initial,
                        const QString& title) override;
-    QString Mn3FolderDlg(QWidget* owner, const QString& prompt) override;
+    QString Mn3FolderDlg(QWidget* owner, const QString& prompt,
+                         const QString& initial = QString()) override;
 };
 
 // Opens an existing folder in the desktop's file manager (xdg-open through
