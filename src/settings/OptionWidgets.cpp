@@ -35,8 +35,8 @@ QColor ColourButton::frameFor(const QColor& face) {
 void ColourButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QColor face = palette().color(QPalette::Button);
-    const QColor frame = isEnabled() ? frameFor(face) : palette().color(QPalette::Disabled,
-                                                                      QPalette::WindowText);
+    const QColor frame =
+        isEnabled() ? frameFor(face) : palette().color(QPalette::Disabled, QPalette::WindowText);
     p.fillRect(rect(), frame);
     // Pressed or focused, the frame thickens, as a raised face would sink.
     const int width = isDown() || hasFocus() ? 2 : 1;

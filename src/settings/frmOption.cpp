@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTimer>
 #include <QWindow>
 
 #include "controls/K_Degit.h"
@@ -682,6 +683,19 @@ void frmOption::showModal(QWidget* owner) {
         if (QWindow* w = windowHandle()) w->setTransientParent(owner->window()->windowHandle());
     }
     exec();
+}
+
+void frmOption::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !(windowState() & Qt::WindowMinimized))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible()) return;
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        show();
+        raise();
+        activateWindow();
+    });
 }
 
 void frmOption::closeEvent(QCloseEvent* event) {

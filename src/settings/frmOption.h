@@ -90,6 +90,10 @@ class frmOption : public QDialog {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // A window manager that minimises it anyway gets it back at once: while it
+    // is open the other windows take no input, so a hidden dialog would leave
+    // nothing to use.
+    void changeEvent(QEvent* event) override;
 
   public slots:
     // No cancel: Escape and the window system's close do nothing.

@@ -30,7 +30,7 @@ constexpr int kWaitMs = 15000;
 QStringList missingTools() {
     QStringList missing;
     for (const char* tool :
-         {"Xvfb", "openbox", "xdotool", "wmctrl", "xdpyinfo", "xwininfo", "import"})
+         {"Xvfb", "openbox", "xdotool", "wmctrl", "xdpyinfo", "xwininfo", "xprop", "import"})
         if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) missing << tool;
     return missing;
 }
@@ -448,6 +448,40 @@ TEST_F(EndToEnd, PanelFrameInTheScreensCornerAndEnterDoesNotQuit) {
         waitFor([&] { return x_->window(QStringLiteral("ミルネアの終了確認")).isEmpty(); }));
     EXPECT_FALSE(app_.waitForFinished(500)) << "Enter on the quit question ended the program";
     EXPECT_FALSE(x_->window(QStringLiteral("集中操作盤")).isEmpty());
+}
+
+// The options dialog is a dialog to the window manager; minimised anyway (the
+// panel and the board take no input while it is open), it comes straight back.
+TEST_F(EndToEnd, OptionsDialogComesBackWhenMinimised) {
+    startProgram();
+    QString panel;
+    ASSERT_TRUE(waitFor([&] {
+        panel = x_->window(QStringLiteral("集中操作盤"));
+        return !panel.isEmpty();
+    }));
+    QString dialog;
+    ASSERT_TRUE(waitFor([&] {
+        // 設定... on the panel.
+        x_->click(x_->geometry(panel).topLeft() + QPoint(243, 76));
+        return waitFor(
+            [&] {
+                dialog = x_->window(QStringLiteral("オプション"));
+                return !dialog.isEmpty();
+            },
+            2000);
+    }));
+    const auto property = [&](const char* name) {
+        return QString::fromUtf8(x_->run(QStringLiteral("xprop"), {"-id", dialog, name}).second);
+    };
+    EXPECT_TRUE(property("_NET_WM_WINDOW_TYPE").contains("_NET_WM_WINDOW_TYPE_DIALOG"));
+    x_->run(QStringLiteral("xdotool"), {"windowminimize", dialog});
+    QThread::msleep(300);
+    EXPECT_TRUE(waitFor([&] {
+        return property("WM_STATE").contains("Normal") &&
+               !property("_NET_WM_STATE").contains("_NET_WM_STATE_HIDDEN") &&
+               x_->window(QStringLiteral("オプション")) == dialog;
+    })) << "the dialog stayed minimised";
+    save(x_->screen(), "options-after-minimise");
 }
 
 // The panel's place survives restarts: the frame's edges saved at one quit are
