@@ -101,6 +101,17 @@ class XSession {
                                      {"search", "--onlyvisible", "--name", "^" + title + "$"});
         return code == 0 ? QString::fromUtf8(out).split('\n').value(0).trimmed() : QString();
     }
+    // The window once it shows; "" when it does not within the time.
+    QString shownWindow(const QString& title, int ms = kWaitMs) const {
+        QString id;
+        waitFor(
+            [&] {
+                id = window(title);
+                return !id.isEmpty();
+            },
+            ms);
+        return id;
+    }
     // Where the window's client area is on the screen (xwininfo, which knows the
     // window manager's frame, unlike xdotool).
     QRect geometry(const QString& id) const {
@@ -419,11 +430,8 @@ TEST_F(EndToEnd, OperatorSetsARouteStepsClearsAndQuits) {
 
 TEST_F(EndToEnd, PanelFrameInTheScreensCornerAndEnterDoesNotQuit) {
     startProgram();
-    QString panel;
-    ASSERT_TRUE(waitFor([&] {
-        panel = x_->window(QStringLiteral("集中操作盤"));
-        return !panel.isEmpty();
-    }));
+    const QString panel = x_->shownWindow(QStringLiteral("集中操作盤"));
+    ASSERT_FALSE(panel.isEmpty());
     // The whole frame, title bar and borders included, ends at the corner.
     const QPoint corner(1279, 1023);
     QRect frame;
@@ -454,21 +462,14 @@ TEST_F(EndToEnd, PanelFrameInTheScreensCornerAndEnterDoesNotQuit) {
 // panel and the board take no input while it is open), it comes straight back.
 TEST_F(EndToEnd, OptionsDialogComesBackWhenMinimised) {
     startProgram();
-    QString panel;
-    ASSERT_TRUE(waitFor([&] {
-        panel = x_->window(QStringLiteral("集中操作盤"));
-        return !panel.isEmpty();
-    }));
+    const QString panel = x_->shownWindow(QStringLiteral("集中操作盤"));
+    ASSERT_FALSE(panel.isEmpty());
     QString dialog;
     ASSERT_TRUE(waitFor([&] {
         // 設定... on the panel.
         x_->click(x_->geometry(panel).topLeft() + QPoint(243, 76));
-        return waitFor(
-            [&] {
-                dialog = x_->window(QStringLiteral("オプション"));
-                return !dialog.isEmpty();
-            },
-            2000);
+        dialog = x_->shownWindow(QStringLiteral("オプション"), 2000);
+        return !dialog.isEmpty();
     }));
     const auto property = [&](const char* name) {
         return QString::fromUtf8(x_->run(QStringLiteral("xprop"), {"-id", dialog, name}).second);
