@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "platform/Ports.h"
 
@@ -24,6 +25,13 @@ void PreviewPicture::resizeImage(int width, int height) {
     update();
 }
 
+void PreviewPicture::fitInto(QSize room) {
+    const QSize whole = image_.size();
+    const bool fits = whole.width() <= room.width() && whole.height() <= room.height();
+    setFixedSize(fits || room.isEmpty() ? whole : whole.scaled(room, Qt::KeepAspectRatio));
+    update();
+}
+
 void PreviewPicture::clear() {
     image_.fill(Qt::white);
     update();
@@ -31,7 +39,13 @@ void PreviewPicture::clear() {
 
 void PreviewPicture::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.drawImage(0, 0, image_);
+    if (size() == image_.size()) {
+        painter.drawImage(0, 0, image_);
+        return;
+    }
+    painter.fillRect(rect(), Qt::white);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(rect(), image_);
 }
 
 void PreviewPicture::mousePressEvent(QMouseEvent* event) {
@@ -49,13 +63,13 @@ TicketPreviewArea::TicketPreviewArea(TicketPreviewAreaPorts ports, QWidget* pare
     Label4->adjustSize();
 
     picSeirikenPrev = new PreviewPicture(this);
-    picSeirikenPrev->move(8, 26);
+    picSeirikenPrev->move(kPictureLeft, kPictureTop);
     connect(picSeirikenPrev, &PreviewPicture::rightButtonDown, this,
             &TicketPreviewArea::picSeirikenPrev_MouseDown);
 
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setGeometry(9, 144, 200, 20);
+    Combo1->setGeometry(9, kCompanyTop, 200, kCompanyHeight);
     Combo1->setAccessibleName(QStringLiteral("社名"));
 
     MnuHide = new QMenu(this);
@@ -81,6 +95,24 @@ int16_t TicketPreviewArea::company() const { return static_cast<int16_t>(Combo1-
 
 void TicketPreviewArea::resizePicture(int width, int height) {
     picSeirikenPrev->resizeImage(width, height);
+    layoutParts();
+}
+
+QSize TicketPreviewArea::pictureRoom() const {
+    constexpr int kGap = 4;
+    // A plug-in's picture may push the company list down to the area's foot.
+    return {width() - 2 * kPictureLeft, height() - kPictureTop - kGap - kCompanyHeight - kGap};
+}
+
+void TicketPreviewArea::layoutParts() {
+    picSeirikenPrev->fitInto(pictureRoom());
+    const int below = picSeirikenPrev->geometry().bottom() + 5;
+    Combo1->move(Combo1->x(), std::max<int>(kCompanyTop, below));
+}
+
+void TicketPreviewArea::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutParts();
 }
 
 // Not blocking: the menu stays open while the program runs on.

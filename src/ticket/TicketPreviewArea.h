@@ -13,8 +13,9 @@ class QLabel;
 class QMenu;
 class MessageBoxes;
 
-// The ticket picture: a persistent image, shown as drawn. A press of exactly
-// the right button asks for the menu.
+// The ticket picture: a persistent image, shown as drawn, or scaled down
+// when the area cannot hold it whole. A press of exactly the right button asks
+// for the menu.
 class PreviewPicture : public QWidget {
     Q_OBJECT
   public:
@@ -23,6 +24,8 @@ class PreviewPicture : public QWidget {
     const QImage& image() const { return image_; }
     void resizeImage(int width, int height);
     void clear();
+    // The picture as large as it is, or scaled down to fit `room`.
+    void fitInto(QSize room);
 
   signals:
     void rightButtonDown(QPoint globalPos);
@@ -51,6 +54,8 @@ class TicketPreviewArea : public QWidget, public PluginPreviewTarget {
     static constexpr int kWidth = 241;  // 9000 - 5385 twips
     // The designed picture, before any plug-in gives its size.
     static constexpr int kPictureWidth = 220, kPictureHeight = 93;
+    static constexpr int kPictureLeft = 8, kPictureTop = 26;
+    static constexpr int kCompanyTop = 144, kCompanyHeight = 20;
 
     explicit TicketPreviewArea(TicketPreviewAreaPorts ports, QWidget* parent = nullptr);
 
@@ -61,6 +66,8 @@ class TicketPreviewArea : public QWidget, public PluginPreviewTarget {
     int16_t company() const;
     void resizePicture(int width, int height) override;
     QComboBox& companyList() override { return *Combo1; }
+    // Where the picture may go: the area's width, and its height above the company list.
+    QSize pictureRoom() const;
 
     void picSeirikenPrev_MouseDown(QPoint globalPos);
     void MnuHideCopy_Click();
@@ -73,6 +80,12 @@ class TicketPreviewArea : public QWidget, public PluginPreviewTarget {
     QAction* MnuHideCopy = nullptr;
     QAction* MnuHideSave = nullptr;
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
+    // The picture, then the company list below it, never over it.
+    void layoutParts();
+
     TicketPreviewAreaPorts p_;
 };

@@ -94,3 +94,39 @@ TEST_F(PreviewAreaTest, CompanyIsTheSelectedPositionOrMinusOne) {
     area.Combo1->setCurrentIndex(2);
     EXPECT_EQ(area.company(), 2);
 }
+
+// A plug-in's picture of any size stays within the area, whole (scaled down
+// when it must be), and the company list below it; copying gives it full size.
+TEST_F(PreviewAreaTest, PictureOfAnySizeFitsAboveTheCompanyList) {
+    area.setFixedSize(TicketPreviewArea::kWidth, 251);  // as the panel holds it
+    struct Case {
+        QSize plugin;
+        bool scaled;
+    };
+    const Case cases[] = {{{220, 93}, false}, {{220, 114}, false}, {{225, 197}, false},
+                          {{600, 150}, true}, {{200, 400}, true},  {{900, 900}, true},
+                          {{1, 1}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.plugin.width()) + "x" + std::to_string(c.plugin.height()));
+        area.resizePicture(c.plugin.width(), c.plugin.height());
+        const QRect picture = area.picSeirikenPrev->geometry();
+        const QRect companies = area.Combo1->geometry();
+        EXPECT_TRUE(area.rect().contains(picture));
+        EXPECT_TRUE(area.rect().contains(companies));
+        EXPECT_FALSE(picture.intersects(companies));
+        EXPECT_GE(companies.top(), TicketPreviewArea::kCompanyTop);
+        EXPECT_EQ(picture.size() != c.plugin, c.scaled);
+        // Scaled, it keeps its shape.
+        EXPECT_NEAR(double(picture.width()) / picture.height() /
+                        (double(c.plugin.width()) / c.plugin.height()),
+                    1.0, 0.03);
+        area.picSeirikenPrev->image().fill(Qt::black);
+        area.MnuHideCopy_Click();
+        EXPECT_EQ(QGuiApplication::clipboard()->image().size(), c.plugin);
+        // The whole picture shows, scaled or not: its far corner is drawn.
+        const QImage shown = area.grab().toImage();
+        EXPECT_EQ(QColor(shown.pixel(picture.bottomRight())), QColor(Qt::black));
+        if (c.plugin == QSize(900, 900))
+            area.grab().save(MILNEA_BINARY_DIR "/preview_area_scaled.png");
+    }
+}
