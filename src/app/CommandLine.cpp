@@ -48,7 +48,27 @@ CommandLine CommandLine::parse(const QStringList& arguments, const QString& vers
         QStringLiteral("zoom"),
         QStringLiteral("運賃表示器の拡大率 (the board's zoom: 100, 150, 200 or 300)"),
         QStringLiteral("P"));
-    parser.addOptions({help, version, route, section, fullScreen, zoom});
+    const QCommandLineOption voices(
+        QStringLiteral("voices"),
+        QStringLiteral("使える声の一覧を表示して終了 (list the voices and exit)"));
+    const QCommandLineOption say(
+        QStringLiteral("say"),
+        QStringLiteral("文を保存された声で話して終了、窓は開かない (speak TEXT with the saved "
+                       "voice and the readings tables, and exit; no window opens)"),
+        QStringLiteral("TEXT"));
+    const QCommandLineOption voice(
+        QStringLiteral("voice"),
+        QStringLiteral("--say で使う声 (the voice for --say, as --voices lists it)"),
+        QStringLiteral("NAME"));
+    const QCommandLineOption wav(
+        QStringLiteral("wav"),
+        QStringLiteral("--say の声を WAV ファイルに書く (write the speech of --say to FILE)"),
+        QStringLiteral("FILE"));
+    const QCommandLineOption reading(
+        QStringLiteral("reading"),
+        QStringLiteral("--say で話した読みを表示 (print the kana reading --say spoke)"));
+    parser.addOptions(
+        {help, version, route, section, fullScreen, zoom, voices, say, voice, wav, reading});
     // Qt's own options, taken by QApplication afterwards.
     for (const char* name :
          {"platform", "platformpluginpath", "platformtheme", "display", "qwindowgeometry",
@@ -85,6 +105,31 @@ CommandLine CommandLine::parse(const QStringList& arguments, const QString& vers
         c.out = versionText + u'\n';
         return c;
     }
+    if (parser.isSet(voices) || parser.isSet(say)) {
+        if (!parser.positionalArguments().isEmpty())
+            return usageError(QStringLiteral("余分な引数があります: %1")
+                                  .arg(parser.positionalArguments().first()),
+                              QStringLiteral("unexpected argument: %1")
+                                  .arg(parser.positionalArguments().first()));
+        c.outcome = Outcome::Speech;
+        c.speech.listVoices = parser.isSet(voices);
+        c.speech.text = parser.value(say);
+        c.speech.voice = parser.value(voice);
+        c.speech.wavFile = parser.value(wav);
+        c.speech.reading = parser.isSet(reading);
+        if (parser.isSet(say) && c.speech.text.trimmed().isEmpty())
+            return usageError(QStringLiteral("--say には話す文を指定してください"),
+                              QStringLiteral("--say takes the text to speak"));
+        if (parser.isSet(wav) && c.speech.wavFile.isEmpty())
+            return usageError(QStringLiteral("--wav には書くファイルを指定してください"),
+                              QStringLiteral("--wav takes a file name"));
+        return c;
+    }
+    for (const QCommandLineOption* o : {&voice, &wav, &reading})
+        if (parser.isSet(*o))
+            return usageError(
+                QStringLiteral("--%1 は --say と一緒に指定してください").arg(o->names().first()),
+                QStringLiteral("--%1 needs --say").arg(o->names().first()));
     if (!parser.positionalArguments().isEmpty())
         return usageError(
             QStringLiteral("余分な引数があります: %1").arg(parser.positionalArguments().first()),

@@ -13,16 +13,27 @@ struct StartOptions {
     bool fullScreen = false;
 };
 
+// What the speech commands ask: the voices listed, or a text spoken (or
+// written to a sound file) with the saved voice, no window opened.
+struct SpeechRequest {
+    bool listVoices = false;
+    QString text;          // --say
+    QString voice;         // --voice: a name or caption of the voice list; empty: the saved one
+    QString wavFile;       // --wav: written instead of played
+    bool reading = false;  // --reading: print the kana reading spoken
+};
+
 // The command line read before any window exists, so that --help and
 // --version answer without a display. Qt's own options (-platform, ...) are
 // accepted and left to Qt.
 struct CommandLine {
-    enum class Outcome { Start, Exit };
+    enum class Outcome { Start, Exit, Speech };
     Outcome outcome = Outcome::Start;
     int exitCode = 0;
     QString out;  // for standard output
     QString err;  // for standard error
     StartOptions options;
+    SpeechRequest speech;  // for Outcome::Speech
 
     static constexpr int kUsageError = 2;
 

@@ -1,9 +1,11 @@
 #include <QApplication>
+#include <QFileInfo>
 #include <cstdio>
 
 #include "app/CommandLine.h"
 #include "app/InstallLayout.h"
 #include "app/Program.h"
+#include "app/SpeechCommand.h"
 #include "platform/widgets/QtTranslations.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +17,20 @@ int main(int argc, char** argv) {
         std::fputs(line.out.toLocal8Bit().constData(), stdout);
         std::fputs(line.err.toLocal8Bit().constData(), stderr);
         return line.exitCode;
+    }
+
+    if (line.outcome == CommandLine::Outcome::Speech) {
+        // No window: a core application, and no display is needed.
+        QCoreApplication app(argc, argv);
+        QString out, err;
+        const int status = SpeechCommand::run(
+            line.speech,
+            {QCoreApplication::applicationDirPath(),
+             QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()},
+            out, err);
+        std::fputs(out.toLocal8Bit().constData(), stdout);
+        std::fputs(err.toLocal8Bit().constData(), stderr);
+        return status;
     }
 
     QApplication app(argc, argv);

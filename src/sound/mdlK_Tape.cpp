@@ -1,11 +1,45 @@
 #include "sound/mdlK_Tape.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "platform/ApiLib.h"
 #include "platform/Failure.h"
 #include "platform/FileHelpers.h"
 #include "sound/SoundPlayer.h"
+#include "sound/speech/Readings.h"
+#include "sound/speech/RecordingDecoder.h"
+#include "sound/speech/SpeechText.h"
+
+namespace {
+
+// The file a line names when it is a recording in the broadcast data folder:
+// a plain file name with a sound file's extension, found there.
+QString recordingOf(const QString& folder, const QString& text) {
+    const QString name = text.trimmed();
+    if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') ||
+        !RecordingDecoder::isRecordingName(name))
+        return {};
+    const QString path = FileHelpers::resolve(FileHelpers::join(folder, name));
+    return FileHelpers::FileExists(path) ? QFileInfo(path).absoluteFilePath() : QString();
+}
+
+// The whole file, read in proportion to its size; larger than the cap throws.
+QByteArray readCapped(QFile& file, qint64 cap) {
+    if (file.size() > cap) throw Failure::overflow();
+    QByteArray bytes;
+    bytes.reserve(qsizetype(file.size()));
+    // A device or a pipe says nothing of its size: read until the end or the cap.
+    for (;;) {
+        const QByteArray block = file.read(std::min<qint64>(1 << 20, cap + 1 - bytes.size()));
+        if (block.isEmpty()) break;
+        bytes += block;
+        if (bytes.size() > cap) throw Failure::overflow();
+    }
+    return bytes;
+}
+
+}  // namespace
 
 mdlK_Tape::mdlK_Tape(TapePorts ports) : p_(std::move(ports)) {}
 
@@ -36,7 +70,37 @@ void mdlK_Tape::LoadTapeData(const QString& folder, const QString& stem) {
         load(folder + stem + QStringLiteral("tp.csv"));
     } catch (const Failure&) {
         setGroupEnabled(false);
+        return;
     }
+    // What each line says, with the readings of the folder and of the user,
+    // made ready from the first line on.
+    const Readings readings = Readings::forFolder(
+        folder, p_.userReadings.isEmpty() ? Readings::userTable() : p_.userReadings);
+    pieces_.clear();
+    for (const TapeLine& line : TapeList_) {
+        const QString recording = recordingOf(folder, line.Text);
+        pieces_.push_back(recording.isEmpty()
+                              ? SpeechPiece{readings.apply(SpeechText::cutForSpeech(line.Text)), {}}
+                              : SpeechPiece{{}, recording});
+    }
+    prepareAround(1);
+}
+
+SpeechPiece mdlK_Tape::pieceOf(int32_t i) const {
+    return i >= 1 && size_t(i) <= pieces_.size() ? pieces_[size_t(i - 1)] : SpeechPiece{};
+}
+
+void mdlK_Tape::prepareAround(int32_t position) {
+    if (!Speech_ || pieces_.empty()) return;
+    std::vector<SpeechPiece> order;
+    const int32_t n = int32_t(pieces_.size());
+    const int32_t at = std::clamp(position, 1, n);
+    // The next lines forward first, each line back after the one ahead of it.
+    for (int32_t d = 0; d < n; ++d) {
+        if (at + d <= n) order.push_back(pieces_[size_t(at + d - 1)]);
+        if (d > 0 && at - d >= 1) order.push_back(pieces_[size_t(at - d - 1)]);
+    }
+    Speech_->Prepare(order);
 }
 
 void mdlK_Tape::load(const QString& path) {
@@ -44,10 +108,8 @@ void mdlK_Tape::load(const QString& path) {
     if (!FileHelpers::FileExists(resolved)) throw Failure::fileNotFound();
     QFile file(resolved);
     if (!file.open(QIODevice::ReadOnly)) throw Failure::make(Failure::PathFileAccessError);
-    if (file.size() > TapeFile::kMaxBytes) throw Failure::overflow();
-    const QByteArray bytes = file.read(TapeFile::kMaxBytes + 1);
+    const QByteArray bytes = readCapped(file, TapeFile::kMaxBytes);
     file.close();
-    if (bytes.size() > TapeFile::kMaxBytes) throw Failure::overflow();
 
     const QStringList lines = TapeFile::splitLines(TapeFile::decode(bytes));
     TapeCount_ = int32_t(lines.size());
@@ -112,8 +174,15 @@ void mdlK_Tape::SpeakTapeLine(int32_t i) {
     // Without an engine, or for a line that is not there, nothing is said.
     if (!Speech_ || i < 1 || size_t(i) > TapeList_.size()) return;
     Speech_->StopSpeaking();
-    Speech_->Speak(TapeList_[size_t(i - 1)].Text);
+    const SpeechPiece piece = size_t(i) <= pieces_.size()
+                                  ? pieces_[size_t(i - 1)]
+                                  : SpeechPiece{TapeList_[size_t(i - 1)].Text, {}};
+    if (piece.recording.isEmpty())
+        Speech_->Speak(piece.text);
+    else
+        Speech_->PlayRecording(piece.recording);
     if (Speech_->StateValue() == SpeechEngine::Starting) Speech_->StopSpeaking();
+    prepareAround(i + 1);
 }
 
 void mdlK_Tape::StopSpeech() {

@@ -36,6 +36,8 @@ struct TapePorts {
     std::function<std::unique_ptr<SpeechEngine>()> createEngine = {};
     // The operating system's name as the helper library gives it.
     std::function<QString()> osName = {};
+    // The user's own readings table; empty: the one in the configuration folder.
+    QString userReadings = {};
 };
 
 // The announcement tape: the route's broadcast data, stepped through line by
@@ -68,6 +70,8 @@ class mdlK_Tape : public TapeLoader {
     bool SpeechAvailable() const { return SpeechAvailable_; }
     // Lines 1 to TapeCount are TapeList()[0] to [TapeCount - 1].
     const std::vector<TapeLine>& TapeList() const { return TapeList_; }
+    // What line i says: its text in its readings, or the recording it names.
+    SpeechPiece pieceOf(int32_t i) const;
     SpeechEngine* Speech() const { return Speech_.get(); }
 
   private:
@@ -76,10 +80,13 @@ class mdlK_Tape : public TapeLoader {
     // The sound of a sound flag: 1, 2, 3 choose txtSelectSound(4), (5), (6).
     static QString flagSound(const TapeSoundOptions& options, int16_t flag);
     void setGroupEnabled(bool enabled);
+    // The lines around the position, nearest first, for the engine to make ready.
+    void prepareAround(int32_t position);
 
     TapePorts p_;
     TapeGroupView view_;
     std::vector<TapeLine> TapeList_;
+    std::vector<SpeechPiece> pieces_;  // one a line
     int32_t TapeCount_ = 0;
     int32_t TapePos_ = 0;
     bool SpeechAvailable_ = false;

@@ -60,6 +60,21 @@ TEST(CommandLine, HelpAndVersionAnswerAndExit) {
 }
 
 // Each refusal names the fault in Japanese and in English and exits 2.
+TEST(CommandLine, SpeechCommandsOpenNoWindow) {
+    const CommandLine voices = parse({"--voices"});
+    EXPECT_EQ(voices.outcome, CommandLine::Outcome::Speech);
+    EXPECT_TRUE(voices.speech.listVoices);
+    const CommandLine say =
+        parse({"--say", "次は、母恋駅前です。", "--voice", "男性", "--wav", "a.wav", "--reading"});
+    EXPECT_EQ(say.outcome, CommandLine::Outcome::Speech);
+    EXPECT_FALSE(say.speech.listVoices);
+    EXPECT_EQ(say.speech.text, "次は、母恋駅前です。");
+    EXPECT_EQ(say.speech.voice, "男性");
+    EXPECT_EQ(say.speech.wavFile, "a.wav");
+    EXPECT_TRUE(say.speech.reading);
+    EXPECT_TRUE(parse({"--help"}).out.contains("--say <TEXT>"));
+}
+
 TEST(CommandLine, BadOptionsAndValuesExitTwo) {
     const struct {
         QStringList args;
@@ -75,6 +90,10 @@ TEST(CommandLine, BadOptionsAndValuesExitTwo) {
         {{"--bogus"}, "不明なオプション", "Unknown option 'bogus'"},
         {{"--route"}, "値がありません", "Missing value after '--route'"},
         {{"12"}, "余分な引数", "unexpected argument: 12"},
+        {{"--say", " "}, "話す文を", "--say takes the text"},
+        {{"--voice", "男性"}, "--say と一緒に", "--voice needs --say"},
+        {{"--reading"}, "--say と一緒に", "--reading needs --say"},
+        {{"--say", "a", "b"}, "余分な引数", "unexpected argument: b"},
     };
     for (const auto& c : cases) {
         const CommandLine line = parse(c.args);

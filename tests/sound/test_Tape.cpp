@@ -1,13 +1,21 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+#include <fstream>
+#include <string>
 
 #include "platform/Cp932.h"
 #include "platform/Failure.h"
 #include "sound/SoundPlayer.h"
 #include "sound/TapeFile.h"
 #include "sound/mdlK_Tape.h"
+#include "sound/speech/Readings.h"
+#include "sound/speech/SpeechText.h"
 #include "support/RecordingFakes.h"
 #include "support/RecordingSpeech.h"
 #include "support/RouteFixtures.h"
@@ -101,7 +109,7 @@ struct TapeTest : ::testing::Test {
                                  speech = s.get();
                                  return s;
                              },
-                             [this] { return os; }}};
+                             [this] { return os; }, dir.filePath("config/386/readings.csv")}};
     bool groupEnabled = false, buttonsEnabled = false;
     QString caption;
     TapeSoundOptions options;
@@ -318,6 +326,145 @@ TEST_F(TapeTest, BadInputLoadsWhatItCanOrFails) {
     write("3", longLine);
     load("3");
     EXPECT_EQ(tape.TapeList().at(0).Text.size(), 10000);
+}
+
+TEST(Readings, TheLongestWrittenFormWinsAndTheFirstTableBeforeTheNext) {
+    Readings r;
+    r.add("母恋", "ぼこい");
+    r.add("母恋駅前", "ぼこいえきまえ");
+    r.add("駅前", "えきまえ");
+    r.add("母恋", "ははこい");  // a later table does not replace a reading
+    r.add("", "x");
+    r.add("空", "");
+    const struct {
+        const char* text;
+        const char* spoken;
+    } cases[] = {
+        {"次は、母恋駅前です。", "次は、ぼこいえきまえです。"},
+        {"母恋小学校前", "ぼこい小学校前"},
+        {"東駅前母恋", "東えきまえぼこい"},
+        {"", ""},
+        {"空", "空"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(r.apply(c.text), c.spoken) << c.text;
+    EXPECT_EQ(r.size(), 3);
+}
+
+TEST(Readings, TheUserTableFollowsTheConfigurationFolder) {
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", "/tmp/conf");
+    EXPECT_EQ(Readings::userTable(), "/tmp/conf/386/readings.csv");
+    qunsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(Readings::userTable(), QDir::homePath() + "/.config/386/readings.csv");
+    if (!saved.isEmpty()) qputenv("XDG_CONFIG_HOME", saved);
+}
+
+TEST_F(TapeTest, LinesAreSpokenInTheirReadingsTheRouteFoldersTableFirst) {
+    tape.InitSpeech();
+    // The route's table in code page 932, the user's in UTF-8 with its mark.
+    writeBytes(folder() + "readings.csv",
+               cp932File({"表記,読み", "母恋駅前,ぼこいえきまえ", "大和,やまと", "bad line"}));
+    QDir().mkpath(dir.filePath("config/386"));
+    writeBytes(dir.filePath("config/386/readings.csv"),
+               "\xEF\xBB\xBF" + QString("母恋駅前,ハハコイエキマエ\n大和路線,やまとじせん\n"
+                                        "\"祝津\",\"しゅくつ\"\n大和,おおわ\n")
+                                    .toUtf8());
+    write("12", cp932File({"次は、母恋駅前です。,0,0", "大和路線経由,0,0", "祝津、大和,0,0"}));
+    load("12");
+    for (int i = 0; i < 3; ++i) tape.TapeNext(options);
+    EXPECT_EQ(speech->spoken(),
+              QStringList({"次は、ぼこいえきまえです。", "やまとじせん経由", "しゅくつ、やまと"}));
+    // The board's text stays as written.
+    EXPECT_EQ(tape.TapeList().at(0).Text, "次は、母恋駅前です。");
+}
+
+TEST_F(TapeTest, ALineNamingASoundFileOfTheFolderPlaysItWithItsFlags) {
+    tape.InitSpeech();
+    writeBytes(folder() + "Tsugi.wav", "RIFF");
+    QDir().mkpath(dir.filePath("sub"));
+    writeBytes(dir.filePath("sub/x.wav"), "RIFF");
+    write("12", cp932File({"Tsugi.wav,1,2", "tsugi.WAV,0,0", "missing.mp3,0,0", "sub/x.wav,0,0",
+                           "Tsugi.wav は次です,0,0"}));
+    load("12");
+    tape.TapeNext(options);
+    const QString recording = QFileInfo(folder() + "Tsugi.wav").absoluteFilePath();
+    EXPECT_EQ(speech->calls, QStringList({"stop", "play " + recording}));
+    EXPECT_EQ(sound.played.value(0), "two.wav S3 0 0");  // its sound flag still sounds
+    EXPECT_EQ(tape.GetStepFlag(1), 1);
+    for (int i = 0; i < 4; ++i) tape.TapeNext(options);
+    // Found regardless of case; a missing file, a path or more text is spoken.
+    EXPECT_EQ(speech->calls.mid(2),
+              QStringList({"stop", "play " + recording, "stop", "speak missing.mp3", "stop",
+                           "speak sub/x.wav", "stop", "speak Tsugi.wav は次です"}));
+}
+
+TEST_F(TapeTest, TheLinesAroundThePositionAreMadeReadyNearestFirst) {
+    tape.InitSpeech();
+    write("12", cp932File({"1,0,0", "2,0,0", "3,0,0", "4,0,0", "5,0,0"}));
+    load("12");
+    const auto texts = [this] {
+        QStringList t;
+        for (const SpeechPiece& p : speech->prepared) t << p.text;
+        return t;
+    };
+    EXPECT_EQ(texts(), QStringList({"1", "2", "3", "4", "5"}));
+    tape.TapeNext(options);
+    tape.TapeNext(options);
+    tape.TapeNext(options);
+    EXPECT_EQ(texts(), QStringList({"4", "5", "3", "2", "1"}));
+    tape.TapeBack(options);
+    EXPECT_EQ(texts(), QStringList({"3", "4", "2", "5", "1"}));
+}
+
+TEST_F(TapeTest, AHugeLineIsSpokenOnlyToItsCut) {
+    tape.InitSpeech();
+    write("12", QByteArray(100000, 'a') + ",0,0\r\n");
+    load("12");
+    tape.TapeNext(options);
+    ASSERT_EQ(speech->spoken().size(), 1);
+    EXPECT_EQ(speech->spoken().at(0).size(), SpeechText::kMaxCharacters);
+    EXPECT_EQ(tape.TapeList().at(0).Text.size(), 100000);  // the line itself is kept
+}
+
+// The process's address space now, in bytes.
+long long addressSpace() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long long kb = 0;
+    while (status >> key)
+        if (key == "VmSize:" && status >> kb) return kb * 1024;
+    return 0;
+}
+
+TEST_F(TapeTest, ASmallFileIsReadInProportionToItsSize) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory leaves no address space to bound";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the sanitizer's shadow memory leaves no address space to bound";
+#endif
+#endif
+    tape.InitSpeech();
+    write("12", cp932File({"一行目,0,0", "二行目,0,0"}));
+    const long long now = addressSpace();
+    if (now <= 0) GTEST_SKIP() << "no /proc/self/status";
+    // A child with 24 MB of address space to spare loads the file: no
+    // buffer of the largest file's size is made for it.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit limit{rlim_t(now + 24 * 1024 * 1024), rlim_t(now + 24 * 1024 * 1024)};
+        setrlimit(RLIMIT_AS, &limit);
+        try {
+            load("12");
+        } catch (...) {
+            _exit(2);
+        }
+        _exit(tape.GetTapeCount() == 2 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 }  // namespace

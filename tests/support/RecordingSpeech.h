@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QStringList>
+#include <vector>
 
 #include "sound/SpeechEngine.h"
 
 // A speech engine that records what it is asked: "speak <text>", "stop",
-// "settings <title>", and "release speech" when it is dropped.
+// "settings <title>", "play <recording>", and "release speech" when it is
+// dropped; the last list of lines to make ready is kept apart.
 class RecordingSpeech : public SpeechEngine {
   public:
     explicit RecordingSpeech(QStringList* log = nullptr) : log_(log) {}
@@ -17,6 +19,9 @@ class RecordingSpeech : public SpeechEngine {
 
     void Speak(const QString& text) override { record(QStringLiteral("speak ") + text); }
     void StopSpeaking() override { record(QStringLiteral("stop")); }
+    void PlayRecording(const QString& file) override { record(QStringLiteral("play ") + file); }
+    void Prepare(const std::vector<SpeechPiece>& nearestFirst) override { prepared = nearestFirst; }
+    std::vector<SpeechPiece> prepared;
     int32_t StateValue() const override { return state; }
     void ShowSettingsDialog(QWidget* owner, const QString& title) override {
         settingsOwner = owner;
