@@ -9,7 +9,7 @@
 #include <chrono>
 #include <functional>
 
-#include "RealTime.h"
+#include "Measure.h"
 #include "controls/ChimeiCtl_A.h"
 #include "controls/chimei/GlyphSource.h"
 #include "controls/chimei/ManualScrollClock.h"
@@ -59,9 +59,7 @@ void BM_ScrollCpu(benchmark::State& state) {
         strip.setSpeed(speed == 0 ? 5 : speed);
         strip.SetChimei(speed == 0 ? QStringLiteral("東京駅前") : kTwenty);
         runEventLoopFor(100);
-        const double before = processCpuSeconds();
-        runEventLoopFor(kRunMs);
-        share = (processCpuSeconds() - before) / (kRunMs / 1000.0);
+        share = cpuShareOver(kRunMs);
         state.SetIterationTime(kRunMs / 1000.0);
     }
     state.counters["cpu_percent"] = share * 100.0;

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "Measure.h"
 #include "platform/Cp932.h"
 #include "platform/widgets/RealServices.h"
 #include "sound/DemoSounds.h"
@@ -22,17 +23,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-int64_t nowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
-        .count();
-}
-
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[size_t(p * double(v.size() - 1))];
-}
 
 void reportLatencies(benchmark::State& state, const std::vector<double>& returnMs,
                      const std::vector<double>& firstBufferMs, int missed) {

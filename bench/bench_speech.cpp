@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "Measure.h"
 #include "platform/Cp932.h"
 #include "sound/SoundPlayer.h"
 #include "sound/mdlK_Tape.h"
@@ -24,17 +25,6 @@ using Clock = std::chrono::steady_clock;
 
 // 20 characters, as an announcement line is.
 const QString kLine = QStringLiteral("次は、中央公園前です。お降りの方はどうぞ");
-
-int64_t nowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
-        .count();
-}
-
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[size_t(p * double(v.size() - 1))];
-}
 
 struct NoSound : SoundPlayer {
     void PlaySoundFile(const QString&, const QString&, bool, int) override {}

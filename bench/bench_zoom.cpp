@@ -8,7 +8,7 @@
 #include <QImage>
 #include <QTimer>
 
-#include "RealTime.h"
+#include "Measure.h"
 #include "board/Form1.h"
 #include "controls/ChimeiCtl_A.h"
 #include "controls/chimei/GlyphSource.h"
@@ -77,9 +77,7 @@ void BM_ScrollCpu(benchmark::State& state) {
         board.ChimeiCtl().setScrollStartWait(0);
         board.SetChimei(kTwenty);
         runEventLoopFor(200);
-        const double before = processCpuSeconds();
-        runEventLoopFor(kRunMs);
-        share = (processCpuSeconds() - before) / (kRunMs / 1000.0);
+        share = cpuShareOver(kRunMs);
         state.SetIterationTime(kRunMs / 1000.0);
     }
     state.counters["cpu_percent"] = share * 100.0;

@@ -1,9 +1,7 @@
 #pragma once
 
-// What the report's measuring programs share: clocks, the process's own
-// processor time and memory, and waiting for windows to reach the screen.
-#include <time.h>
-
+// What the report's measuring programs share beyond bench/Measure.h: the
+// process's memory, and waiting for windows to reach the screen.
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -15,19 +13,9 @@
 #include <functional>
 #include <vector>
 
+#include "../Measure.h"
+
 namespace probe {
-
-inline int64_t monotonicNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-inline double cpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
 
 // Resident set size in MB (VmRSS).
 inline double rssMb() {
@@ -37,12 +25,6 @@ inline double rssMb() {
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
-}
-
-inline void runEventsFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 // Runs the event loop until `done`, checking every millisecond; false after `ms`.

@@ -40,9 +40,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     DotStrip strip;
     strip.show();
-    probe::runEventsFor(300);
-    const double before = probe::cpuSeconds();
-    probe::runEventsFor(seconds * 1000);
-    probe::put("cpu_percent", (probe::cpuSeconds() - before) / seconds * 100.0);
+    runEventLoopFor(300);
+    probe::put("cpu_percent", cpuShareOver(seconds * 1000) * 100.0);
     return 0;
 }

@@ -8,7 +8,7 @@
 #include "ProbeCommon.h"
 
 int main(int argc, char** argv) {
-    const int64_t t0 = argc > 1 ? std::atoll(argv[1]) : probe::monotonicNs();
+    const int64_t t0 = argc > 1 ? std::atoll(argv[1]) : nowNs();
     QApplication app(argc, argv);
     QLabel first(QStringLiteral("一")), second(QStringLiteral("二"));
     first.resize(704, 289);
@@ -16,8 +16,8 @@ int main(int argc, char** argv) {
     first.show();
     second.show();
     if (!probe::runUntil([&] { return probe::allExposed({&first, &second}); })) return 1;
-    probe::put("shown_s", double(probe::monotonicNs() - t0) * 1e-9);
-    probe::runEventsFor(500);
+    probe::put("shown_s", double(nowNs() - t0) * 1e-9);
+    runEventLoopFor(500);
     probe::put("rss_mb", probe::rssMb());
     return 0;
 }

@@ -1,6 +1,5 @@
 // bench_report BUILD_DIR: runs the measurements of the limits side by side in
 // one go and prints one table, each figure beside its goal.
-#include <time.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,17 +14,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "../Measure.h"
+
 namespace {
 
 using Values = QMap<QString, double>;
 
 QString bin, demo;
-
-int64_t monotonicNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
 
 Values parse(const QByteArray& out) {
     Values v;
@@ -125,8 +120,8 @@ int main(int argc, char** argv) {
     std::fputs("measuring start-up beside a bare Qt program (7 runs each)...\n", stderr);
     std::vector<double> shown, bareShown, rss, bareRss;
     for (int i = 0; i < 7; ++i) {
-        Values a = runProbe("probe/386", {"startup", QString::number(monotonicNs())});
-        Values b = runProbe("bare_two_windows", {QString::number(monotonicNs())});
+        Values a = runProbe("probe/386", {"startup", QString::number(nowNs())});
+        Values b = runProbe("bare_two_windows", {QString::number(nowNs())});
         if (a.contains("shown_s")) shown.push_back(a["shown_s"]), rss.push_back(a["rss_mb"]);
         if (b.contains("shown_s"))
             bareShown.push_back(b["shown_s"]), bareRss.push_back(b["rss_mb"]);

@@ -29,7 +29,7 @@ QWidget* board() { return topLevel(QStringLiteral("ミルネア - 型番:386"));
 void setRoute(const QString& route, const QString& section) {
     QTest::keyClicks(panel(), QStringLiteral("/") + route + QStringLiteral("*") + section);
     QTest::keyClick(panel(), Qt::Key_Return);  // returns after the lamp test
-    probe::runEventsFor(100);
+    runEventLoopFor(100);
 }
 
 QAbstractButton* button(const char* name) {
@@ -62,7 +62,7 @@ class StepCounter : public QObject {
 
 int main(int argc, char** argv) {
     const QString mode = argc > 1 ? QString::fromLatin1(argv[1]) : QString();
-    const int64_t t0 = probe::monotonicNs();
+    const int64_t t0 = nowNs();
     const int64_t given = argc > 2 ? std::atoll(argv[2]) : 0;
     QApplication app(argc, argv);
     QtTranslations::installJapanese(app);
@@ -78,8 +78,8 @@ int main(int argc, char** argv) {
     }
 
     if (mode == QLatin1String("startup")) {
-        probe::put("shown_s", double(probe::monotonicNs() - (given ? given : t0)) * 1e-9);
-        probe::runEventsFor(500);
+        probe::put("shown_s", double(nowNs() - (given ? given : t0)) * 1e-9);
+        runEventLoopFor(500);
         probe::put("rss_mb", probe::rssMb());
     } else if (mode == QLatin1String("scroll")) {
         const int seconds = given ? int(given) : 10;
@@ -88,13 +88,11 @@ int main(int argc, char** argv) {
         StepCounter steps(*strip);
         setRoute(QStringLiteral("12"), QStringLiteral("18"));  // 森の里ショッピングセンター
         if (!strip->isScrolling()) return 1;
-        probe::runEventsFor(300);
+        runEventLoopFor(300);
         probe::put("measuring", 1);  // the report starts the bare strip now
         std::fflush(stdout);
         steps.counting = true;
-        const double before = probe::cpuSeconds();
-        probe::runEventsFor(seconds * 1000);
-        probe::put("cpu_percent", (probe::cpuSeconds() - before) / seconds * 100.0);
+        probe::put("cpu_percent", cpuShareOver(seconds * 1000) * 100.0);
         probe::put("one_px_steps", steps.onePixel);
         probe::put("two_px_steps", steps.twoPixels);
     } else if (mode == QLatin1String("steps")) {
@@ -105,15 +103,15 @@ int main(int argc, char** argv) {
         if (!forward || !back) return 1;
         // A first lap fills every cache before the memory is taken.
         for (int i = 0; i < 50; ++i) (i < 25 ? forward : back)->click();
-        probe::runEventsFor(200);
+        runEventLoopFor(200);
         const double before = probe::rssMb();
-        const int64_t start = probe::monotonicNs();
+        const int64_t start = nowNs();
         for (int64_t i = 0; i < n; ++i) {
             ((i / 25) % 2 == 0 ? forward : back)->click();
             if (i % 1000 == 0) QCoreApplication::processEvents();
         }
-        const double us = double(probe::monotonicNs() - start) / 1e3 / double(n);
-        probe::runEventsFor(200);
+        const double us = double(nowNs() - start) / 1e3 / double(n);
+        runEventLoopFor(200);
         probe::put("rss_before_mb", before);
         probe::put("rss_after_mb", probe::rssMb());
         probe::put("step_us", us);
