@@ -99,17 +99,16 @@ QString frmOption::soundFilter() {
 }
 
 QString frmOption::pictureFilter() {
-    QString filter = PickerFilters::pairs({{"ビットマップ(*.bmp)", "*.bmp"},
-                                           {"GIF画像(*.gif)", "*.gif"},
-                                           {"JPEG画像(*.jpg)", "*.jpg"},
-                                           {"PNG画像(*.png)", "*.png"}});
-    // Every format the board can load, in one entry.
+    // Every format the board can load comes first, so that the picker opens
+    // hiding none of them; then one entry per kind.
     QStringList patterns;
     for (const QByteArray& format : QImageReader::supportedImageFormats())
         patterns << QStringLiteral("*.") + QString::fromLatin1(format);
-    filter.chop(1);
-    return filter + QStringLiteral("すべての画像") + QChar(u'\0') + patterns.join(u';') +
-           QChar(u'\0') + QChar(u'\0');
+    return QStringLiteral("すべての画像") + QChar(u'\0') + patterns.join(u';') + QChar(u'\0') +
+           PickerFilters::pairs({{"ビットマップ(*.bmp)", "*.bmp"},
+                                 {"GIF画像(*.gif)", "*.gif"},
+                                 {"JPEG画像(*.jpg)", "*.jpg"},
+                                 {"PNG画像(*.png)", "*.png"}});
 }
 
 frmOption::frmOption(OptionDialogPorts ports, QWidget* parent)

@@ -351,19 +351,17 @@ TEST_F(OptionDialogTest, FileAndFolderPickersFillTheirBoxes) {
     pickers.nextFile = "/panels/off.bmp";
     dialog.Command6_Click(0);
     EXPECT_EQ(pickers.fileAsks.back().title, "パネル画像の選択");
-    EXPECT_TRUE(pickers.fileAsks.back().filter.startsWith(
+    EXPECT_TRUE(pickers.fileAsks.back().filter.contains(
         "ビットマップ(*.bmp)" + nul + "*.bmp" + nul + "GIF画像(*.gif)" + nul + "*.gif" + nul +
         "JPEG画像(*.jpg)" + nul + "*.jpg" + nul));
-    // Every picture format that loads has a filter that shows it.
-    const QStringList filters = PickerFilters::nameFilters(pickers.fileAsks.back().filter);
+    // The filter the picker opens with shows every picture format that loads.
+    const QString first = PickerFilters::nameFilters(pickers.fileAsks.back().filter).value(0);
+    const QStringList patterns = first.mid(first.lastIndexOf('(') + 1).chopped(1).split(' ');
     for (const QByteArray& format : QImageReader::supportedImageFormats()) {
         const QString file = "panel." + QString::fromLatin1(format);
         bool shown = false;
-        for (const QString& f : filters) {
-            const QString patterns = f.mid(f.lastIndexOf('(') + 1).chopped(1);
-            for (const QString& p : patterns.split(' '))
-                shown = shown || QRegularExpression::fromWildcard(p).match(file).hasMatch();
-        }
+        for (const QString& p : patterns)
+            shown = shown || QRegularExpression::fromWildcard(p).match(file).hasMatch();
         EXPECT_TRUE(shown) << file.toStdString();
     }
     EXPECT_EQ(options.get(opt::txtSelectPanel_0), "/panels/off.bmp");
