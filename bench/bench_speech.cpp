@@ -1,8 +1,11 @@
-// How soon an announcement is heard and how fast speech is made: the time
+// How soon an announcement is heard and how fast speech is made, for each
+// engine (espeak-ng, and Open JTalk with the calm female HTS voice): the time
 // from the forward press of the tape (TapeNext) to the first audio buffer
-// rendered on the speech channel, for a line of 20 characters with kanji, and
-// the time the press itself takes to return; and the synthesis time per second
-// of speech. Runs on the real-time null sink, so no sound card is needed.
+// rendered on the speech channel, for a line of 20 characters with kanji made
+// ready before the press and not, and the time the press itself takes to
+// return; the time a route's lines take to be made ready; and the synthesis
+// time per second of speech. Runs on the real-time null sink, so no sound card
+// is needed.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
@@ -17,6 +20,7 @@
 #include "sound/mdlK_Tape.h"
 #include "sound/speech/AnnouncementEngine.h"
 #include "sound/speech/EspeakVoice.h"
+#include "sound/speech/HtsVoice.h"
 #include "sound/speech/SpeechChannel.h"
 
 namespace {
@@ -31,20 +35,41 @@ struct NoSound : SoundPlayer {
     void CloseAllSounds() override {}
 };
 
-void pressToFirstBuffer(benchmark::State& state, const QString& line) {
+// Which voice speaks, and whether its lines are made ready before the press.
+struct Voice {
+    const char* name;  // as the voice settings keep it
+    bool hts;
+};
+constexpr Voice kEspeak{"espeak-ng", false};
+constexpr Voice kHts{"mei_normal", true};
+
+QStringList voiceFolders() { return {QStringLiteral(MILNEA_BINARY_DIR "/voices")}; }
+
+void pressToFirstBuffer(benchmark::State& state, const QString& line, Voice voice, bool ready) {
     QTemporaryDir dir;
+    VoiceSettings settings;
+    settings.name = QString::fromLatin1(voice.name);
+    settings.save(dir.filePath("voice.ini"));
     AnnouncementEngine* engine = nullptr;
     NoSound sound;
-    mdlK_Tape tape{
-        TapePorts{sound, [&]() -> std::unique_ptr<SpeechEngine> {
-                      auto e = AnnouncementEngine::create(
-                          {dir.filePath("voice.ini"), {}, AnnouncementEngine::Output::Null});
-                      engine = e.get();
-                      return e;
-                  }}};
+    mdlK_Tape tape{TapePorts{sound,
+                             [&]() -> std::unique_ptr<SpeechEngine> {
+                                 AnnouncementEngine::Setup setup{
+                                     dir.filePath("voice.ini"),
+                                     voice.hts ? voiceFolders() : QStringList{},
+                                     AnnouncementEngine::Output::Null};
+                                 // Nothing made ready: every press makes its line anew.
+                                 if (!ready) setup.readyBytes = 0;
+                                 auto e = AnnouncementEngine::create(setup);
+                                 engine = e.get();
+                                 return e;
+                             },
+                             {},
+                             dir.filePath("no-readings.csv")}};
     tape.InitSpeech();
-    if (!engine || !engine->waitUntilStarted()) {
-        state.SkipWithError("espeak-ng's Japanese voice is not installed");
+    if (!engine || !engine->waitUntilStarted() ||
+        engine->activeVoice() != QLatin1String(voice.name)) {
+        state.SkipWithError("the voice is not installed");
         return;
     }
     {
@@ -53,6 +78,7 @@ void pressToFirstBuffer(benchmark::State& state, const QString& line) {
         f.write(Cp932::encode(QString("%1,0,0\r\n").arg(line).repeated(1000)));
     }
     tape.LoadTapeData(dir.path() + "/", "1");
+    if (ready) engine->waitUntilPrepared(600000);
 
     std::vector<double> returnMs, firstMs;
     int missed = 0;
@@ -62,7 +88,7 @@ void pressToFirstBuffer(benchmark::State& state, const QString& line) {
         tape.TapeNext(options);
         const int64_t returned = nowNs();
         int64_t first = 0;
-        const auto deadline = Clock::now() + std::chrono::seconds(2);
+        const auto deadline = Clock::now() + std::chrono::seconds(5);
         // A first buffer from before the press belongs to the line before.
         while ((first = engine->channel().firstRenderNs()) < start && Clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::microseconds(100));
@@ -73,7 +99,7 @@ void pressToFirstBuffer(benchmark::State& state, const QString& line) {
             state.SetIterationTime(double(first - start) / 1e9);
         } else {
             ++missed;
-            state.SetIterationTime(2.0);
+            state.SetIterationTime(5.0);
         }
         tape.StopSpeech();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -83,28 +109,92 @@ void pressToFirstBuffer(benchmark::State& state, const QString& line) {
     state.counters["first_buffer_median_ms"] = percentile(firstMs, 0.5);
     state.counters["first_buffer_p90_ms"] = percentile(firstMs, 0.9);
     state.counters["no_buffer"] = missed;
+    state.counters["ready_mb"] = double(engine->readyBytes()) / 1e6;
 }
 
-void BM_TapePressToFirstAudioBuffer(benchmark::State& state) { pressToFirstBuffer(state, kLine); }
-BENCHMARK(BM_TapePressToFirstAudioBuffer)
+// A line of 20 characters, ready before the press and not, for each engine.
+void BM_PressToFirstAudio(benchmark::State& state, Voice voice, bool ready) {
+    pressToFirstBuffer(state, kLine, voice, ready);
+}
+BENCHMARK_CAPTURE(BM_PressToFirstAudio, espeak_ready, kEspeak, true)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(100);
-
-// A line of 10 000 characters: the press returns as quickly, and speech starts as soon.
-void BM_TapePressToFirstAudioBufferLongLine(benchmark::State& state) {
-    pressToFirstBuffer(state, QString(500, QChar(u'ア')) + kLine.repeated(475));
-}
-BENCHMARK(BM_TapePressToFirstAudioBufferLongLine)
+BENCHMARK_CAPTURE(BM_PressToFirstAudio, espeak_not_ready, kEspeak, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100);
+BENCHMARK_CAPTURE(BM_PressToFirstAudio, hts_ready, kHts, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100);
+BENCHMARK_CAPTURE(BM_PressToFirstAudio, hts_not_ready, kHts, false)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);
 
-// Synthesis alone (reading and espeak-ng), in milliseconds per second of speech.
-void BM_SynthesisPerSecondOfSpeech(benchmark::State& state) {
-    auto voice = EspeakVoice::create();
-    if (!voice) {
-        state.SkipWithError("espeak-ng's Japanese voice is not installed");
+// A line of 10 000 characters, not ready: the press returns as quickly, and speech starts as soon.
+void BM_PressToFirstAudioLongLine(benchmark::State& state, Voice voice) {
+    pressToFirstBuffer(state, QString(500, QChar(u'ア')) + kLine.repeated(475), voice, false);
+}
+BENCHMARK_CAPTURE(BM_PressToFirstAudioLongLine, espeak, kEspeak)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
+BENCHMARK_CAPTURE(BM_PressToFirstAudioLongLine, hts, kHts)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+// The time a 26-stop route's lines take to be made ready, and the audio they hold.
+void BM_PrepareARoute(benchmark::State& state, Voice voice) {
+    QTemporaryDir dir;
+    VoiceSettings settings;
+    settings.name = QString::fromLatin1(voice.name);
+    settings.save(dir.filePath("voice.ini"));
+    auto engine = AnnouncementEngine::create({dir.filePath("voice.ini"),
+                                              voice.hts ? voiceFolders() : QStringList{},
+                                              AnnouncementEngine::Output::Null});
+    if (!engine || !engine->waitUntilStarted() ||
+        engine->activeVoice() != QLatin1String(voice.name)) {
+        state.SkipWithError("the voice is not installed");
+        return;
+    }
+    std::vector<SpeechPiece> lines;
+    for (int i = 1; i <= 26; ++i)
+        lines.push_back(
+            {QString("次は、第%1停留所前です。お降りの方はお知らせください。").arg(i), {}});
+    double mb = 0;
+    for (auto _ : state) {
+        VoiceSettings v = engine->voice();
+        v.rate = v.rate == VoiceSettings::kDefaultRate ? v.rate + 1 : VoiceSettings::kDefaultRate;
+        engine->setVoice(v);  // drops what is ready
+        const auto start = Clock::now();
+        engine->Prepare(lines);
+        engine->waitUntilPrepared(600000);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        mb = double(engine->readyBytes()) / 1e6;
+    }
+    state.counters["ready_mb"] = mb;
+}
+BENCHMARK_CAPTURE(BM_PrepareARoute, espeak, kEspeak)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(BM_PrepareARoute, hts, kHts)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(2);
+
+// Synthesis alone (reading and the voice), in milliseconds per second of speech.
+void BM_SynthesisPerSecondOfSpeech(benchmark::State& state, Voice voice) {
+    std::unique_ptr<Synthesiser> synthesiser;
+    if (voice.hts)
+        synthesiser = HtsVoice::create(voiceFolders().first() + "/mei/mei_normal.htsvoice");
+    else
+        synthesiser = EspeakVoice::create();
+    if (!synthesiser) {
+        state.SkipWithError("the voice is not installed");
         return;
     }
     const QString text = kLine.repeated(10);
@@ -112,17 +202,18 @@ void BM_SynthesisPerSecondOfSpeech(benchmark::State& state) {
     for (auto _ : state) {
         int64_t samples = 0;
         const auto start = Clock::now();
-        voice->synthesise(text, VoiceSettings{}, [&](const int16_t*, int n) {
+        synthesiser->synthesise(text, VoiceSettings{}, [&](const int16_t*, int n) {
             samples += n;
             return true;
         });
         synthesisSeconds += std::chrono::duration<double>(Clock::now() - start).count();
-        speechSeconds += double(samples) / voice->sampleRate();
+        speechSeconds += double(samples) / synthesiser->sampleRate();
     }
     state.counters["ms_per_speech_second"] = 1000 * synthesisSeconds / speechSeconds;
     state.counters["speech_seconds_per_run"] = speechSeconds / double(state.iterations());
 }
-BENCHMARK(BM_SynthesisPerSecondOfSpeech)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SynthesisPerSecondOfSpeech, espeak, kEspeak)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SynthesisPerSecondOfSpeech, hts, kHts)->Unit(benchmark::kMillisecond);
 
 // The reading alone, for the same 20 characters.
 void BM_KanaReadingOfALine(benchmark::State& state) {

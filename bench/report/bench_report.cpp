@@ -117,6 +117,22 @@ int main(int argc, char** argv) {
     const double keyMs = key.value("first_buffer_median_ms").toDouble();
     const double keyP90 = key.value("first_buffer_p90_ms").toDouble();
 
+    std::fputs("measuring the announcements' first audio buffer...\n", stderr);
+    const auto announcement = [](const char* which, int iterations) {
+        return benchmark("bench_speech",
+                         QStringLiteral("BM_PressToFirstAudio/%1/iterations:%2/manual_time")
+                             .arg(QLatin1String(which))
+                             .arg(iterations));
+    };
+    const QJsonObject htsReady = announcement("hts_ready", 100);
+    const QJsonObject htsCold = announcement("hts_not_ready", 30);
+    const QJsonObject esReady = announcement("espeak_ready", 100);
+    const QJsonObject esCold = announcement("espeak_not_ready", 100);
+    const auto p90 = [](const QJsonObject& o) { return o.value("first_buffer_p90_ms").toDouble(); };
+    const auto med = [](const QJsonObject& o) {
+        return o.value("first_buffer_median_ms").toDouble();
+    };
+
     std::fputs("measuring start-up beside a bare Qt program (7 runs each)...\n", stderr);
     std::vector<double> shown, bareShown, rss, bareRss;
     for (int i = 0; i < 7; ++i) {
@@ -155,6 +171,16 @@ int main(int argc, char** argv) {
     row("key press to first audio buffer",
         QStringLiteral("%1 ms median, %2 ms p90").arg(num(keyMs, 2), num(keyP90, 2)), "< 5 ms",
         keyMs > 0 && keyP90 < 5);
+    row("announcement press to first audio, line made ready",
+        QStringLiteral("Open JTalk %1 ms median, %2 ms p90; espeak-ng %3 ms, %4 ms p90")
+            .arg(num(med(htsReady), 2), num(p90(htsReady), 2), num(med(esReady), 2),
+                 num(p90(esReady), 2)),
+        "< 5 ms", p90(htsReady) > 0 && p90(htsReady) < 5 && p90(esReady) < 5);
+    row("announcement press to first audio, line not ready (20 characters)",
+        QStringLiteral("Open JTalk %1 ms median, %2 ms p90; espeak-ng %3 ms, %4 ms p90")
+            .arg(num(med(htsCold), 1), num(p90(htsCold), 1), num(med(esCold), 2),
+                 num(p90(esCold), 2)),
+        "< 300 ms", p90(htsCold) > 0 && p90(htsCold) < 300 && p90(esCold) < 300);
     const double startRatio = bareStartS > 0 ? startS / bareStartS : 0;
     row("start-up to both windows shown",
         QStringLiteral("%1 s, %2 × a bare Qt widgets program showing two windows (%3 s) beside it")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 struct ProgramVersion {
     int major = 0;
@@ -10,3 +11,6 @@ struct ProgramVersion {
 
 // The text of the version box, lines ended by CR LF.
 QString versionText(const QString& modelName, const ProgramVersion& version, int year);
+
+// The attribution of the HTS voices the announcements speak with, a line each.
+QStringList voiceCredits();

@@ -495,7 +495,8 @@ TEST_F(ControlPanelTest, VersionBoxTextAndOwner) {
     EXPECT_EQ(
         dialogs.dlg110Texts[0],
         "型番：386\r\nバージョン：2.3.14\r\n\r\nミルネア　ワンマンバス運賃表示器シミュレーター\r\n"
-        "Copyright (C) ミルネア開発チーム 2024\r\n");
+        "Copyright (C) ミルネア開発チーム 2024\r\n\r\n" +
+            voiceCredits().join("\r\n") + "\r\n");
     EXPECT_EQ(board.calls.mid(1), QStringList({"disable", "enable"}));
 }
 
@@ -588,12 +589,13 @@ TEST(KeyboardShortcutsMap, KeysAndTheirButtons) {
 
 TEST(VersionBox, TextEndsWithTheYearInFourDigitsAndShowsWithoutCarriageReturns) {
     const QString text = versionText("386", {1, 0, 0}, 987);
-    EXPECT_TRUE(text.endsWith(" 0987\r\n"));
+    EXPECT_TRUE(text.contains(" 0987\r\n\r\n音声：HTS Voice \"Mei\""));
     EXPECT_TRUE(text.startsWith("型番：386\r\nバージョン：1.0.0\r\n\r\n"));
-    EXPECT_EQ(text.count("\r\n"), 5);
+    EXPECT_TRUE(text.endsWith("CC BY 3.0 (https://creativecommons.org/licenses/by/3.0/)\r\n"));
+    EXPECT_EQ(text.count("\r\n"), 9);
     Dlg110Dialog box(nullptr, 1, text);
     EXPECT_FALSE(box.textLabel()->text().contains('\r'));
-    EXPECT_EQ(box.textLabel()->text().count('\n'), 4);
+    EXPECT_EQ(box.textLabel()->text().count('\n'), 8);
     EXPECT_TRUE(box.isModal());
 }
 
