@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/FileReplacer.h"
+#include "platform/IniText.h"
+
 bool BoardView::isZoomStep(int percent) {
     return std::find(kZoomSteps.begin(), kZoomSteps.end(), percent) != kZoomSteps.end();
 }
@@ -33,9 +36,8 @@ bool BoardView::save(const QString& path) const {
     if (path.isEmpty()) return false;
     // The configuration folder may not exist yet.
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSettings s(path, QSettings::IniFormat);
-    s.setValue(QStringLiteral("board/zoom"), zoomPercent);
-    s.setValue(QStringLiteral("board/fullScreen"), fullScreen);
-    s.sync();
-    return s.status() == QSettings::NoError;
+    const QByteArray text = IniText::section(
+        QStringLiteral("board"),
+        {{"zoom", QString::number(zoomPercent)}, {"fullScreen", IniText::boolean(fullScreen)}});
+    return FileReplacer::writeWhole(path, text) == FileReplacer::Error::None;
 }

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -16,6 +15,7 @@
 #include "ToolText.h"
 #include "platform/Cp932.h"
 #include "platform/FileHelpers.h"
+#include "platform/FileReplacer.h"
 #include "platform/FileText.h"
 #include "route/core/FareFile.h"
 
@@ -1152,19 +1152,18 @@ bool write(const Outputs& out, const Conversion& c, QString* error) {
     if (!out.timetableFile.isEmpty()) files.emplace_back(out.timetableFile, timetableFile(c));
 
     // Every file or none: all are staged first and committed together.
-    std::vector<std::unique_ptr<QSaveFile>> staged;
+    std::vector<std::unique_ptr<FileReplacer>> staged;
     for (const auto& [path, bytes] : files) {
-        auto file = std::make_unique<QSaveFile>(FileHelpers::toNative(path));
-        if (!file->open(QIODevice::WriteOnly) || file->write(bytes) != bytes.size() ||
-            !file->flush()) {
-            *error = QStringLiteral("%1: %2").arg(path, file->errorString());
+        auto file = std::make_unique<FileReplacer>(FileHelpers::toNative(path));
+        if (!file->open() || !file->write(bytes)) {
+            *error = file->errorString();
             return false;
         }
         staged.push_back(std::move(file));
     }
-    for (size_t k = 0; k < staged.size(); ++k) {
-        if (!staged[k]->commit()) {
-            *error = QStringLiteral("%1: %2").arg(files[k].first, staged[k]->errorString());
+    for (const auto& file : staged) {
+        if (!file->commit()) {
+            *error = file->errorString();
             return false;
         }
     }

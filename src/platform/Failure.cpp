@@ -21,6 +21,8 @@ QString Failure::standardDescription(int number) {
             return QStringLiteral("ファイルが見つかりません。");
         case DeviceIoError:
             return QStringLiteral("デバイス I/O エラーです。");
+        case DiskFull:
+            return QStringLiteral("ディスクがいっぱいです。");
         case InputPastEndOfFile:
             return QStringLiteral("ファイルにこれ以上データがありません。");
         case PathFileAccessError:

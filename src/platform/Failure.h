@@ -16,6 +16,7 @@ class Failure : public std::exception {
         BadFileName = 52,
         FileNotFound = 53,
         DeviceIoError = 57,
+        DiskFull = 61,
         InputPastEndOfFile = 62,
         PathFileAccessError = 75,
         InvalidPropertyValue = 380,

@@ -1,11 +1,12 @@
 #include "platform/VoiceSettings.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <algorithm>
-#include <cstdio>
+
+#include "platform/FileReplacer.h"
+#include "platform/IniText.h"
 
 namespace {
 int readInt(const QSettings& s, const char* key, int fallback) {
@@ -36,25 +37,11 @@ bool VoiceSettings::save(const QString& path) const {
     if (path.isEmpty()) return false;
     // The configuration folder may not exist yet.
     QDir().mkpath(QFileInfo(path).absolutePath());
-    const QString temporary = path + QStringLiteral(".tmp");
-    QFile::remove(temporary);
-    {
-        QSettings s(temporary, QSettings::IniFormat);
-        const VoiceSettings v = clamped();
-        s.setValue(QStringLiteral("voice/rate"), v.rate);
-        s.setValue(QStringLiteral("voice/pitch"), v.pitch);
-        s.setValue(QStringLiteral("voice/volume"), v.volume);
-        s.setValue(QStringLiteral("voice/name"), v.name);
-        s.sync();
-        if (s.status() != QSettings::NoError) {
-            QFile::remove(temporary);
-            return false;
-        }
-    }
-    if (std::rename(QFile::encodeName(temporary).constData(),
-                    QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(temporary);
-        return false;
-    }
-    return true;
+    const VoiceSettings v = clamped();
+    const QByteArray text =
+        IniText::section(QStringLiteral("voice"), {{"rate", QString::number(v.rate)},
+                                                   {"pitch", QString::number(v.pitch)},
+                                                   {"volume", QString::number(v.volume)},
+                                                   {"name", IniText::text(v.name)}});
+    return FileReplacer::writeWhole(path, text) == FileReplacer::Error::None;
 }

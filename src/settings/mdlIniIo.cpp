@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -12,6 +11,7 @@
 #include "controls/K_Degit.h"
 #include "platform/Failure.h"
 #include "platform/FileHelpers.h"
+#include "platform/FileReplacer.h"
 #include "platform/Ports.h"
 #include "settings/IniPorts.h"
 #include "settings/OptionInfo.h"
@@ -44,7 +44,8 @@ QString failureLines(const Failure& f) {
 }
 
 QByteArray readWhole(const QString& path) {
-    if (QFileInfo(path).isDir()) throw Failure::make(Failure::PathFileAccessError);
+    // A folder, a device or a pipe is no settings file (and a pipe would block).
+    if (!QFileInfo(path).isFile()) throw Failure::make(Failure::PathFileAccessError);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) throw Failure::make(Failure::PathFileAccessError);
     // Longer than any file the layout describes: the rest is not ours.
@@ -58,8 +59,8 @@ void mdlIniIo::LoadIni() {
     block_.DegitSet = {};
     const QString path = settingsFileName(p_.location);
     if (path.isEmpty()) return;
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink()) return;
+    // A link that leads nowhere is no file, as a missing one is.
+    if (!QFileInfo::exists(path)) return;
     try {
         const codec::Decoded decoded = codec::decode(readWhole(path));
         block_ = decoded.block;
@@ -129,16 +130,19 @@ void mdlIniIo::SaveIni() {
         if (path.isEmpty()) throw Failure::badFileName();
         // The configuration folder may not exist yet.
         QDir().mkpath(QFileInfo(path).absolutePath());
-        const QByteArray bytes = codec::encode(block_);
         // A temporary file renamed over the old one: a failed save keeps the
         // previous settings whole.
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) throw Failure::make(Failure::PathFileAccessError);
-        if (file.write(bytes) != bytes.size()) {
-            file.cancelWriting();
-            throw Failure::make(Failure::DeviceIoError);
+        switch (FileReplacer::writeWhole(path, codec::encode(block_))) {
+            case FileReplacer::Error::None:
+                break;
+            case FileReplacer::Error::DiskFull:
+                throw Failure::make(Failure::DiskFull);
+            case FileReplacer::Error::Io:
+                throw Failure::make(Failure::DeviceIoError);
+            case FileReplacer::Error::BadName:
+            case FileReplacer::Error::Access:
+                throw Failure::make(Failure::PathFileAccessError);
         }
-        if (!file.commit()) throw Failure::make(Failure::PathFileAccessError);
     } catch (const Failure& f) {
         p_.messages.show(nullptr, failureLines(f));
     }

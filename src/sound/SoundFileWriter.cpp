@@ -1,7 +1,8 @@
 #include "sound/SoundFileWriter.h"
 
-#include <QSaveFile>
 #include <algorithm>
+
+#include "platform/FileReplacer.h"
 
 namespace SoundFileWriter {
 
@@ -100,13 +101,7 @@ QByteArray midi(const std::vector<MidiNote>& notes, int ticksPerQuarter, int mic
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return FileReplacer::writeWhole(path, bytes) == FileReplacer::Error::None;
 }
 
 }  // namespace SoundFileWriter

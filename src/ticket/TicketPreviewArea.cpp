@@ -1,6 +1,7 @@
 #include "ticket/TicketPreviewArea.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "platform/FileReplacer.h"
 #include "platform/Ports.h"
 
 PreviewPicture::PreviewPicture(QWidget* parent) : QWidget(parent) {
@@ -129,7 +131,11 @@ void TicketPreviewArea::saveAsImage() {
     QString path = p_.askSavePath(window());
     if (path.isEmpty()) return;
     if (!path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) path += QStringLiteral(".png");
-    if (!picSeirikenPrev->image().save(path, "PNG"))
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picSeirikenPrev->image().save(&buffer, "PNG") ||
+        FileReplacer::writeWhole(path, png) != FileReplacer::Error::None)
         p_.messages.show(window(), QStringLiteral("画像を保存できませんでした：\n") + path,
                          QString(), MessageBoxes::Buttons::Ok, MessageBoxes::Icon::Error);
 }

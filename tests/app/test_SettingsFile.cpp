@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCheckBox>
 #include <QDir>
@@ -16,6 +17,8 @@
 #include "settings/OptionsModel.h"
 #include "support/AsNormalUser.h"
 #include "support/SettingsTable.h"
+#include "support/SmallDisk.h"
+#include "support/SpecialFiles.h"
 #include "support/TestServices.h"
 
 namespace {
@@ -26,6 +29,7 @@ struct SilentSound : SoundPlayer {
     void CloseAllSounds() override {}
 };
 
+const QString kPathFailure = "エラー Code:75\r\n内容:パス名またはファイル名が無効です。";
 const QString kLoadModule = QStringLiteral("\r\nモジュール:mdlIniIo.LoadIni()");
 
 QString loadMessage(int number, const QString& description) {
@@ -289,6 +293,81 @@ TEST_F(SettingsFileTest, AFolderInThePlaceOfTheFileFailsBothWaysAndTheProgramSti
     EXPECT_TRUE(QFileInfo(file()).isDir());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{"386.in4"});
+}
+
+TEST_F(SettingsFileTest, AFullDiskShowsTheSaveMessageAndKeepsTheOldFileByteForByte) {
+    SmallDisk disk;
+    SKIP_UNLESS_MOUNTED(disk);
+    fakes.app.folder = disk.path();
+    const QString path = disk.filePath("386.in4");
+    const QByteArray old = table::write(table::sampleRows());
+    writeFile(path, old);
+    start();
+    ASSERT_TRUE(messages().isEmpty());
+    panel().move(300, 300);
+    disk.fill();
+    quit();
+    EXPECT_EQ(messages(), QStringList{"エラー Code:61\r\n内容:ディスクがいっぱいです。"});
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(readBytes(path), old);
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), QStringList{"386.in4"});
+}
+
+// The settings file may be a link: it is saved through only to a regular file.
+TEST_F(SettingsFileTest, ALinkIsSavedThroughOnlyToARegularFile) {
+    const QString elsewhere = dir.filePath("elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString real = elsewhere + "/settings.bin";
+    if (!makeOwnDeviceNode(elsewhere + "/device"))
+        GTEST_SKIP() << "making a device node needs root";
+    struct Case {
+        const char* name;
+        QString linkTo;    // empty: a named pipe in the file's place
+        bool loadMessage;  // the load message at start
+        bool saved;        // the quit writes the settings there
+    };
+    const Case cases[] = {
+        {"regular file", real, false, true},
+        {"nothing yet", elsewhere + "/later.bin", false, true},
+        {"device", elsewhere + "/device", true, false},
+        {"folder", elsewhere, true, false},
+        {"named pipe", {}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(file());
+        writeFile(real, table::write(table::sampleRows()));
+        if (c.linkTo.isEmpty())
+            ASSERT_EQ(::mkfifo(QFile::encodeName(file()).constData(), 0600), 0);
+        else
+            ASSERT_TRUE(QFile::link(c.linkTo, file()));
+        start();
+        EXPECT_EQ(messages().size(), c.loadMessage ? 1 : 0);
+        if (c.linkTo == real) {
+            EXPECT_EQ(panel().pos(), QPoint(100, 200));
+        }
+        panel().move(321, 123);
+        fakes.messages.shown.clear();
+        quit();
+        EXPECT_EQ(ended, 1);
+        ended = 0;
+        EXPECT_EQ(messages(), c.saved ? QStringList{} : QStringList{kPathFailure});
+        if (c.linkTo.isEmpty()) {
+            EXPECT_FALSE(QFileInfo(file()).isFile());
+        } else {
+            EXPECT_EQ(QFileInfo(file()).symLinkTarget(), c.linkTo);
+        }
+        if (c.saved) {
+            start();
+            EXPECT_TRUE(messages().isEmpty());
+            EXPECT_EQ(panel().pos(), QPoint(321, 123));
+        }
+        EXPECT_EQ(
+            QDir(dir.path())
+                .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+            (QStringList{"386.in4", "elsewhere"}));
+        program.reset();
+    }
 }
 
 TEST_F(SettingsFileTest, ReadOnlyFolderKeepsItsFileAndTheQuitGoesOn) {

@@ -10,8 +10,11 @@ struct ToolRun {
 };
 
 // In English unless `locale` names another one (LANG=ja_JP.UTF-8 speaks Japanese).
-inline ToolRun hy3tool(const QStringList& args, const QString& locale = QStringLiteral("C.UTF-8")) {
+// Standard output goes to `outFile` when one is named.
+inline ToolRun hy3tool(const QStringList& args, const QString& locale = QStringLiteral("C.UTF-8"),
+                       const QString& outFile = {}) {
     QProcess p;
+    if (!outFile.isEmpty()) p.setStandardOutputFile(outFile);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("LC_ALL"));
     env.remove(QStringLiteral("LC_MESSAGES"));

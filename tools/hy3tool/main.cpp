@@ -4,9 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "gtfs/ToolText.h"
 #include "platform/Failure.h"
 #include "platform/FileHelpers.h"
+#include "platform/FileReplacer.h"
 #include "route/core/FareFile.h"
 #include "route/core/RouteMessages.h"
 
@@ -25,6 +27,20 @@ QString warning() { return ToolText::say("warning: ", "警告: "); }
 void printErr(const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stderr);
     std::fputc('\n', stderr);
+}
+
+// Standard output may be a full disk or a closed pipe: a write that did not
+// arrive is a failure, not a success.
+bool writeOut(const QByteArray& bytes) {
+    const bool written = std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()),
+                                     stdout) == static_cast<size_t>(bytes.size()) &&
+                         std::fflush(stdout) == 0;
+    if (!written || std::ferror(stdout)) {
+        printErr(QStringLiteral("standard output: %1")
+                     .arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return false;
+    }
+    return true;
 }
 
 int usage() {
@@ -64,9 +80,7 @@ int exportFile(const QString& path) {
         for (const QString& w :
              Hy3Csv::exportWarnings(path, records) + Hy3Csv::settingWarnings(records.size()))
             printErr(warning() + w);
-        const QByteArray csv = Hy3Csv::exportCsv(records);
-        std::fwrite(csv.constData(), 1, static_cast<size_t>(csv.size()), stdout);
-        return 0;
+        return writeOut(Hy3Csv::exportCsv(records)) ? 0 : 1;
     } catch (const Failure& f) {
         printErr(QStringLiteral("%1: %2").arg(path, f.description()));
         return 1;
@@ -80,25 +94,29 @@ int importFile(const QString& csvPath, const QString& outPath) {
         return 1;
     }
     // Records go to the file as they are read; the count is filled in at the end.
-    QSaveFile out(FileHelpers::toNative(outPath));
-    if (!out.open(QIODevice::WriteOnly)) {
-        printErr(QStringLiteral("%1: %2").arg(outPath, out.errorString()));
+    FileReplacer out(FileHelpers::toNative(outPath));
+    if (!out.open() || !out.write(QByteArray(2, '\0'))) {
+        printErr(out.errorString());
         return 1;
     }
-    out.write(QByteArray(2, '\0'));
     int16_t count = 0;
     const Hy3Csv::ImportResult result = Hy3Csv::importCsv(in, [&](StopRecord&& r) {
         out.write(FareFile::encode({r}).mid(2));
         ++count;
     });
+    // A failed write fails every later one: the first failure is the one told.
+    if (result.error.isEmpty() && out.error() != FileReplacer::Error::None) {
+        printErr(out.errorString());
+        return 1;
+    }
     if (!result.error.isEmpty()) {
         printErr(QStringLiteral("%1: %2").arg(csvPath, result.error));
         return 1;  // the unfinished save file is dropped
     }
     char header[2];
     qToLittleEndian<int16_t>(count, header);
-    if (!out.seek(0) || out.write(header, 2) != 2 || !out.commit()) {
-        printErr(QStringLiteral("%1: %2").arg(outPath, out.errorString()));
+    if (!out.writeAt(0, QByteArrayView(header, 2)) || !out.commit()) {
+        printErr(out.errorString());
         return 1;
     }
     for (const QString& w : result.warnings) printErr(warning() + w);
@@ -144,9 +162,7 @@ int gtfs(const QStringList& args) {
             printErr(QStringLiteral("%1: %2").arg(feedPath, result.error));
             return 1;
         }
-        const QByteArray text = Gtfs::listingText(result.routes).toUtf8();
-        std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
-        return 0;
+        return writeOut(Gtfs::listingText(result.routes).toUtf8()) ? 0 : 1;
     }
 
     const Gtfs::Conversion result = Gtfs::convertRoute(*feed, positional[1], trip);

@@ -1,7 +1,6 @@
 #include "route/core/FareFile.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QtEndian>
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include "platform/Cp932.h"
 #include "platform/Failure.h"
 #include "platform/FileHelpers.h"
+#include "platform/FileReplacer.h"
 #include "platform/ScalarValue.h"
 
 namespace FareFile {
@@ -101,12 +101,8 @@ QByteArray encode(const std::vector<StopRecord>& records, int16_t count) {
 }
 
 bool write(const QString& path, const std::vector<StopRecord>& records, QString* error) {
-    QSaveFile file(FileHelpers::toNative(path));
-    if (!file.open(QIODevice::WriteOnly) || file.write(encode(records)) < 0 || !file.commit()) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    return true;
+    return FileReplacer::writeWhole(FileHelpers::toNative(path), encode(records), error) ==
+           FileReplacer::Error::None;
 }
 
 }  // namespace FareFile
