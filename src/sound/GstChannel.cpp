@@ -120,8 +120,12 @@ bool GstChannel::ensurePlaybin(Slot& slot) {
 }
 
 bool GstChannel::reopenLoaded(Slot& slot) {
-    // Back to the start and prerolled again, without rebuilding the decoders.
-    return seekTo(slot.playbin, 0) && prerolled(slot.playbin);
+    // Through READY, not a flushing seek back to the start: on a sound server
+    // a flushed and replayed stream stays silent (its buffer overflows), while
+    // READY gives the sink a new stream and keeps the playbin and its connection.
+    gst_element_set_state(slot.playbin, GST_STATE_READY);
+    gst_element_set_state(slot.playbin, GST_STATE_PAUSED);
+    return prerolled(slot.playbin);
 }
 
 int GstChannel::load(Slot& slot, const FileStamp& file) {

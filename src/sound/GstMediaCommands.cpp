@@ -11,6 +11,9 @@
 
 GstMediaCommands::GstMediaCommands(Output output) : output_(output) {}
 
+GstMediaCommands::GstMediaCommands(const QString& sinkFactory)
+    : output_(Output::Null), sinkFactory_(sinkFactory), sinkChosen_(true) {}
+
 GstMediaCommands::~GstMediaCommands() = default;
 
 bool GstMediaCommands::frameworkAvailable() {

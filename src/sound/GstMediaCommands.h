@@ -21,6 +21,9 @@ class GstMediaCommands : public MediaCommandSink {
         Null,    // always the real-time null sink (tests, benchmarks)
     };
     explicit GstMediaCommands(Output output = Output::Detect);
+    // Every channel on a sink of the named factory ("pulsesink"), for tests
+    // and benchmarks on a sound server of their own.
+    explicit GstMediaCommands(const QString& sinkFactory);
     ~GstMediaCommands() override;
     GstMediaCommands(const GstMediaCommands&) = delete;
     GstMediaCommands& operator=(const GstMediaCommands&) = delete;

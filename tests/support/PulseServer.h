@@ -1,0 +1,255 @@
+#pragma once
+
+#include <sys/prctl.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cmath>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+// A PulseAudio server of the test's own: per user (root included, no system
+// mode), a null sink, a private runtime folder and socket. The process's
+// PULSE_SERVER points at it while it lives, so pulsesink plays into it. The
+// sink's monitor can be recorded, and another client can play along.
+class PulseServer {
+  public:
+    static constexpr int kRate = 22050;  // recordings: mono, signed 16 bit
+    static constexpr const char* kSink = "milnea_board";
+
+    PulseServer() { start(); }
+    ~PulseServer() {
+        stopOtherStream();
+        stopRecording();
+        if (server_) {
+            server_->terminate();
+            if (!server_->waitForFinished(3000)) server_->kill();
+            server_->waitForFinished(1000);
+        }
+        restore("PULSE_SERVER", savedServer_);
+        restore("PULSE_RUNTIME_PATH", savedRuntime_);
+    }
+    PulseServer(const PulseServer&) = delete;
+    PulseServer& operator=(const PulseServer&) = delete;
+
+    bool ok() const { return ok_; }
+    QString whyNot() const { return whyNot_; }
+    QString socket() const { return dir_.filePath(QStringLiteral("native")); }
+    qint64 pid() const { return server_ ? server_->processId() : 0; }
+
+    // Records what reaches the null sink until stopRecording.
+    bool startRecording() {
+        stopRecording();
+        recordingFile_ = dir_.filePath(QStringLiteral("monitor.raw"));
+        QFile::remove(recordingFile_);
+        recorder_ = client(QStringLiteral("parec"),
+                           {QStringLiteral("--device=%1.monitor").arg(QLatin1String(kSink)),
+                            QStringLiteral("--latency-msec=20")});
+        if (!recorder_) return false;
+        recorder_->setStandardOutputFile(recordingFile_);
+        recorder_->start();
+        if (!recorder_->waitForStarted(3000)) return false;
+        // The recording runs once its data flows, some time after the start.
+        for (int i = 0; i < 100 && recordedBytes() == 0; ++i) QThread::msleep(50);
+        QThread::msleep(100);
+        recordingTime_.start();
+        recordedAtStart_ = recordedBytes();
+        return true;
+    }
+    std::vector<int16_t> stopRecording() {
+        if (!recorder_) return {};
+        // The monitor lags the sink by up to a few of its blocks: wait until
+        // the recording is as long as the time it has run.
+        const qint64 wanted =
+            recordedAtStart_ + (recordingTime_.elapsed() + 200) * kRate / 1000 * 2;
+        for (int i = 0; i < 100 && recordedBytes() < wanted; ++i) QThread::msleep(50);
+        recorder_->terminate();
+        recorder_->waitForFinished(3000);
+        recorder_.reset();
+        QFile file(recordingFile_);
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        const QByteArray bytes = file.readAll();
+        std::vector<int16_t> samples(size_t(bytes.size()) / 2);
+        std::memcpy(samples.data(), bytes.constData(), samples.size() * 2);
+        return samples;
+    }
+
+    qint64 recordedBytes() const { return QFileInfo(recordingFile_).size(); }
+
+    // Another program's stream (a quiet low hum) playing all the while, as a
+    // desktop's music player would.
+    bool startOtherStream(double frequency = 220, int seconds = 600) {
+        const QString file = dir_.filePath(QStringLiteral("other.raw"));
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly)) return false;
+        std::vector<int16_t> second(kRate);
+        for (int i = 0; i < kRate; ++i)
+            second[size_t(i)] =
+                int16_t(3000 * std::sin(2 * std::numbers::pi * frequency * i / kRate));
+        for (int s = 0; s < seconds; ++s)
+            out.write(reinterpret_cast<const char*>(second.data()), qint64(second.size() * 2));
+        out.close();
+        // A low latency: the null sink renders in blocks as long as the
+        // shortest latency asked of it, and the monitor would lag that much.
+        other_ = client(QStringLiteral("pacat"),
+                        {QStringLiteral("--playback"), QStringLiteral("--latency-msec=40")});
+        if (!other_) return false;
+        other_->setStandardInputFile(file);
+        other_->start();
+        return other_->waitForStarted(3000);
+    }
+    void stopOtherStream() {
+        if (!other_) return;
+        other_->terminate();
+        other_->waitForFinished(3000);
+        other_.reset();
+    }
+
+  private:
+    void start() {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+        if (daemon.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("parec")).isEmpty()) {
+            whyNot_ = QStringLiteral("pulseaudio or parec is not installed");
+            return;
+        }
+        if (!dir_.isValid()) {
+            whyNot_ = QStringLiteral("no private runtime folder");
+            return;
+        }
+        QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        server_ = std::make_unique<QProcess>();
+        orphanProof(*server_);
+        server_->setProcessEnvironment(environment());
+        server_->setProgram(daemon);
+        server_->setArguments({
+            QStringLiteral("-n"),  // no default script: only the modules below
+            QStringLiteral("--daemonize=no"),
+            QStringLiteral("--exit-idle-time=-1"),
+            QStringLiteral("--use-pid-file=no"),
+            QStringLiteral("--disable-shm=yes"),
+            QStringLiteral("--log-target=stderr"),
+            QStringLiteral("--log-level=error"),
+            QStringLiteral("-L"),
+            QStringLiteral("module-null-sink sink_name=%1 rate=44100").arg(QLatin1String(kSink)),
+            QStringLiteral("-L"),
+            QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=%1").arg(socket()),
+        });
+        server_->setProcessChannelMode(QProcess::MergedChannels);
+        server_->setStandardOutputFile(dir_.filePath(QStringLiteral("server.log")));
+        server_->start();
+        if (!server_->waitForStarted(3000)) {
+            whyNot_ = QStringLiteral("pulseaudio does not start");
+            return;
+        }
+        for (int i = 0; i < 100 && !QFile::exists(socket()); ++i) {
+            if (server_->state() != QProcess::Running) break;
+            QThread::msleep(50);
+        }
+        if (!QFile::exists(socket())) {
+            QFile log(dir_.filePath(QStringLiteral("server.log")));
+            log.open(QIODevice::ReadOnly);
+            whyNot_ = QStringLiteral("pulseaudio did not open its socket: ") +
+                      QString::fromLocal8Bit(log.readAll()).trimmed();
+            return;
+        }
+        savedServer_ = qgetenv("PULSE_SERVER");
+        savedRuntime_ = qgetenv("PULSE_RUNTIME_PATH");
+        qputenv("PULSE_SERVER", ("unix:" + socket()).toLocal8Bit());
+        qputenv("PULSE_RUNTIME_PATH", dir_.path().toLocal8Bit());
+        ok_ = true;
+    }
+
+    QProcessEnvironment environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // Nothing of the user's own server or settings: home, runtime and
+        // configuration folders are the private one.
+        for (const char* name :
+             {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "PULSE_RUNTIME_PATH"})
+            env.insert(QLatin1String(name), dir_.path());
+        env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + socket());
+        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        env.remove(QStringLiteral("DISPLAY"));
+        return env;
+    }
+
+    std::unique_ptr<QProcess> client(const QString& program, QStringList arguments) const {
+        const QString path = QStandardPaths::findExecutable(program);
+        if (path.isEmpty()) return nullptr;
+        auto process = std::make_unique<QProcess>();
+        orphanProof(*process);
+        process->setProcessEnvironment(environment());
+        process->setProgram(path);
+        arguments << QStringLiteral("--raw") << QStringLiteral("--format=s16le")
+                  << QStringLiteral("--rate=%1").arg(kRate) << QStringLiteral("--channels=1");
+        process->setArguments(arguments);
+        return process;
+    }
+
+    // A test killed at its time limit takes its server and clients with it.
+    static void orphanProof(QProcess& process) {
+        process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    }
+
+    static void restore(const char* name, const QByteArray& value) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+
+    QTemporaryDir dir_{QDir::tempPath() + QStringLiteral("/milnea-pulse-XXXXXX")};
+    std::unique_ptr<QProcess> server_;
+    std::unique_ptr<QProcess> recorder_;
+    std::unique_ptr<QProcess> other_;
+    QString recordingFile_;
+    QElapsedTimer recordingTime_;
+    qint64 recordedAtStart_ = 0;
+    QByteArray savedServer_, savedRuntime_;
+    bool ok_ = false;
+    QString whyNot_;
+};
+
+// Onsets of a tone in a recording: 10 ms windows whose energy at the tone's
+// frequency (a Goertzel filter) rises above the threshold after at least
+// `gapWindows` windows below it.
+inline std::vector<int> toneOnsets(const std::vector<int16_t>& samples, double frequency,
+                                   double threshold = 1500, int gapWindows = 3,
+                                   int rate = PulseServer::kRate) {
+    const int window = rate / 100;
+    const double coefficient = 2 * std::cos(2 * std::numbers::pi * frequency / rate);
+    std::vector<int> onsets;
+    int quiet = gapWindows;
+    for (size_t start = 0; start + size_t(window) <= samples.size(); start += size_t(window)) {
+        double s1 = 0, s2 = 0;
+        for (int i = 0; i < window; ++i) {
+            // A Hann window keeps the other stream's tone out of the bin.
+            const double hann = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * i / (window - 1));
+            const double s0 = hann * samples[start + size_t(i)] + coefficient * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+        const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+        // The amplitude of a tone at the bin: 4 / window for the Hann window's gain.
+        const double amplitude = 4 * std::sqrt(std::max(power, 0.0)) / window;
+        if (amplitude >= threshold) {
+            if (quiet >= gapWindows) onsets.push_back(int(start / size_t(window)) * 10);
+            quiet = 0;
+        } else {
+            ++quiet;
+        }
+    }
+    return onsets;
+}
