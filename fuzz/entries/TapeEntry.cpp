@@ -1,5 +1,6 @@
 // The broadcast data file <stem>tp.csv, read as route setting loads it, and each
-// line's text made ready for speech (width folding, MeCab's kana reading).
+// line's text made ready for speech (the same bytes as a readings table,
+// width folding, MeCab's kana reading).
 #include <QDir>
 
 #include "FuzzEntries.h"
@@ -7,6 +8,7 @@
 #include "platform/Failure.h"
 #include "sound/TapeFile.h"
 #include "sound/speech/KanaReader.h"
+#include "sound/speech/Readings.h"
 #include "sound/speech/SpeechText.h"
 
 namespace FuzzEntries {
@@ -14,6 +16,11 @@ namespace FuzzEntries {
 void runTape(QByteArrayView bytes) {
     static const KanaReader reader;
     const QStringList lines = TapeFile::splitLines(TapeFile::decode(bytes.toByteArray()));
+    // The same bytes as a readings table (the same format family, one file).
+    const QString table = scratchPath(QStringLiteral("readings.csv"));
+    writeScratch(table, bytes);
+    Readings readings;
+    readings.addFile(table);
     for (const QString& text : lines) {
         TapeFile::Line line;
         try {
@@ -21,7 +28,10 @@ void runTape(QByteArrayView bytes) {
         } catch (const Failure&) {
             // A bad flag is the promised failure; the text is kept all the same.
         }
-        reader.reading(SpeechText::normalise(line.Text));
+        const QString spoken = readings.apply(line.Text.left(SpeechText::kMaxCharacters));
+        require(readings.size() > 0 || spoken == line.Text.left(SpeechText::kMaxCharacters),
+                "an empty readings table changed a line");
+        reader.reading(SpeechText::normalise(spoken));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "sound/SoundFileWriter.h"
 #include "sound/speech/AnnouncementEngine.h"
 #include "sound/speech/SpeechChannel.h"
 
@@ -59,6 +60,26 @@ TEST(AnnouncementEngine, SpeaksOnTheNullSinkAndStopsAtOnce) {
     EXPECT_EQ(
         AnnouncementEngine::create({dir.filePath("x.ini"), {}, AnnouncementEngine::Output::Null}),
         nullptr);
+}
+
+TEST(AnnouncementEngine, ARecordedLinePlaysOnTheSpeechChannelToItsEnd) {
+    QTemporaryDir dir;
+    auto engine =
+        AnnouncementEngine::create({dir.filePath("v.ini"), {}, AnnouncementEngine::Output::Null});
+    if (!engine) GTEST_SKIP() << "espeak-ng's Japanese voice is not installed";
+    ASSERT_TRUE(engine->waitUntilStarted());
+    std::vector<int16_t> tone(12000);
+    for (size_t i = 0; i < tone.size(); ++i) tone[i] = int16_t((i / 20) % 2 ? 6000 : -6000);
+    ASSERT_TRUE(
+        SoundFileWriter::writeFile(dir.filePath("tsugi.wav"), SoundFileWriter::wav(tone, 24000)));
+    QSignalSpy spoken(engine.get(), &AnnouncementEngine::spoken);
+    engine->PlayRecording(dir.filePath("tsugi.wav"));
+    ASSERT_TRUE(waitFor([&] { return spoken.count() == 1; }, 10000));
+    // Half a second at the channel's rate, all of it played.
+    EXPECT_NEAR(double(engine->channel().renderedSamples()), 24000, 1200);
+    // A recording that cannot be read is over at once, silent.
+    engine->PlayRecording(dir.filePath("none.wav"));
+    EXPECT_TRUE(waitFor([&] { return engine->StateValue() == SpeechEngine::Idle; }, 5000));
 }
 
 }  // namespace

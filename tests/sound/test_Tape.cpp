@@ -336,6 +336,7 @@ TEST(Readings, TheLongestWrittenFormWinsAndTheFirstTableBeforeTheNext) {
     r.add("母恋", "ははこい");  // a later table does not replace a reading
     r.add("", "x");
     r.add("空", "");
+    r.add(QString(Readings::kMaxWrittenLength + 1, u'空'), "そら");  // too long to be a name
     const struct {
         const char* text;
         const char* spoken;

@@ -1,20 +1,34 @@
 // The voice list, the Open JTalk voices and the fallback to espeak-ng, and the
 // lines made ready beforehand.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 
+#include "sound/SoundFileWriter.h"
 #include "sound/speech/AnnouncementEngine.h"
 #include "sound/speech/EspeakVoice.h"
 #include "sound/speech/HtsVoice.h"
+#include "sound/speech/RecordingDecoder.h"
 #include "sound/speech/VoiceCatalog.h"
 
 namespace {
 
 const QString kBuildVoices = QStringLiteral(MILNEA_BINARY_DIR "/voices");
+
+void writeBytesTo(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
 
 void touch(const QString& path, const QByteArray& bytes = "[GLOBAL]\n") {
     QDir().mkpath(QFileInfo(path).path());
@@ -205,6 +219,90 @@ TEST(AnnouncementEngine, ReadyAudioStaysWithinItsBoundNearestFirst) {
     EXPECT_FALSE(engine->isReady(lines[19]));
     // The bound, and at most the one line that reached it.
     EXPECT_LT(engine->readyBytes(), 100000 + 200000);
+}
+
+// Half a second of a 440 Hz tone at the given rate.
+std::vector<int16_t> tone(int rate) {
+    std::vector<int16_t> s(size_t(rate / 2));
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = int16_t(8000 * std::sin(2 * M_PI * 440 * double(i) / rate));
+    return s;
+}
+
+TEST(RecordingDecoder, ASoundFileBecomesSamplesAtTheSpeechRate) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(SoundFileWriter::writeFile(dir.filePath("tsugi.wav"),
+                                           SoundFileWriter::wav(tone(22050), 22050)));
+    int64_t samples = 0;
+    ASSERT_TRUE(RecordingDecoder::decode(dir.filePath("tsugi.wav"), [&](const int16_t*, int n) {
+        samples += n;
+        return true;
+    }));
+    EXPECT_NEAR(double(samples), RecordingDecoder::kSampleRate / 2, 500);
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case broken[] = {{"empty.wav", ""}, {"noise.ogg", QByteArray(5000, '\x13')}};
+    for (const Case& c : broken) {
+        writeBytesTo(dir.filePath(c.name), c.bytes);
+        EXPECT_FALSE(RecordingDecoder::decode(dir.filePath(c.name), [](const int16_t*, int) {
+            return true;
+        })) << c.name;
+    }
+    EXPECT_FALSE(RecordingDecoder::decode(dir.filePath("none.wav"), {}));
+    const struct {
+        const char* text;
+        bool recording;
+    } names[] = {{"tsugi.wav", true},         {" A.MP3 ", true}, {"b.flac", true}, {"c.ogg", true},
+                 {"次は中央公園です", false}, {"a.mid", false},  {"wav", false}};
+    for (const auto& n : names)
+        EXPECT_EQ(RecordingDecoder::isRecordingName(n.text), n.recording) << n.text;
+}
+
+TEST(RecordingDecoder, APlaylistNamedAsASoundFileFetchesNothing) {
+    // A listening socket on 127.0.0.1 that counts whoever knocks.
+    const int server = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(server, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(listen(server, 8), 0);
+    ASSERT_EQ(getsockname(server, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const QString url = QString("http://127.0.0.1:%1/").arg(ntohs(address.sin_port));
+    QTemporaryDir dir;
+    writeBytesTo(dir.filePath("a.mp3"), ("#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n" + url +
+                                         "1.mp3\n#EXT-X-ENDLIST\n")
+                                            .toUtf8());
+    writeBytesTo(dir.filePath("b.ogg"),
+                 ("[playlist]\nFile1=" + url + "2.ogg\nNumberOfEntries=1\n").toUtf8());
+    for (const char* name : {"a.mp3", "b.ogg"})
+        EXPECT_FALSE(RecordingDecoder::decode(dir.filePath(name), [](const int16_t*, int) {
+            return true;
+        })) << name;
+    pollfd knock{server, POLLIN, 0};
+    EXPECT_EQ(poll(&knock, 1, 300), 0) << "a request reached the server";
+    close(server);
+}
+
+TEST(AnnouncementEngine, ARecordedLineIsMadeReadyAsSpeechIs) {
+    QTemporaryDir dir;
+    auto engine =
+        AnnouncementEngine::create({dir.filePath("v.ini"), {}, AnnouncementEngine::Output::Null});
+    if (!engine) GTEST_SKIP() << "espeak-ng's Japanese voice is not installed";
+    ASSERT_TRUE(engine->waitUntilStarted());
+    ASSERT_TRUE(SoundFileWriter::writeFile(dir.filePath("tsugi.wav"),
+                                           SoundFileWriter::wav(tone(48000), 48000)));
+    const SpeechPiece recorded{{}, dir.filePath("tsugi.wav")};
+    const SpeechPiece missing{{}, dir.filePath("none.wav")};
+    engine->Prepare({recorded, missing});
+    ASSERT_TRUE(engine->waitUntilPrepared(20000));
+    EXPECT_TRUE(engine->isReady(recorded));
+    EXPECT_FALSE(engine->isReady(missing));
+    EXPECT_NEAR(double(engine->readyBytes()), 48000, 1000);  // half a second, 16-bit
 }
 
 }  // namespace

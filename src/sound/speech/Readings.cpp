@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <functional>
 
 #include "platform/FileHelpers.h"
 #include "platform/FileText.h"
@@ -59,13 +60,13 @@ bool Readings::addFile(const QString& path) {
 }
 
 void Readings::add(const QString& written, const QString& reading) {
-    if (written.isEmpty() || reading.isEmpty()) return;
-    auto& list = byFirst_[written.front()];
-    if (std::any_of(list.begin(), list.end(), [&](const auto& e) { return e.first == written; }))
-        return;
-    const auto at = std::find_if(list.begin(), list.end(),
-                                 [&](const auto& e) { return e.first.size() < written.size(); });
-    list.insert(at, {written, reading});
+    if (written.isEmpty() || reading.isEmpty() || written.size() > kMaxWrittenLength) return;
+    if (readings_.contains(written)) return;
+    readings_.insert(written, reading);
+    std::vector<qsizetype>& lengths = lengths_[written.front()];
+    const auto at =
+        std::lower_bound(lengths.begin(), lengths.end(), written.size(), std::greater<qsizetype>());
+    if (at == lengths.end() || *at != written.size()) lengths.insert(at, written.size());
     ++count_;
 }
 
@@ -75,16 +76,17 @@ QString Readings::apply(const QString& text) const {
     out.reserve(text.size());
     qsizetype i = 0;
     while (i < text.size()) {
-        const auto it = byFirst_.constFind(text[i]);
+        const auto it = lengths_.constFind(text[i]);
         bool matched = false;
-        if (it != byFirst_.constEnd()) {
-            for (const auto& [written, reading] : *it) {
-                if (QStringView(text).mid(i).startsWith(written)) {
-                    out += reading;
-                    i += written.size();
-                    matched = true;
-                    break;
-                }
+        if (it != lengths_.constEnd()) {
+            for (const qsizetype length : *it) {
+                if (i + length > text.size()) continue;
+                const auto found = readings_.constFind(text.mid(i, length));
+                if (found == readings_.constEnd()) continue;
+                out += *found;
+                i += length;
+                matched = true;
+                break;
             }
         }
         if (!matched) out += text[i++];

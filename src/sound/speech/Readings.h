@@ -13,6 +13,9 @@ class Readings {
     static constexpr const char* kFileName = "readings.csv";
     // Larger tables are refused rather than read into memory.
     static constexpr qint64 kMaxBytes = 8 * 1024 * 1024;
+    // Longer written forms are left out, so that a line is rewritten in
+    // linear time whatever the table holds.
+    static constexpr qsizetype kMaxWrittenLength = 64;
 
     // The user's own table: readings.csv in the configuration folder 386
     // ($XDG_CONFIG_HOME, else ~/.config).
@@ -30,7 +33,8 @@ class Readings {
     int size() const { return count_; }
 
   private:
-    // Written forms by their first character, the longest first.
-    QHash<QChar, std::vector<std::pair<QString, QString>>> byFirst_;
+    QHash<QString, QString> readings_;
+    // The lengths of the written forms by their first character, the longest first.
+    QHash<QChar, std::vector<qsizetype>> lengths_;
     int count_ = 0;
 };
