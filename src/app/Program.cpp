@@ -8,6 +8,7 @@
 #include "app/BoardLink.h"
 #include "app/IniLink.h"
 #include "app/OptionsLink.h"
+#include "app/RouteImportLink.h"
 #include "app/TicketPreviewLink.h"
 #include "board/Backlight.h"
 #include "board/Form1.h"
@@ -75,6 +76,9 @@ Program::Program(Parts parts)
         *options_, *pickers_, *folders_, services_.messages, *look_, *backlight_});
     boardSettings_ = std::make_unique<BoardSettingsLink>(*board_);
     optionHandlers_ = std::make_unique<OptionDialogHandlers>(*optionDialog_);
+    routeImport_ = std::make_unique<RouteImportLink>(
+        *board_, *optionDialog_, *options_, services_.messages,
+        [this](int routeNo) { keyRoute(QString::number(routeNo), QStringLiteral("1")); });
     board_->setLoadHooks({[this] { showControlPanel(); }, [this] { loadIni(); }});
     // Closing the board asks the panel's quit question, so that the program
     // never goes on without its board.

@@ -26,6 +26,7 @@ class QtHelperPickers;
 class frmOption;
 class OptionsModel;
 class RealServices;
+class RouteImportLink;
 class TicketPluginLibrary;
 class TicketPreviewLink;
 class frmCtl;
@@ -61,6 +62,7 @@ class Program : public QObject {
     frmCtl* panel() { return panel_.get(); }
     OptionsModel& options() { return *options_; }
     frmOption& optionDialog() { return *optionDialog_; }
+    RouteImportLink& routeImport() { return *routeImport_; }
     DataIo& data() { return *data_; }
     mdlK_Tape& tape() { return *tape_; }
 
@@ -104,6 +106,7 @@ class Program : public QObject {
     std::unique_ptr<frmOption> optionDialog_;
     std::unique_ptr<BoardSettingsLink> boardSettings_;
     std::unique_ptr<OptionDialogHandlers> optionHandlers_;
+    std::unique_ptr<RouteImportLink> routeImport_;
     std::unique_ptr<mdlIniIo> ini_;
     std::function<void()> endProgram_;
 };

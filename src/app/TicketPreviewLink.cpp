@@ -1,5 +1,6 @@
 #include "app/TicketPreviewLink.h"
 
+#include "gtfs/Gtfs.h"
 #include "platform/Ports.h"
 #include "route/core/DataIo.h"
 #include "route/core/FareFile.h"
@@ -10,8 +11,10 @@
 void TicketPreviewLink::clearPreview() { area_.clearPreview(); }
 
 void TicketPreviewLink::drawPreview(int row, const QString& ticketDate) {
-    area_.drawTicket(options_.get(opt::txtSeiriPlgDir),
-                     values(data_, row, ticketDate, clock_, area_.company()));
+    SeirikenValues v = values(data_, row, ticketDate, clock_, area_.company());
+    // The operator kept beside a fare data file made from a feed.
+    v.operatorName = Gtfs::operatorOf(FareFile::path(options_.get(opt::Text2_0), data_.RouteNo));
+    area_.drawTicket(options_.get(opt::txtSeiriPlgDir), v);
 }
 
 SeirikenValues TicketPreviewLink::values(const DataIo& data, int row, const QString& ticketDate,

@@ -85,7 +85,8 @@ class Form1 : public QWidget, public BoardCells, public StopNameDisplay {
     // stands in the window (off the origin only in full screen).
     double scale() const { return scale_; }
     QPoint boardOrigin() const { return origin_; }
-    // The right-click menu's "拡大表示" entries and the F11 toggle.
+    // The right-click menu, its "拡大表示" entries and the F11 toggle.
+    QMenu* contextMenu() const { return contextMenu_; }
     QMenu* viewMenu() const { return viewMenu_; }
     QAction* fullScreenAction() const { return fullScreenAction_; }
 

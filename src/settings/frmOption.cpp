@@ -209,6 +209,10 @@ void frmOption::buildPage0() {
                               {16, y + 44, 300, 24});
         connect(Command10[s], &QPushButton::clicked, this, [this, i] { Command10_Click(i); });
     }
+    // A route of an operator's feed, written into the folders above.
+    RouteImport = button(page, QStringLiteral("RouteImport"),
+                         QStringLiteral("路線データの取り込み..."), {324, 76, 180, 24});
+    connect(RouteImport, &QPushButton::clicked, this, &frmOption::routeImportRequested);
 }
 
 void frmOption::buildPage1() {

@@ -88,6 +88,10 @@ class frmOption : public QDialog {
     static QString soundFilter();
     static QString pictureFilter();
 
+  signals:
+    // The page's 路線データの取り込み... button.
+    void routeImportRequested();
+
   protected:
     void closeEvent(QCloseEvent* event) override;
     // A window manager that minimises it anyway gets it back at once: while it
@@ -140,6 +144,7 @@ class frmOption : public QDialog {
     std::array<QLineEdit*, 2> Text2{};
     std::array<QPushButton*, 2> Command3{};
     std::array<QPushButton*, 2> Command10{};
+    QPushButton* RouteImport = nullptr;
     QCheckBox* Check1 = nullptr;
     QGroupBox* Frame3 = nullptr;
     std::array<QPushButton*, 3> Command5{};

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app/Program.h"
@@ -58,6 +60,17 @@ TEST(TicketPreviewLink, PluginGetsTheStopsValues) {
     EXPECT_EQ(library.drawn.back().values.company, 1);
     EXPECT_EQ(library.drawn.back().values.time, "23:05:09");
     EXPECT_EQ(library.drawn.back().values.row, 2);
+    EXPECT_EQ(library.drawn.back().values.operatorName, "");
+
+    // A route made from a feed carries its operator beside the fare data file.
+    QTemporaryDir dir;
+    options.set(opt::Text2_0, dir.path());
+    QFile op(dir.filePath("12op.txt"));
+    ASSERT_TRUE(op.open(QIODevice::WriteOnly));
+    op.write("北浜交通\n");
+    op.close();
+    link.drawPreview(2, "2009/03/07");
+    EXPECT_EQ(library.drawn.back().values.operatorName, QStringLiteral("北浜交通"));
 }
 
 // The real program with the demo route and the demo barcode plug-in.

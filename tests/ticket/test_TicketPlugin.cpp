@@ -256,6 +256,10 @@ TEST(TicketPlugin, ItemsPrintTheirValuesAsText) {
         v.company = static_cast<int16_t>(company);
         EXPECT_EQ(text(Field::Company, none, v), QString::fromUtf8(name)) << company;
     }
+    // A route imported from a feed prints its operator, whatever company is chosen.
+    v.operatorName = QStringLiteral("北浜交通");
+    EXPECT_EQ(text(Field::Company, none, v), QStringLiteral("北浜交通"));
+    v.operatorName.clear();
 
     // Fixed texts are printed exactly, whatever they look like.
     v.stopName = "%1 <b>&amp;</b> {ticket}";

@@ -18,6 +18,9 @@ struct SeirikenValues {
     int16_t ticketNo = 0;
     int16_t row = 0;
     int16_t company = -1;  // position in the company list, -1 for none chosen
+    // The operator of a route imported from a feed: printed as the company
+    // whatever the list holds. Empty for every other route.
+    QString operatorName;
 };
 
 // The ticket plug-in entries of the maker's helper library.

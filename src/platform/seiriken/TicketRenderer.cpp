@@ -126,7 +126,9 @@ QString itemText(const TicketPlugin& plugin, const TextItem& item, const Seirike
             break;
         case Field::Company:
             // Nothing chosen prints the first company.
-            if (!plugin.companies.isEmpty())
+            if (!v.operatorName.isEmpty())
+                value = v.operatorName;
+            else if (!plugin.companies.isEmpty())
                 value = plugin.companies.value(v.company, plugin.companies.first());
             break;
     }

@@ -1,0 +1,36 @@
+#include "app/RouteImportLink.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include "board/Form1.h"
+#include "board/RouteImportDialog.h"
+#include "settings/frmOption.h"
+
+RouteImportLink::RouteImportLink(Form1& board, frmOption& optionDialog, const OptionsModel& options,
+                                 MessageBoxes& messages, std::function<void(int)> setRoute)
+    : options_(options), messages_(messages), setRoute_(std::move(setRoute)) {
+    QMenu* menu = board.contextMenu();
+    action_ = new QAction(QStringLiteral("路線データの取り込み..."), menu);
+    action_->setObjectName(QStringLiteral("routeImportAction"));
+    menu->insertAction(menu->actions().value(0), action_);
+    menu->insertSeparator(menu->actions().value(1));
+    connect(action_, &QAction::triggered, this, [this, &board] { open(&board); });
+    connect(&optionDialog, &frmOption::routeImportRequested, this,
+            [this, &optionDialog] { open(&optionDialog); });
+}
+
+RouteImportDialog* RouteImportLink::dialog() const { return dialog_; }
+
+RouteImportDialog* RouteImportLink::open(QWidget* owner) {
+    if (dialog_) {
+        dialog_->raise();
+        dialog_->activateWindow();
+        return dialog_;
+    }
+    dialog_ = new RouteImportDialog({options_, messages_, setRoute_, {}}, owner);
+    dialog_->setAttribute(Qt::WA_DeleteOnClose);
+    dialog_->setWindowModality(Qt::WindowModal);
+    dialog_->open();
+    return dialog_;
+}
