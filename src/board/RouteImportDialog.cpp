@@ -231,6 +231,31 @@ void RouteImportDialog::setBusy(bool busy) {
     if (busy) progress_->setValue(0);
 }
 
+// A job that opens the feed and reads it with `read`; its result is shown by
+// `show` on the GUI thread (a feed that cannot be opened gives the error).
+template <typename Result, typename Read>
+RouteImportDialog::Job RouteImportDialog::reading(const QString& path, Read read,
+                                                  void (RouteImportDialog::*show)(const Result&)) {
+    return [this, path, read, show](const Gtfs::Progress& progress) {
+        QString error;
+        const std::unique_ptr<GtfsFeed> feed = GtfsFeed::open(path, &error);
+        Result result;
+        if (!feed)
+            result.error = error;
+        else
+            result = read(*feed, progress);
+        return std::function<void()>([this, result, show] { (this->*show)(result); });
+    };
+}
+
+bool RouteImportDialog::failed(bool cancelled, const QString& error, const QString& what) {
+    if (cancelled)
+        status_->setText(QStringLiteral("読み込みを取り消しました。"));
+    else if (!error.isEmpty())
+        status_->setText(what.arg(error));
+    return cancelled || !error.isEmpty();
+}
+
 void RouteImportDialog::openFeed(const QString& path) {
     if (path.isEmpty() || busy()) return;
     feedPath_->setText(path);
@@ -239,27 +264,17 @@ void RouteImportDialog::openFeed(const QString& path) {
     routeList_.clear();
     feed_ = path;
     start(QStringLiteral("路線の一覧を読んでいます..."),
-          [this, path](const Gtfs::Progress& progress) {
-              QString error;
-              const std::unique_ptr<GtfsFeed> feed = GtfsFeed::open(path, &error);
-              Gtfs::Listing listing;
-              if (!feed)
-                  listing.error = error;
-              else
-                  listing = Gtfs::listRoutes(*feed, progress);
-              return std::function<void()>([this, listing] { showRoutes(listing); });
-          });
+          reading(
+              path,
+              [](GtfsFeed& feed, const Gtfs::Progress& progress) {
+                  return Gtfs::listRoutes(feed, progress);
+              },
+              &RouteImportDialog::showRoutes));
 }
 
 void RouteImportDialog::showRoutes(const Gtfs::Listing& listing) {
-    if (listing.cancelled) {
-        status_->setText(QStringLiteral("読み込みを取り消しました。"));
+    if (failed(listing.cancelled, listing.error, QStringLiteral("このフィードは読めません: %1")))
         return;
-    }
-    if (!listing.error.isEmpty()) {
-        status_->setText(QStringLiteral("このフィードは読めません: %1").arg(listing.error));
-        return;
-    }
     routeList_ = listing.routes;
     for (size_t k = 0; k < routeList_.size(); ++k) {
         const Gtfs::RouteSummary& r = routeList_[k];
@@ -298,29 +313,17 @@ void RouteImportDialog::routeChosen() {
     const Gtfs::RouteSummary& summary =
         routeList_[static_cast<size_t>(item->data(1, kIdRole).toULongLong())];
     routeNo_->setValue(routeNumberFor(summary.shortName, p_.options.get(opt::Text2_0)));
-    const QString path = feed_;
     start(QStringLiteral("便を読んでいます..."),
-          [this, path, route](const Gtfs::Progress& progress) {
-              QString error;
-              const std::unique_ptr<GtfsFeed> feed = GtfsFeed::open(path, &error);
-              Gtfs::TripListing trips;
-              if (!feed)
-                  trips.error = error;
-              else
-                  trips = Gtfs::listTrips(*feed, route, progress);
-              return std::function<void()>([this, trips] { showTrips(trips); });
-          });
+          reading(
+              feed_,
+              [route](GtfsFeed& feed, const Gtfs::Progress& progress) {
+                  return Gtfs::listTrips(feed, route, progress);
+              },
+              &RouteImportDialog::showTrips));
 }
 
 void RouteImportDialog::showTrips(const Gtfs::TripListing& listing) {
-    if (listing.cancelled) {
-        status_->setText(QStringLiteral("読み込みを取り消しました。"));
-        return;
-    }
-    if (!listing.error.isEmpty()) {
-        status_->setText(QStringLiteral("便を読めません: %1").arg(listing.error));
-        return;
-    }
+    if (failed(listing.cancelled, listing.error, QStringLiteral("便を読めません: %1"))) return;
     // The trip with the most stops first chosen: its stops make the route.
     QTreeWidgetItem* longest = nullptr;
     int most = -1;

@@ -52,6 +52,10 @@ class RouteImportDialog : public QDialog {
   private:
     using Job = std::function<std::function<void()>(const Gtfs::Progress&)>;
     void start(const QString& what, Job job);
+    template <typename Result, typename Read>
+    Job reading(const QString& path, Read read, void (RouteImportDialog::*show)(const Result&));
+    // Says a cancelled or failed read (`what` takes the error); true then.
+    bool failed(bool cancelled, const QString& error, const QString& what);
     void setBusy(bool busy);
     void showRoutes(const Gtfs::Listing& listing);
     void filterRoutes();

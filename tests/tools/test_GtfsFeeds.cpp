@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 
 #include "Gtfs.h"
@@ -223,6 +224,32 @@ TEST_F(FeedTest, TimetableOfTheChosenTrip) {
     const Gtfs::Conversion r = convert(bad);
     EXPECT_TRUE(r.error.contains("stop_times.txt: line 4, column 2: \"25:10\" is not a time"))
         << r.error.toStdString();
+}
+
+TEST_F(FeedTest, ProgressRisesToTheEndAndCancelStops) {
+    const QString zip = dir.filePath("feed.zip");
+    ASSERT_TRUE(writeFeedZip(zip, faresV1(baseFeed(), {"F160,,,"})));
+    QString error;
+    const std::unique_ptr<GtfsFeed> feed = GtfsFeed::open(zip, &error);
+    ASSERT_TRUE(feed);
+    std::vector<int> seen;
+    const auto record = [&seen](int percent) {
+        seen.push_back(percent);
+        return true;
+    };
+    ASSERT_TRUE(Gtfs::convertRoute(*feed, "R1", {}, record).error.isEmpty());
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(seen.back(), 100);
+
+    for (int stopAt : {0, 50}) {
+        const auto cancel = [stopAt](int percent) { return percent < stopAt; };
+        const Gtfs::Conversion c = Gtfs::convertRoute(*feed, "R1", {}, cancel);
+        EXPECT_TRUE(c.cancelled) << stopAt;
+        EXPECT_TRUE(c.records.empty()) << stopAt;
+        const Gtfs::Listing l = Gtfs::listRoutes(*feed, cancel);
+        EXPECT_TRUE(l.cancelled && l.routes.empty()) << stopAt;
+    }
 }
 
 // What a hostile feed costs is bounded: refused quickly with a clear message.
