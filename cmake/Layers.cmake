@@ -30,7 +30,7 @@ set(MILNEA_LAYER_ALLOWS_controls platform_core platform)
 set(MILNEA_LAYER_ALLOWS_sound platform_core platform)
 set(MILNEA_LAYER_ALLOWS_settings platform_core platform seiriken controls)
 set(MILNEA_LAYER_ALLOWS_route platform_core platform route_core controls sound settings)
-set(MILNEA_LAYER_ALLOWS_board platform_core platform controls settings gtfs)
+set(MILNEA_LAYER_ALLOWS_board platform_core platform route_core controls settings gtfs)
 set(MILNEA_LAYER_ALLOWS_ticket platform_core platform seiriken controls settings)
 set(MILNEA_LAYER_ALLOWS_app
   platform_core platform seiriken route_core controls sound settings route board ticket gtfs)

@@ -208,11 +208,12 @@ void frmOption::buildPage0() {
         Command10[s] = button(page, indexed("Command10", i), QString::fromUtf8(kOpen[i]),
                               {16, y + 44, 300, 24});
         connect(Command10[s], &QPushButton::clicked, this, [this, i] { Command10_Click(i); });
+        if (i > 0) continue;
+        // A route of an operator's feed, written into the folders of this page.
+        RouteImport = button(page, QStringLiteral("RouteImport"),
+                             QStringLiteral("路線データの取り込み..."), {324, y + 44, 180, 24});
+        connect(RouteImport, &QPushButton::clicked, this, &frmOption::routeImportRequested);
     }
-    // A route of an operator's feed, written into the folders above.
-    RouteImport = button(page, QStringLiteral("RouteImport"),
-                         QStringLiteral("路線データの取り込み..."), {324, 76, 180, 24});
-    connect(RouteImport, &QPushButton::clicked, this, &frmOption::routeImportRequested);
 }
 
 void frmOption::buildPage1() {

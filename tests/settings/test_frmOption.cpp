@@ -433,7 +433,8 @@ TEST_F(OptionDialogTest, TheKeyboardReachesEveryPageAndItsControls) {
     const QStringList buttons = {"Option1(0)", "Option1(1)", "Option1(2)",
                                  "Option1(3)", "Option1(4)", "Option1(5)"};
     const QStringList pages[6] = {
-        {"Text2(0)", "Command3(0)", "Command10(0)", "Text2(1)", "Command3(1)", "Command10(1)"},
+        {"Text2(0)", "Command3(0)", "Command10(0)", "RouteImport", "Text2(1)", "Command3(1)",
+         "Command10(1)"},
         {"Check1",     "Command5(0)", "Command5(1)",       "Command5(2)",
          "Combo2",     "Check2",      "Option3(0)",        "Option3(1)",
          "Option3(7)", "Option3(6)",  "txtSelectPanel(0)", "Command6(0)",
