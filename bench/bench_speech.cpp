@@ -64,7 +64,6 @@ void pressToFirstBuffer(benchmark::State& state, const QString& line, Voice voic
                                  engine = e.get();
                                  return e;
                              },
-                             {},
                              dir.filePath("no-readings.csv")}};
     tape.InitSpeech();
     if (!engine || !engine->waitUntilStarted() ||

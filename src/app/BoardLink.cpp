@@ -6,11 +6,7 @@ void BoardLink::setCaption(const QString& caption) { board_.setWindowTitle(capti
 
 void BoardLink::setBoardEnabled(bool enabled) { board_.setEnabled(enabled); }
 
-void BoardLink::stopClock() { board_.stopClock(); }
-
-void BoardLink::restartClockIfShown() { board_.restartClockIfShown(); }
-
-void BoardLink::DeleteRgn() { board_.DeleteRgn(); }
+void BoardLink::clearClock() { board_.clearClock(); }
 
 void BoardLink::setScroll(int16_t speed, int32_t startWaitMs) {
     board_.ChimeiCtl().setSpeed(speed);

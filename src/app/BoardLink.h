@@ -11,9 +11,7 @@ class BoardLink : public BoardWindowControl, public StripScrollSettings {
 
     void setCaption(const QString& caption) override;
     void setBoardEnabled(bool enabled) override;
-    void stopClock() override;
-    void restartClockIfShown() override;
-    void DeleteRgn() override;
+    void clearClock() override;
     void setScroll(int16_t speed, int32_t startWaitMs) override;
 
   private:

@@ -21,7 +21,6 @@
 #include "platform/widgets/RealServices.h"
 #include "route/PanelPorts.h"
 #include "route/RouteEntry.h"
-#include "route/RoutePorts.h"
 #include "route/core/DataIo.h"
 #include "route/frmCtl.h"
 #include "settings/OptionsModel.h"

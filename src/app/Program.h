@@ -83,7 +83,7 @@ class Program : public QObject {
     void reportNotSaved(const QString& path);
     // Keys the route and section on the keypad and presses its リセット.
     void keyRoute(const QString& route, const QString& section);
-    // Parts of start-up and quit that later parts of the program fill in.
+    // The settings file at start-up and at the quit.
     void loadIni();
     void saveIni();
 

@@ -71,7 +71,7 @@ Form1::Form1(OptionsModel& options, const Services& services, QWidget* parent)
     labels_[0]->setText(QStringLiteral("１"));
     labels_[0]->hide();
 
-    // The clock: hidden on this board, so its timer never runs.
+    // The clock groups: hidden on this board; kept for their colours.
     for (int i = 0; i < 2; ++i) {
         auto* t = new K_Degit(this);
         t->setDialogs(services_.dialogs);
@@ -81,10 +81,6 @@ Form1::Form1(OptionsModel& options, const Services& services, QWidget* parent)
         t->hide();
         timeDegit_[i] = t;
     }
-    timer1_ = new QTimer(this);
-    timer1_->setObjectName(QStringLiteral("Timer1"));
-    timer1_->setInterval(1000);
-    connect(timer1_, &QTimer::timeout, this, &Form1::Timer1_Timer);
     buildViewMenu();
 }
 
@@ -299,20 +295,9 @@ void Form1::Degit_DblClick(int index) {
     }
 }
 
-void Form1::Timer1_Timer() {
-    const QString now = services_.clock.now().toString(QStringLiteral("HH:mm:ss"));
-    TimeDegit(0).setValue(static_cast<double>(now.mid(0, 2).toInt()));
-    TimeDegit(1).setValue(static_cast<double>(now.mid(3, 2).toInt()));
-}
-
-void Form1::stopClock() {
-    timer1_->stop();
+void Form1::clearClock() {
     TimeDegit(0).setValue(QString());
     TimeDegit(1).setValue(QString());
-}
-
-void Form1::restartClockIfShown() {
-    if (!TimeDegit(0).isHidden()) timer1_->start();
 }
 
 void Form1::paintEvent(QPaintEvent* event) {

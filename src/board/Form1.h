@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -27,7 +26,7 @@ class CornerPlacement;
 class Form1 : public QWidget, public BoardCells, public StopNameDisplay {
     Q_OBJECT
   public:
-    // The later parts of start-up, which live in other windows.
+    // The steps of start-up that belong to other windows.
     struct LoadHooks {
         // Creates and shows the control panel; it registers itself with setControlPanel.
         std::function<void()> showControlPanel;
@@ -59,11 +58,9 @@ class Form1 : public QWidget, public BoardCells, public StopNameDisplay {
     TicketNumberLabel& lblSeiriNum(int index);
     K_Degit& TimeDegit(int index);
     ChimeiCtl_A& ChimeiCtl() { return *chimeiCtl_; }
-    QTimer& Timer1() { return *timer1_; }
-    // The clock: stopping it also empties both clock digit groups; it
-    // restarts only where its hours group is part of the board.
-    void stopClock();
-    void restartClockIfShown();
+    // The clock groups are hidden on this board and never tick; display clear
+    // empties them.
+    void clearClock();
     // Picture holders of the backlight modes OFF, ON1 and ON2.
     QImage& imgRes(int index);
 
@@ -71,8 +68,6 @@ class Form1 : public QWidget, public BoardCells, public StopNameDisplay {
     const QImage& Picture() const { return picture_; }
     void setPicture(const QImage& picture);
 
-    // The quit sequence's part: the region belongs to the window system, nothing is freed.
-    void DeleteRgn() {}
     FormInfo GetFormInfo() const;
     // Where the board's own messages go.
     MessageBoxes& messages() const { return services_.messages; }
@@ -97,7 +92,6 @@ class Form1 : public QWidget, public BoardCells, public StopNameDisplay {
 
     // Event handlers, public so the sequences can be driven directly.
     void Degit_DblClick(int index);
-    void Timer1_Timer();
 
   signals:
     void viewChanged(const BoardView& view);
@@ -132,7 +126,6 @@ class Form1 : public QWidget, public BoardCells, public StopNameDisplay {
     std::array<TicketNumberLabel*, BoardLayout::kCellCount + 1> labels_{};
     std::array<K_Degit*, 2> timeDegit_{};
     ChimeiCtl_A* chimeiCtl_ = nullptr;
-    QTimer* timer1_ = nullptr;
     std::array<QImage, 3> imgRes_;
     QImage picture_;
 

@@ -19,8 +19,8 @@ namespace {
 // Border widths: a three-dimensional edge is two pixels, a flat one one.
 int borderWidth(int16_t appearance) { return appearance != 0 ? 2 : 1; }
 
-// Sizes the frame takes when its appearance is set (smaller than the designed
-// 37 x 196, as the original control did).
+// Sizes the frame takes when its appearance is set: a little smaller than the
+// designed 37 x 196, whatever size it had.
 constexpr QSize kRaisedSize(37, 195);
 constexpr QSize kFlatSize(35, 185);
 

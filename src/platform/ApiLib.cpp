@@ -1,7 +1,5 @@
 #include "platform/ApiLib.h"
 
-#include <QSysInfo>
-
 #include "platform/Cp932.h"
 
 namespace ApiLib {
@@ -12,11 +10,6 @@ QString MidB_ASCII(const QString& text, int start, int count) {
     const QByteArray bytes = Cp932::encode(text);
     if (start < 1 || count <= 0 || start > bytes.size()) return QString();
     return Cp932::decode(bytes.mid(start - 1, count));
-}
-
-QString GetOsInfo() {
-    const QString name = QSysInfo::prettyProductName();
-    return name.isEmpty() ? QSysInfo::kernelType() : name;
 }
 
 }  // namespace ApiLib

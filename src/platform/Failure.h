@@ -4,8 +4,8 @@
 #include <exception>
 #include <string>
 
-// The one failure type of the program: a number in the classic runtime numbering
-// that the operator's messages show, and a Japanese description.
+// The one failure type of the program: the number that the operator's
+// messages show (53 file not found, 6 overflow, ...) and a Japanese description.
 class Failure : public std::exception {
   public:
     enum Number : int {

@@ -37,14 +37,15 @@ namespace Numeric {
 // with an optional decimal point, an optional exponent.
 std::optional<double> parse(const QString& text);
 
-// The classic numeric value of a text: leading blanks skipped, then the
+// The numeric value of a text: leading blanks skipped, then the
 // longest prefix that reads as a number; 0 when there is none ("12ab" → 12).
 double val(const QString& text);
 
 // A number as plain decimal text (12, -3, 1.5), without a leading blank.
 QString format(double value);
 
-// Rounds to the nearest integer, ties to even, as the classic integer conversion does.
+// Rounds to the nearest integer, ties to even, as every integer conversion of
+// the program does (2.5 → 2, 3.5 → 4).
 double roundHalfEven(double value);
 
 // Rounded, then checked against the signed 16-bit range; nullopt on overflow.

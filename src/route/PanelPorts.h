@@ -26,12 +26,8 @@ class BoardWindowControl {
     virtual void setCaption(const QString& caption) = 0;
     // Disabled while the panel's modal boxes are open.
     virtual void setBoardEnabled(bool enabled) = 0;
-    // The board's clock: stopping it also empties both clock digit groups;
-    // it restarts only when the clock is shown.
-    virtual void stopClock() = 0;
-    virtual void restartClockIfShown() = 0;
-    // The board's part of the quit.
-    virtual void DeleteRgn() = 0;
+    // Empties both clock digit groups.
+    virtual void clearClock() = 0;
 };
 
 // The strip's scroll settings, set by the panel's sliders.

@@ -9,8 +9,7 @@ bool confirmQuit(QWidget* owner, MessageBoxes& messages) {
 }
 
 void runQuitSteps(const QuitSteps& steps) {
-    for (const auto* step :
-         {&steps.blankStrip, &steps.deleteBoardRegion, &steps.releaseKeyRegions,
-          &steps.closeAllSounds, &steps.releaseSpeech, &steps.saveIni, &steps.endProgram})
+    for (const auto* step : {&steps.blankStrip, &steps.closeAllSounds, &steps.releaseSpeech,
+                             &steps.saveIni, &steps.endProgram})
         if (*step) (*step)();
 }

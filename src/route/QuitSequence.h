@@ -6,11 +6,9 @@ class MessageBoxes;
 class QWidget;
 
 // The steps of ending the program, run in this order after the operator has
-// confirmed. Steps that later parts of the program bring are plain hooks.
+// confirmed; an empty step is skipped.
 struct QuitSteps {
     std::function<void()> blankStrip;
-    std::function<void()> deleteBoardRegion;
-    std::function<void()> releaseKeyRegions;
     std::function<void()> closeAllSounds;
     std::function<void()> releaseSpeech;
     std::function<void()> saveIni;

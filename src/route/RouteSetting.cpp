@@ -7,12 +7,12 @@
 #include "platform/FileHelpers.h"
 #include "platform/ScalarValue.h"
 #include "route/BoardUpdate.h"
-#include "route/RoutePorts.h"
 #include "route/core/DataIo.h"
 #include "route/core/FareFile.h"
 #include "route/core/RouteMessages.h"
 #include "settings/OptionsModel.h"
 #include "sound/SoundPlayer.h"
+#include "sound/TapeLoader.h"
 
 void RouteSetting::showMessage(const QString& text) { p_.services.messages.show(p_.owner, text); }
 

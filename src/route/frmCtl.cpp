@@ -411,10 +411,7 @@ void frmCtl::setTooltips() {
 void frmCtl::Form_Load() {
     p_.board.setCaption(QStringLiteral("ミルネア - 型番:") + p_.services.app.executableName());
     const QRegion shape = roundedKeyRegion();
-    for (int i = 0; i < kKeyCount; ++i) {
-        keyRegions_[static_cast<size_t>(i)] = shape;
-        CommandButton1[static_cast<size_t>(i)]->setMask(shape);
-    }
+    for (QPushButton* key : CommandButton1) key->setMask(shape);
     p_.tape.InitSpeech();
 }
 
@@ -425,9 +422,6 @@ void frmCtl::closeEvent(QCloseEvent* event) {
     }
     QuitSteps steps;
     steps.blankStrip = [this] { p_.strip.SetChimei(QString()); };
-    steps.deleteBoardRegion = [this] { p_.board.DeleteRgn(); };
-    // A shape given to a widget is the toolkit's; only our copies go.
-    steps.releaseKeyRegions = [this] { keyRegions_.fill(QRegion()); };
     steps.closeAllSounds = [this] { p_.sound.CloseAllSounds(); };
     steps.releaseSpeech = [this] { p_.tape.ReleaseSpeech(); };
     steps.saveIni = p_.saveIni;
@@ -508,13 +502,11 @@ void frmCtl::Command8_Click() {
 }
 
 void frmCtl::cmdTapeNext_Click() {
-    p_.tape.TapeNext(tapeSoundOptions(p_.options));
-    if (p_.tape.GetStepFlag(p_.tape.GetTapePos()) == 1) Command2_Click(1);
+    if (p_.tape.TapeNext(tapeSoundOptions(p_.options))) Command2_Click(1);
 }
 
 void frmCtl::cmdTapeBack_Click() {
-    p_.tape.TapeBack(tapeSoundOptions(p_.options));
-    if (p_.tape.GetStepFlag(p_.tape.GetTapePos()) == 1) Command2_Click(0);
+    if (p_.tape.TapeBack(tapeSoundOptions(p_.options))) Command2_Click(0);
 }
 
 void frmCtl::cmdTapeStop_Click() { p_.tape.StopSpeech(); }

@@ -43,7 +43,7 @@ struct ControlPanelPorts {
     Services services;
     ProgramVersion version;
 
-    // Parts of the program that come later; each may stay empty.
+    // Each of these may stay empty (as in tests); the panel then skips it.
     std::function<void()> openOptions = {};  // the options dialog, shown modally
     // The ticket preview area; the panel takes it over and shows it to the
     // right of its designed width when Check4 opens it.
@@ -106,7 +106,6 @@ class frmCtl : public QWidget, public settings::ControlPanelSettings {
     RouteEntry& entry() { return entry_; }
     const RouteEntry& entry() const { return entry_; }
     bool lateNight() const;
-    const std::array<QRegion, kKeyCount>& KeyRegions() const { return keyRegions_; }
     // Application-wide keys; watches the given windows besides the panel.
     void watchKeysOf(QWidget* window);
 
@@ -146,7 +145,6 @@ class frmCtl : public QWidget, public settings::ControlPanelSettings {
     DisplayClear displayClear_;
     QWidget* surface_ = nullptr;
     KeyboardShortcuts* shortcuts_ = nullptr;
-    std::array<QRegion, kKeyCount> keyRegions_;
 
   public:
     // The controls, named as the operator's manual names them.

@@ -66,8 +66,8 @@ QStringList numbersUpTo(int last) {
     return list;
 }
 
-// A number turned into text the classic way: non-negative numbers get a
-// leading blank where the sign would stand.
+// A number as a list entry shows it: non-negative numbers get a leading blank
+// where the sign would stand.
 QString withSignPosition(int n) {
     return n < 0 ? QString::number(n) : QLatin1Char(' ') + QString::number(n);
 }

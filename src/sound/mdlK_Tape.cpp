@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "platform/ApiLib.h"
 #include "platform/Failure.h"
 #include "platform/FileHelpers.h"
 #include "sound/SoundPlayer.h"
@@ -45,16 +44,12 @@ mdlK_Tape::mdlK_Tape(TapePorts ports) : p_(std::move(ports)) {}
 
 mdlK_Tape::~mdlK_Tape() = default;
 
-bool mdlK_Tape::onVista() const {
-    return (p_.osName ? p_.osName() : ApiLib::GetOsInfo()) == QStringLiteral("Windows Vista");
-}
-
 void mdlK_Tape::setGroupEnabled(bool enabled) {
     if (view_.setGroupEnabled) view_.setGroupEnabled(enabled);
 }
 
 void mdlK_Tape::InitSpeech() {
-    if (!onVista() && p_.createEngine) Speech_ = p_.createEngine();
+    if (p_.createEngine) Speech_ = p_.createEngine();
     SpeechAvailable_ = Speech_ != nullptr;
     if (view_.setGroupCaption)
         view_.setGroupCaption(
@@ -65,13 +60,15 @@ void mdlK_Tape::InitSpeech() {
 void mdlK_Tape::ReleaseSpeech() { Speech_.reset(); }
 
 void mdlK_Tape::LoadTapeData(const QString& folder, const QString& stem) {
-    if (onVista()) return;
+    loadedForRoute_ = false;
     try {
         load(folder + stem + QStringLiteral("tp.csv"));
     } catch (const Failure&) {
         setGroupEnabled(false);
+        if (view_.setButtonsEnabled) view_.setButtonsEnabled(false);
         return;
     }
+    loadedForRoute_ = true;
     // What each line says, with the readings of the folder and of the user,
     // made ready from the first line on.
     const Readings readings = Readings::forFolder(
@@ -145,29 +142,33 @@ QString mdlK_Tape::flagSound(const TapeSoundOptions& options, int16_t flag) {
     return flag >= 1 && flag <= 3 ? options.files[size_t(flag)] : QString();
 }
 
-void mdlK_Tape::TapeNext(const TapeSoundOptions& options) {
+bool mdlK_Tape::TapeNext(const TapeSoundOptions& options) {
+    if (!loadedForRoute_) return false;
     ++TapePos_;
     if (TapePos_ > TapeCount_) {
         TapePos_ = TapeCount_;
-        return;
+        return GetStepFlag(TapePos_) == 1;
     }
     const QString sound =
         options.alwaysFirstSound ? options.files[0] : flagSound(options, GetSoundFlag(TapePos_));
     if (!sound.isEmpty())
         p_.sound.PlaySoundFile(sound, QStringLiteral("S3"), options.waitForSound, 0);
     SpeakTapeLine(TapePos_);
+    return GetStepFlag(TapePos_) == 1;
 }
 
-void mdlK_Tape::TapeBack(const TapeSoundOptions& options) {
+bool mdlK_Tape::TapeBack(const TapeSoundOptions& options) {
+    if (!loadedForRoute_) return false;
     --TapePos_;
     if (TapePos_ < 1) {
         TapePos_ = 1;
-        return;
+        return GetStepFlag(TapePos_) == 1;
     }
     const QString sound = flagSound(options, GetSoundFlag(TapePos_));
     if (!sound.isEmpty())
         p_.sound.PlaySoundFile(sound, QStringLiteral("S2"), options.waitForSound, 0);
     SpeakTapeLine(TapePos_);
+    return GetStepFlag(TapePos_) == 1;
 }
 
 void mdlK_Tape::SpeakTapeLine(int32_t i) {

@@ -34,8 +34,6 @@ struct TapePorts {
     SoundPlayer& sound;
     // Makes the speech engine; none (or an empty function) when there is none.
     std::function<std::unique_ptr<SpeechEngine>()> createEngine = {};
-    // The operating system's name as the helper library gives it.
-    std::function<QString()> osName = {};
     // The user's own readings table; empty: the one in the configuration folder.
     QString userReadings = {};
 };
@@ -57,8 +55,11 @@ class mdlK_Tape : public TapeLoader {
     // Drops the engine; speech stops with it.
     void ReleaseSpeech();
     void LoadTapeData(const QString& folder, const QString& stem) override;
-    void TapeNext(const TapeSoundOptions& options);
-    void TapeBack(const TapeSoundOptions& options);
+    // One line forward or back; true when the line reached says the board
+    // moves with it. Nothing happens unless the current route's broadcast
+    // data was loaded.
+    bool TapeNext(const TapeSoundOptions& options);
+    bool TapeBack(const TapeSoundOptions& options);
     void SpeakTapeLine(int32_t i);
     void StopSpeech();
     void ShowSpeechSettings(QWidget* owner);
@@ -68,6 +69,9 @@ class mdlK_Tape : public TapeLoader {
     int16_t GetStepFlag(int32_t i) const;
     int16_t GetSoundFlag(int32_t i) const;
     bool SpeechAvailable() const { return SpeechAvailable_; }
+    // Speech exists and the broadcast data of the route set last was loaded;
+    // a route without its own data never speaks an earlier route's lines.
+    bool readyToAnnounce() const { return SpeechAvailable_ && loadedForRoute_; }
     // Lines 1 to TapeCount are TapeList()[0] to [TapeCount - 1].
     const std::vector<TapeLine>& TapeList() const { return TapeList_; }
     // What line i says: its text in its readings, or the recording it names.
@@ -75,7 +79,6 @@ class mdlK_Tape : public TapeLoader {
     SpeechEngine* Speech() const { return Speech_.get(); }
 
   private:
-    bool onVista() const;
     void load(const QString& path);
     // The sound of a sound flag: 1, 2, 3 choose txtSelectSound(4), (5), (6).
     static QString flagSound(const TapeSoundOptions& options, int16_t flag);
@@ -90,5 +93,6 @@ class mdlK_Tape : public TapeLoader {
     int32_t TapeCount_ = 0;
     int32_t TapePos_ = 0;
     bool SpeechAvailable_ = false;
+    bool loadedForRoute_ = false;
     std::unique_ptr<SpeechEngine> Speech_;
 };

@@ -186,7 +186,6 @@ TEST_F(ProgramTest, DisplayClearBlanksTheBoardAndHoldsTheControls) {
     EXPECT_EQ(cell(3), "33");
     // Cells below the section are not written by the board update.
     EXPECT_EQ(board().Degit(2).shownText().trimmed(), "");
-    EXPECT_FALSE(board().Timer1().isActive());
 }
 
 TEST_F(ProgramTest, SlidersSetTheStripAtEveryChange) {

@@ -50,7 +50,6 @@ TEST_F(BoardTest, EveryWidgetIsFoundByItsIndexedName) {
               &board.lblSeiriNum(3));
     EXPECT_EQ(board.findChild<K_Degit*>(QStringLiteral("TimeDegit(1)")), &board.TimeDegit(1));
     EXPECT_EQ(board.findChild<ChimeiCtl_A*>(QStringLiteral("ChimeiCtl")), &board.ChimeiCtl());
-    EXPECT_EQ(board.findChild<QTimer*>(QStringLiteral("Timer1")), &board.Timer1());
 }
 
 TEST_F(BoardTest, TemplatesAndClockAreHidden) {
@@ -68,8 +67,6 @@ TEST_F(BoardTest, TemplatesAndClockAreHidden) {
     }
     EXPECT_EQ(board.TimeDegit(0).geometry(), QRect(363, 2, 26, 20));
     EXPECT_EQ(board.TimeDegit(1).geometry(), QRect(390, 2, 26, 20));
-    EXPECT_FALSE(board.Timer1().isActive());
-    EXPECT_EQ(board.Timer1().interval(), 1000);
 }
 
 TEST_F(BoardTest, IndexesOutsideTheArraysFail) {
@@ -112,7 +109,6 @@ TEST_F(BoardTest, LoadGivesBlankCellsDefaultsAndTheTopLeftCorner) {
     EXPECT_EQ(board.imgRes(2), board.imgRes(0));
     EXPECT_EQ(board.mask(), QRegion(0, 0, 704, 289));
     EXPECT_TRUE(options.get(opt::Check1));
-    EXPECT_FALSE(board.Timer1().isActive());
 }
 
 TEST_F(BoardTest, LoadRunsTheLaterStepsInOrderAndPlacesThePanel) {
@@ -285,24 +281,13 @@ TEST_F(BoardTest, PortsReachTheCellsAndTheStrip) {
     EXPECT_EQ(board.ChimeiCtl().text(), QStringLiteral("市役所前"));
 }
 
-TEST_F(BoardTest, ClockTickWritesHoursAndMinutesAsNumbers) {
-    fakes.clock.current = QDateTime(QDate(2024, 1, 1), QTime(9, 5, 42));
-    board.Timer1_Timer();
-    EXPECT_EQ(board.TimeDegit(0).Value(), ScalarValue(9.0));
-    EXPECT_EQ(board.TimeDegit(1).Value(), ScalarValue(5.0));
-    EXPECT_TRUE(board.TimeDegit(0).Value().isNumber());
-    fakes.clock.current = QDateTime(QDate(2024, 1, 1), QTime(23, 0, 0));
-    board.Timer1_Timer();
-    EXPECT_EQ(board.TimeDegit(0).Value(), ScalarValue(23.0));
-    EXPECT_EQ(board.TimeDegit(1).Value(), ScalarValue(0.0));
-    // Zero mode 0 shows the zero minutes blank.
-    EXPECT_EQ(board.TimeDegit(1).shownText(), QString());
-}
-
-TEST_F(BoardTest, DeleteRgnKeepsTheRegionWithTheWindow) {
-    board.Form_Load();
-    board.DeleteRgn();
-    EXPECT_EQ(board.mask(), QRegion(0, 0, 704, 289));
+TEST_F(BoardTest, ClearingTheClockEmptiesBothClockGroups) {
+    for (int i = 0; i < 2; ++i) board.TimeDegit(i).setValue(12.0);
+    board.clearClock();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(board.TimeDegit(i).Value(), ScalarValue(QString())) << i;
+        EXPECT_EQ(board.TimeDegit(i).shownText().trimmed(), QString()) << i;
+    }
 }
 
 }  // namespace

@@ -120,10 +120,4 @@ TEST(ApiLib, ByteLengthAndRange) {
             << c.start << "," << c.count;
 }
 
-TEST(ApiLib, OsNameIsNeverVista) {
-    const QString name = ApiLib::GetOsInfo();
-    EXPECT_FALSE(name.isEmpty());
-    EXPECT_NE(name, "Windows Vista");
-}
-
 }  // namespace

@@ -258,7 +258,6 @@ TEST_F(ControlPanelTest, KeysAreRoundedWithTheirTwoPixelInset) {
         QPushButton* key = panel->CommandButton1[static_cast<size_t>(k)];
         EXPECT_EQ(key->size(), QSize(30, 26));
         const QRegion mask = key->mask();
-        EXPECT_EQ(mask, panel->KeyRegions()[static_cast<size_t>(k)]);
         EXPECT_EQ(mask.boundingRect(), QRect(2, 2, 26, 23)) << k;
         EXPECT_FALSE(mask.contains(QPoint(2, 2)));
         EXPECT_FALSE(mask.contains(QPoint(27, 24)));
@@ -425,7 +424,7 @@ TEST_F(ControlPanelTest, DisplayClearOnAndOff) {
     log.calls.clear();
     panel->Check1->click();
     EXPECT_EQ(log.calls.mid(0, 4),
-              QStringList({"chimei ", "reset 1 0", "reset 60 0", "board stop clock"}));
+              QStringList({"chimei ", "reset 1 0", "reset 60 0", "board clear clock"}));
     for (QWidget* w :
          {static_cast<QWidget*>(panel->Frame1[0]), static_cast<QWidget*>(panel->Frame1[1]),
           static_cast<QWidget*>(panel->Command2[0]), static_cast<QWidget*>(panel->Command2[1]),
@@ -436,7 +435,6 @@ TEST_F(ControlPanelTest, DisplayClearOnAndOff) {
 
     log.calls.clear();
     panel->Check1->click();
-    EXPECT_EQ(log.calls.first(), "board restart clock");
     EXPECT_EQ(log.calls.last(), "chimei 停留所2");
     EXPECT_EQ(cells.at(3), "blank");
     EXPECT_EQ(cells.at(4), "24");
@@ -477,9 +475,8 @@ TEST_F(ControlPanelTest, QuitRunsItsStepsInOrderOnlyOnYes) {
 
     fakes.messages.answer = MessageBoxes::Result::Yes;
     EXPECT_TRUE(panel->close());
-    EXPECT_EQ(log.calls, QStringList({"chimei ", "board delete region", "close sounds",
-                                      "release speech", "save settings", "end"}));
-    for (const QRegion& r : panel->KeyRegions()) EXPECT_TRUE(r.isEmpty());
+    EXPECT_EQ(log.calls,
+              QStringList({"chimei ", "close sounds", "release speech", "save settings", "end"}));
 }
 
 TEST_F(ControlPanelTest, VersionBoxTextAndOwner) {
@@ -668,6 +665,41 @@ TEST_F(ControlPanelTapeTest, RouteSettingWithoutBroadcastDataStillShowsTheFares)
     EXPECT_EQ(cells.at(1), "11");
     EXPECT_EQ(strip.names.last(), "停留所1");
     EXPECT_TRUE(fakes.messages.shown.empty());
+}
+
+TEST_F(ControlPanelTapeTest, AnEarlierRoutesLinesNeverSpeakForTheRouteSetNow) {
+    // Route 12 has broadcast data, route 3 none. Whatever gives the group back
+    // afterwards (display clear on and off here), route 3 announces nothing and
+    // route 12's step flags never move route 3's board.
+    options.set(opt::Text2_0, dir.path());
+    options.set(opt::Text2_1, dir.path());
+    writeBytes(folder() + "12.hy3", FareFile::encode(makeRoute(4)));
+    writeBytes(folder() + "3.hy3", FareFile::encode(makeRoute(4)));
+    writeTape("12", "次は一丁目です,1,0\r\n発車します,1,0\r\n");
+    enterRoute({1, 2}, 1);
+    EXPECT_TRUE(panel->cmdTapeNext->isEnabled());
+    enterRoute({3}, 1);
+    panel->Check1->click();
+    panel->Check1->click();
+
+    EXPECT_FALSE(panel->cmdTapeNext->isEnabled() && panel->grpK_Tape->isEnabled());
+    EXPECT_FALSE(panel->cmdTapeBack->isEnabled() && panel->grpK_Tape->isEnabled());
+    speech->calls.clear();
+    const qsizetype spoken = speech->spoken().size();
+    panel->cmdTapeNext->click();
+    panel->cmdTapeNext_Click();  // as a key or an accessible action would
+    panel->cmdTapeBack_Click();
+    EXPECT_EQ(speech->spoken().size(), spoken);
+    EXPECT_EQ(data.RouteNo, "3");
+    EXPECT_EQ(data.StopIndex, 0);
+    EXPECT_EQ(strip.names.last(), "停留所1");
+
+    // Route 12 set again speaks its own lines once more.
+    enterRoute({1, 2}, 1);
+    EXPECT_TRUE(panel->cmdTapeNext->isEnabled());
+    panel->cmdTapeNext->click();
+    EXPECT_EQ(speech->spoken().last(), "次は一丁目です");
+    EXPECT_EQ(data.StopIndex, 1);
 }
 
 TEST_F(ControlPanelTapeTest, DisplayClearHoldsTheGroupAndGivesItBackOnlyWithSpeech) {

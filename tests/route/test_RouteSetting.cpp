@@ -2,7 +2,6 @@
 
 #include "controls/DisplayPorts.h"
 #include "platform/Failure.h"
-#include "route/RoutePorts.h"
 #include "route/RouteSetting.h"
 #include "route/core/DataIo.h"
 #include "route/core/RouteMessages.h"

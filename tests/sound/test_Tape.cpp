@@ -101,7 +101,6 @@ struct TapeTest : ::testing::Test {
     RecordingSound sound;
     RecordingSpeech* speech = nullptr;
     bool engine = true;
-    QString os = QStringLiteral("Debian GNU/Linux 12 (bookworm)");
     mdlK_Tape tape{TapePorts{sound,
                              [this]() -> std::unique_ptr<SpeechEngine> {
                                  if (!engine) return nullptr;
@@ -109,7 +108,7 @@ struct TapeTest : ::testing::Test {
                                  speech = s.get();
                                  return s;
                              },
-                             [this] { return os; }, dir.filePath("config/386/readings.csv")}};
+                             dir.filePath("config/386/readings.csv")}};
     bool groupEnabled = false, buttonsEnabled = false;
     QString caption;
     TapeSoundOptions options;
@@ -135,14 +134,11 @@ TEST_F(TapeTest, InitSpeechSetsTheFrame) {
     EXPECT_TRUE(groupEnabled);
     EXPECT_FALSE(buttonsEnabled);  // until the first good load
 
-    for (const bool vista : {false, true}) {
-        engine = vista;  // Windows Vista refuses even an engine that is there
-        os = vista ? "Windows Vista" : "Linux";
-        tape.InitSpeech();
-        EXPECT_FALSE(tape.SpeechAvailable());
-        EXPECT_EQ(caption, "音合使用不可");
-        EXPECT_FALSE(groupEnabled);
-    }
+    engine = false;
+    tape.InitSpeech();
+    EXPECT_FALSE(tape.SpeechAvailable());
+    EXPECT_EQ(caption, "音合使用不可");
+    EXPECT_FALSE(groupEnabled);
 }
 
 TEST_F(TapeTest, ForwardAndBackThroughThreeLines) {
@@ -254,11 +250,6 @@ TEST_F(TapeTest, LoadsReplaceTheListAndFailuresDisableTheFrame) {
     EXPECT_FALSE(groupEnabled);
     EXPECT_EQ(tape.GetTapeCount(), 0);
     EXPECT_EQ(tape.TapeList().size(), 3u);
-
-    // Windows Vista: nothing is read or changed.
-    os = "Windows Vista";
-    load("7");
-    EXPECT_EQ(tape.GetTapeCount(), 0);
 }
 
 TEST_F(TapeTest, WithoutAnEngineLoadsButNeverEnablesOrSpeaks) {

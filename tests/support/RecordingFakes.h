@@ -6,9 +6,9 @@
 
 #include "controls/DisplayPorts.h"
 #include "route/PanelPorts.h"
-#include "route/RoutePorts.h"
 #include "route/core/DataIo.h"
 #include "sound/SoundPlayer.h"
+#include "sound/TapeLoader.h"
 
 // Recording fakes of the ports the windows and modules drive. Each records
 // its own calls; all of them can also write into one shared log, so that
@@ -100,9 +100,7 @@ struct RecordingBoardWindow : BoardWindowControl {
         enabled = e;
         record(e ? "enable" : "disable");
     }
-    void stopClock() override { record("stop clock"); }
-    void restartClockIfShown() override { record("restart clock"); }
-    void DeleteRgn() override { record("delete region"); }
+    void clearClock() override { record("clear clock"); }
 };
 
 struct RecordingScroll : StripScrollSettings {

@@ -43,7 +43,7 @@ ScalarValue applyZeroMode(const ScalarValue& v, int zeroMode) {
 }
 
 QString zeroFilled(double number, int digits) {
-    // Rounded half away from zero, as the classic digit pattern does.
+    // Rounded half away from zero: a fare of 2.5 shows as 3.
     const double r = std::round(number);
     QString magnitude = QString::number(std::fabs(r), 'f', 0);
     if (magnitude.size() < digits) magnitude.prepend(QString(digits - magnitude.size(), u'0'));
