@@ -70,10 +70,9 @@ void mdlK_Tape::LoadTapeData(const QString& folder, const QString& stem) {
         load(folder + stem + QStringLiteral("tp.csv"));
     } catch (const Failure&) {
         setGroupEnabled(false);
-        return;
     }
-    // What each line says, with the readings of the folder and of the user,
-    // made ready from the first line on.
+    // What each line says (of the list as the load left it), with the readings
+    // of the folder and of the user, made ready from the first line on.
     const Readings readings = Readings::forFolder(
         folder, p_.userReadings.isEmpty() ? Readings::userTable() : p_.userReadings);
     pieces_.clear();
