@@ -130,6 +130,17 @@ TEST_F(FeedTest, FaresV2GiveTheCashAndTheIcFare) {
     EXPECT_EQ(faresOf(r.records), (Fares{{200}, {300, 250}}));
     // A product without an IC price is paid the same by card.
     EXPECT_EQ(faresOf(r.icRecords), (Fares{{198}, {297, 250}}));
+
+    // Written beside the cash fares; a later import without IC fares removes them.
+    const QString folder = dir.filePath("v2");
+    ASSERT_TRUE(writeFeedFolder(folder, f));
+    const QString out = dir.filePath("5.hy3");
+    ASSERT_EQ(hy3tool({"gtfs", folder, "R1", out}).status, 0);
+    EXPECT_TRUE(QFile::exists(dir.filePath("5ic.hy3")));
+    const QString v1 = dir.filePath("v1");
+    ASSERT_TRUE(writeFeedFolder(v1, faresV1(baseFeed(), {"F160,,,"})));
+    ASSERT_EQ(hy3tool({"gtfs", v1, "R1", out}).status, 0);
+    EXPECT_FALSE(QFile::exists(dir.filePath("5ic.hy3")));
 }
 
 TEST_F(FeedTest, NamesOperatorsAndTripsForTheChooser) {
@@ -198,10 +209,15 @@ TEST_F(FeedTest, ReadingsFromEitherLayoutMergeIntoTheUsersTable) {
         EXPECT_EQ(r.english.front(), "Kitahama Sta.");
         QFile::remove(tape);
     }
-    // No translations.txt: no readings, and the user's table is left alone.
+    // No translations.txt: no readings, and no table is made.
     const Gtfs::Conversion none = convert(faresV1(baseFeed(), {"F160,,,"}));
     ASSERT_TRUE(none.error.isEmpty());
     EXPECT_EQ(none.readings, std::vector<QString>(3));
+    ASSERT_EQ(hy3tool({"gtfs", dir.filePath(QString::number(feeds)), "R1", dir.filePath("5.hy3"),
+                       "--tape"})
+                  .status,
+              0);
+    EXPECT_FALSE(QFile::exists(dir.filePath("readings.csv")));
 }
 
 TEST_F(FeedTest, TimetableOfTheChosenTrip) {
