@@ -326,14 +326,26 @@ TEST_F(FeedTest, SpeaksJapaneseInAJapaneseLocale) {
          "ja_JP.UTF-8",
          0,
          "警告: 運賃の規則がない停留所の組"},
+        {{"check", dir.filePath("o.hy3")},
+         "ja_JP.UTF-8",
+         0,
+         "停留所 3 か所。区間 1～2 を設定できます"},
+        {{"import", dir.filePath("bad.csv"), dir.filePath("b.hy3")},
+         "ja_JP.UTF-8",
+         1,
+         "1 行目: 見出しは StopName,TicketNo"},
     };
+    QFile csv(dir.filePath("bad.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("Name,Ticket\n");
+    csv.close();
     FeedFiles missing = faresV1(baseFeed(), {"F160,R1,ZA1,ZA2"});
     ASSERT_TRUE(writeFeedFolder(folder, missing));
     for (const Case& c : cases) {
         const ToolRun run = hy3tool(c.args, QString::fromLatin1(c.locale));
         EXPECT_EQ(run.status, c.status) << c.expect;
-        EXPECT_TRUE(QString::fromUtf8(run.err).contains(QString::fromUtf8(c.expect)))
-            << c.expect << ": " << run.err.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(run.err + run.out).contains(QString::fromUtf8(c.expect)))
+            << c.expect << ": " << run.err.toStdString() << run.out.toStdString();
     }
 }
 
