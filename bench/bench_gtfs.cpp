@@ -257,8 +257,9 @@ BENCHMARK(BM_GtfsLargeConvertRoute_Folder)->Unit(benchmark::kMillisecond)->Itera
 
 void BM_GtfsLargeListRoutes_Zip(benchmark::State& state) {
     QString error;
+    const QString zip = largeFeed().zip;  // made before the clock starts
     for (auto _ : state) {
-        const std::unique_ptr<GtfsFeed> feed = GtfsFeed::open(largeFeed().zip, &error);
+        const std::unique_ptr<GtfsFeed> feed = GtfsFeed::open(zip, &error);
         const Gtfs::Listing l = Gtfs::listRoutes(*feed);
         if (l.routes.size() != kBigRoutes || l.routes.back().longestTrip != kBigStops)
             state.SkipWithError("listing failed");

@@ -8,6 +8,9 @@
 // Run it in a folder holding the demo route (build-release/demo).
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
 #include <cmath>
 
@@ -25,6 +28,18 @@ QWidget* topLevel(const QString& title) {
 }
 QWidget* panel() { return topLevel(QStringLiteral("集中操作盤")); }
 QWidget* board() { return topLevel(QStringLiteral("ミルネア - 型番:386")); }
+
+// Whether the program has a helper process running (Open JTalk making the
+// route's announcements ready).
+bool hasChildren() {
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(tasks.filePath(tid + QStringLiteral("/children")));
+        if (children.open(QIODevice::ReadOnly) && !children.readAll().trimmed().isEmpty())
+            return true;
+    }
+    return false;
+}
 
 void setRoute(const QString& route, const QString& section) {
     QTest::keyClicks(panel(), QStringLiteral("/") + route + QStringLiteral("*") + section);
@@ -101,9 +116,16 @@ int main(int argc, char** argv) {
         QAbstractButton* forward = button("Command2(1)");
         QAbstractButton* back = button("Command2(0)");
         if (!forward || !back) return 1;
-        // A first lap fills every cache before the memory is taken.
+        // A first lap fills every cache before the memory is taken, and the
+        // announcements made ready ahead (bounded audio, not growth) are all there.
         for (int i = 0; i < 50; ++i) (i < 25 ? forward : back)->click();
-        runEventLoopFor(200);
+        QElapsedTimer quiet, total;
+        quiet.start();
+        total.start();
+        while (quiet.elapsed() < 1000 && total.elapsed() < 120000) {
+            runEventLoopFor(100);
+            if (hasChildren()) quiet.restart();
+        }
         const double before = probe::rssMb();
         const int64_t start = nowNs();
         for (int64_t i = 0; i < n; ++i) {

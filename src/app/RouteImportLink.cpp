@@ -11,7 +11,7 @@ RouteImportLink::RouteImportLink(Form1& board, frmOption& optionDialog, const Op
                                  MessageBoxes& messages, std::function<void(int)> setRoute)
     : options_(options), messages_(messages), setRoute_(std::move(setRoute)) {
     QMenu* menu = board.contextMenu();
-    action_ = new QAction(QStringLiteral("路線データの取り込み..."), menu);
+    action_ = new QAction(QStringLiteral("路線データの取り込み…"), menu);
     action_->setObjectName(QStringLiteral("routeImportAction"));
     menu->insertAction(menu->actions().value(0), action_);
     menu->insertSeparator(menu->actions().value(1));

@@ -13,7 +13,7 @@ class QAction;
 class QWidget;
 class frmOption;
 
-// 路線データの取り込み..., from the board's right-click menu and from the
+// 路線データの取り込み…, from the board's right-click menu and from the
 // options dialog's first page: the import dialog over the window it came from,
 // the imported route then keyed on the panel.
 class RouteImportLink : public QObject {

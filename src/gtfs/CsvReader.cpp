@@ -151,7 +151,21 @@ bool CsvReader::next(Row& row) {
                 rowDone = true;
             } else {
                 fieldStarted = true;
-                if (keeps(row.fields.size())) field += c;
+                // The rest of a plain field in one piece: most of a large table.
+                qsizetype end = pos_;
+                while (end < text_.size()) {
+                    const QChar d = text_.at(end);
+                    if (d == ',' || d == '"' || d == '\r' || d == '\n') break;
+                    ++end;
+                }
+                rowChars += end - pos_;
+                if (rowChars > rowCap_) {
+                    tooLong(row.line);
+                    return false;
+                }
+                if (keeps(row.fields.size()))
+                    field += QStringView(text_).mid(pos_ - 1, end - pos_ + 1);
+                pos_ = end;
             }
         }
         if (!error_.isEmpty()) return false;

@@ -1095,7 +1095,8 @@ QByteArray timetableFile(const Conversion& c) {
     return out.toUtf8();
 }
 
-QByteArray mergedReadings(const QByteArray& existing, const Conversion& c) {
+QByteArray mergedReadings(const QByteArray& existing, const Conversion& c, int* added) {
+    if (added) *added = 0;
     QString text = FileText::decode(existing);
     QSet<QString> known;
     for (const QString& line : text.split('\n')) {
@@ -1110,6 +1111,7 @@ QByteArray mergedReadings(const QByteArray& existing, const Conversion& c) {
         const QString& name = c.records[k].StopName;
         if (c.readings[k].isEmpty() || known.contains(name)) continue;
         known.insert(name);
+        if (added) ++*added;
         text += csvField(name) + ',' + csvField(c.readings[k]) + QStringLiteral("\r\n");
     }
     return text.toUtf8();
@@ -1147,7 +1149,9 @@ bool write(const Outputs& out, const Conversion& c, QString* error) {
             }
             old = existing.readAll();
         }
-        files.emplace_back(out.readingsFile, mergedReadings(old, c));
+        int added = 0;
+        QByteArray merged = mergedReadings(old, c, &added);
+        if (added > 0) files.emplace_back(out.readingsFile, std::move(merged));
     }
     if (!out.timetableFile.isEmpty()) files.emplace_back(out.timetableFile, timetableFile(c));
 
@@ -1167,6 +1171,8 @@ bool write(const Outputs& out, const Conversion& c, QString* error) {
             return false;
         }
     }
+    // IC fares of an earlier import under this number would no longer match.
+    if (c.icRecords.empty()) QFile::remove(FileHelpers::toNative(out.icFareFile));
     return true;
 }
 

@@ -74,16 +74,16 @@ Conversion convertRoute(GtfsFeed& feed, const QString& routeId, const QString& t
 QByteArray timetableFile(const Conversion& c);
 // The readings table ("表記,読み" a line, UTF-8) with the route's stop readings
 // added: every line of `existing` (UTF-8 or code page 932) is kept, and a name
-// it already reads is not added again.
-QByteArray mergedReadings(const QByteArray& existing, const Conversion& c);
+// it already reads is not added again. `added` counts the lines added.
+QByteArray mergedReadings(const QByteArray& existing, const Conversion& c, int* added = nullptr);
 
 // The files one import writes, all or none; each folder must exist.
 struct Outputs {
     QString fareFile;       // <stem>.hy3
-    QString icFareFile;     // <stem>ic.hy3 beside it, written when the feed has IC fares
+    QString icFareFile;     // <stem>ic.hy3 beside it when the feed has IC fares (else removed)
     QString operatorFile;   // <stem>op.txt beside it: the operator's name for the ticket
     QString tapeFile;       // <stem>tp.csv, or empty for none
-    QString readingsFile;   // readings.csv beside the tape, or empty for none
+    QString readingsFile;   // readings.csv beside the tape (untouched when no reading is new)
     QString timetableFile;  // <stem>tt.csv beside the tape, or empty for none
 };
 // The paths for the fare data file `fareFile`, the broadcast data in `tapeFolder`.

@@ -38,7 +38,7 @@ QString shortened(const QString& name) {
     if (name.size() <= kShown) return name;
     qsizetype cut = kShown;
     if (name.at(cut - 1).isHighSurrogate()) --cut;
-    return name.left(cut) + QStringLiteral("… (%1 characters)").arg(name.size());
+    return name.left(cut) + ToolText::say("… (%1 characters)", "…（%1 文字）").arg(name.size());
 }
 }  // namespace
 
@@ -56,9 +56,11 @@ QStringList exportWarnings(const QString& fileName, const std::vector<StopRecord
     QStringList warnings;
     for (size_t k = 0; k < records.size(); ++k)
         if (records[k].StopName.contains(QChar::ReplacementCharacter))
-            warnings << QStringLiteral(
+            warnings << ToolText::say(
                             "%1, record %2: the stop name holds bytes that are not valid code "
-                            "page 932; they are written as U+FFFD and will not import back")
+                            "page 932; they are written as U+FFFD and will not import back",
+                            "%1 の %2 件目: 停留所名にコードページ 932 として正しくないバイトが"
+                            "あります。U+FFFD として書くので、取り込み直すと元に戻りません")
                             .arg(fileName)
                             .arg(k + 1);
     return warnings;
@@ -108,20 +110,25 @@ ImportResult importCsv(QIODevice& device, const std::function<void(StopRecord&&)
 
     CsvReader::Row row;
     if (!reader.next(row))
-        return fail(reader.error().isEmpty() ? QStringLiteral("line 1: the header line is missing")
+        return fail(reader.error().isEmpty() ? ToolText::say("line 1: the header line is missing",
+                                                             "1 行目: 見出し行がありません")
                                              : reader.error());
     const QStringList expected = header();
     const QStringList& got = row.fields;
     if (got.size() < 2 || got.size() > kFieldCount || got != expected.mid(0, got.size()))
-        return fail(
-            QStringLiteral("line 1: the header must be StopName,TicketNo,Data1,...,Data150"));
+        return fail(ToolText::say(
+            "line 1: the header must be StopName,TicketNo,Data1,...,Data150",
+            "1 行目: 見出しは StopName,TicketNo,Data1,...,Data150 でなければなりません"));
 
     while (reader.next(row)) {
         if (count == static_cast<size_t>(kMaxRecords))
-            return fail(
-                QStringLiteral("line %1: more than %2 records").arg(row.line).arg(kMaxRecords));
+            return fail(ToolText::say("line %1: more than %2 records",
+                                      "%1 行目: レコードが %2 件を超えています")
+                            .arg(row.line)
+                            .arg(kMaxRecords));
         if (row.fields.size() > kFieldCount) {
-            return fail(QStringLiteral("line %1, column %2: more than %3 fields")
+            return fail(ToolText::say("line %1, column %2: more than %3 fields",
+                                      "%1 行目 %2 列目: 項目が %3 個を超えています")
                             .arg(row.line)
                             .arg(kFieldCount + 1)
                             .arg(kFieldCount));
@@ -130,7 +137,9 @@ ImportResult importCsv(QIODevice& device, const std::function<void(StopRecord&&)
         r.StopName = row.fields[0];
         const QString problem = nameProblem(r.StopName);
         if (!problem.isEmpty())
-            return fail(QStringLiteral("line %1, column 1: %2").arg(row.line).arg(problem));
+            return fail(ToolText::say("line %1, column 1: %2", "%1 行目 1 列目: %2")
+                            .arg(row.line)
+                            .arg(problem));
         for (int col = 2; col <= kFieldCount; ++col) {
             const QString text =
                 col <= row.fields.size() ? row.fields[col - 1].trimmed() : QString();
@@ -139,8 +148,10 @@ ImportResult importCsv(QIODevice& device, const std::function<void(StopRecord&&)
                 bool ok = false;
                 const int v = text.toInt(&ok);
                 if (!ok || v < -32768 || v > 32767) {
-                    return fail(QStringLiteral("line %1, column %2: \"%3\" is not a whole number "
-                                               "from -32768 to 32767")
+                    return fail(ToolText::say(
+                                    "line %1, column %2: \"%3\" is not a whole number "
+                                    "from -32768 to 32767",
+                                    "%1 行目 %2 列目: 「%3」は -32768～32767 の整数ではありません")
                                     .arg(row.line)
                                     .arg(col)
                                     .arg(text));
@@ -204,10 +215,12 @@ CheckResult check(const QString& path) {
         }
         const std::vector<StopRecord> records = reader.readRecords();
         result.settable = true;
-        result.report = QStringLiteral("%1 stops; sections 1 to %2 can be set; first stop \"%3\"")
-                            .arg(n)
-                            .arg(n - 1)
-                            .arg(shortened(records.front().StopName));
+        result.report =
+            ToolText::say("%1 stops; sections 1 to %2 can be set; first stop \"%3\"",
+                          "停留所 %1 か所。区間 1～%2 を設定できます。最初の停留所「%3」")
+                .arg(n)
+                .arg(n - 1)
+                .arg(shortened(records.front().StopName));
     } catch (const Failure& f) {
         result.report =
             f.number() == Failure::FileNotFound ? RouteMessages::noData() : f.description();

@@ -10,12 +10,26 @@
 #include "route/frmCtl.h"
 
 namespace {
-// A check box's value as the settings file holds it: 0, 1, or 2 for greyed.
-int16_t checkValue(const QCheckBox* box) { return static_cast<int16_t>(box->checkState()); }
+// A check box's value as the settings file holds it: 0, 1, or 2 for greyed
+// (Qt's own numbering has checked and greyed the other way round).
+int16_t checkValue(const QCheckBox* box) {
+    switch (box->checkState()) {
+        case Qt::Unchecked:
+            return 0;
+        case Qt::Checked:
+            return 1;
+        case Qt::PartiallyChecked:
+            break;
+    }
+    return 2;
+}
 
 void setCheckValue(QCheckBox* box, int16_t value) {
+    static constexpr Qt::CheckState kStates[] = {Qt::Unchecked, Qt::Checked, Qt::PartiallyChecked};
     if (value < 0 || value > 2) throw Failure::invalidPropertyValue();
-    box->setCheckState(static_cast<Qt::CheckState>(value));
+    // Only a greyed box takes three states; the operator's clicks then leave it.
+    if (value < 2) box->setTristate(false);
+    box->setCheckState(kStates[value]);
 }
 
 // A slider takes a 16-bit value inside its range, else the value is refused.

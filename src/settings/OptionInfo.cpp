@@ -21,7 +21,10 @@ std::array<OptionField, kOptionFieldCount> GetOptionInfo(const OptionsModel& opt
 // Giving a check box or option button its value runs its handler, so later
 // handlers see the earlier values: the order is part of the behaviour.
 void SetOptionInfo(OptionsModel& options, const std::array<OptionField, kOptionFieldCount>& fields,
-                   OptionRestoreHandlers& handlers) {
+                   OptionRestoreHandlers& handlers, int* restored) {
+    int done = 0;
+    if (!restored) restored = &done;
+    *restored = 0;
     for (const opt::Key* k : opt::restoreOrder()) {
         const OptionField& f = fields[static_cast<size_t>(k->field - 1)];
         if (k->kind == opt::Kind::Text)
@@ -30,6 +33,7 @@ void SetOptionInfo(OptionsModel& options, const std::array<OptionField, kOptionF
             options.setValue(*k, f.number);
         // The board shows the panel picture of the restored picture settings.
         if (*k == opt::txtSelectPanel_2) handlers.refreshBacklight();
+        ++*restored;
     }
     handlers.SetPlgin(options.get(opt::txtSeiriPlgDir));
 }

@@ -15,8 +15,9 @@ std::array<OptionField, kOptionFieldCount> GetOptionInfo(const OptionsModel& opt
 
 // Gives fields 1 to 61 back in the restore order, with the handlers at their
 // place in it. A value an option refuses fails with the invalid-property-value
-// failure; what came before it stays applied.
+// failure; what came before it stays applied, and `restored` (when given)
+// counts the entries of the restore order given back.
 void SetOptionInfo(OptionsModel& options, const std::array<OptionField, kOptionFieldCount>& fields,
-                   OptionRestoreHandlers& handlers);
+                   OptionRestoreHandlers& handlers, int* restored = nullptr);
 
 }  // namespace settings

@@ -1,6 +1,7 @@
 #include "settings/SettingsCodec.h"
 
 #include <QtEndian>
+#include <vector>
 
 #include "platform/Cp932.h"
 #include "settings/OptionKeys.h"
@@ -56,6 +57,7 @@ void visitFields(Block& b, Visitor& v) {
 
 struct Writer {
     QByteArray out;
+    std::vector<qsizetype> ends;  // where each field ends
 
     template <class T>
     void put(T value) {
@@ -77,8 +79,20 @@ struct Writer {
         out += bytes;
     }
     void cellCount() { put(static_cast<int16_t>(kWrittenCellCount)); }
-    void endField() {}
+    void endField() { ends.push_back(out.size()); }
 };
+
+Writer written(const SettingsBlock& block) {
+    Writer w;
+    w.out.reserve(kSizeWithEmptyTexts);
+    visitFields(block, w);
+    return w;
+}
+
+QByteArrayView fieldIn(const Writer& w, int field) {
+    const qsizetype begin = field > 1 ? w.ends[size_t(field - 2)] : 0;
+    return QByteArrayView(w.out).sliced(begin, w.ends[size_t(field - 1)] - begin);
+}
 
 struct Reader {
     QByteArrayView in;
@@ -139,11 +153,19 @@ QByteArray textBytes(const QString& text) {
     return bytes;
 }
 
-QByteArray encode(const SettingsBlock& block) {
-    Writer w;
-    w.out.reserve(kSizeWithEmptyTexts);
-    visitFields(block, w);
-    return w.out;
+QByteArray encode(const SettingsBlock& block) { return written(block).out; }
+
+void copyField(SettingsBlock& to, const SettingsBlock& from, int field) {
+    const Writer t = written(to), f = written(from);
+    const QByteArrayView whole(t.out);
+    const qsizetype begin = field > 1 ? t.ends[size_t(field - 2)] : 0;
+    to = decode(whole.first(begin).toByteArray() + fieldIn(f, field).toByteArray() +
+                whole.sliced(t.ends[size_t(field - 1)]).toByteArray())
+             .block;
+}
+
+bool sameField(const SettingsBlock& a, const SettingsBlock& b, int field) {
+    return fieldIn(written(a), field) == fieldIn(written(b), field);
 }
 
 Decoded decode(QByteArrayView bytes) {

@@ -31,6 +31,12 @@ struct Decoded {
 // read and ignored.
 Decoded decode(QByteArrayView bytes);
 
+// Field `field` (1 to 73) of `from` put in place of that field of `to`, as
+// the file holds it: the layout is the one place that knows the fields.
+void copyField(SettingsBlock& to, const SettingsBlock& from, int field);
+// True when the two blocks' files hold the same bytes for the field.
+bool sameField(const SettingsBlock& a, const SettingsBlock& b, int field);
+
 // The code page 932 form of a settings text: characters without a form are
 // written as the rest of the program writes them; a text longer than a 16-bit
 // count can hold is cut at the last whole character that fits.

@@ -211,7 +211,7 @@ void frmOption::buildPage0() {
         if (i > 0) continue;
         // A route of an operator's feed, written into the folders of this page.
         RouteImport = button(page, QStringLiteral("RouteImport"),
-                             QStringLiteral("路線データの取り込み..."), {324, y + 44, 180, 24});
+                             QStringLiteral("路線データの取り込み…"), {324, y + 44, 180, 24});
         connect(RouteImport, &QPushButton::clicked, this, &frmOption::routeImportRequested);
     }
 }

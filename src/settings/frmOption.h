@@ -89,7 +89,7 @@ class frmOption : public QDialog {
     static QString pictureFilter();
 
   signals:
-    // The page's 路線データの取り込み... button.
+    // The page's 路線データの取り込み… button.
     void routeImportRequested();
 
   protected:

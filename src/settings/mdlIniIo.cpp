@@ -37,7 +37,21 @@ QString settingsFileName(const SettingsFileLocation& where) {
 using namespace settings;
 
 namespace {
-constexpr int kFieldSpeed = 63, kFieldPause = 64;
+constexpr int kFieldBoardLeft = 69, kFieldBoardTop = 70;
+// The panel gives its fields back in this order, each taken whole or refused;
+// its position comes first and is never refused.
+constexpr int kPanelOrder[] = {63, 64, 62, 66, 65};
+
+// Fields past the end of a short file keep the values the controls start
+// with; a text cut short keeps the bytes that are there.
+void keepStartValuesPastTheEnd(SettingsBlock& block, const SettingsBlock& start, int wholeFields) {
+    for (int field = wholeFields + 1; field <= codec::kFieldCount; ++field) {
+        const opt::Key* key = opt::byField(field);
+        const bool cutText = field == wholeFields + 1 && key && key->kind == opt::Kind::Text &&
+                             !block.field(field).text.isEmpty();
+        if (!cutText) codec::copyField(block, start, field);
+    }
+}
 
 QString failureLines(const Failure& f) {
     return QStringLiteral("エラー Code:%1\r\n内容:%2").arg(f.number()).arg(f.description());
@@ -59,21 +73,69 @@ void mdlIniIo::LoadIni() {
     block_.DegitSet = {};
     const QString path = settingsFileName(p_.location);
     if (path.isEmpty()) return;
+    // What a save cut short by a kill left behind.
+    FileReplacer::removeStrayTemporaries(path);
     // A link that leads nowhere is no file, as a missing one is.
     if (!QFileInfo::exists(path)) return;
+    stage_ = Stage::Reading;
+    unapplied_.reset();
     try {
         const codec::Decoded decoded = codec::decode(readWhole(path));
         block_ = decoded.block;
+        keepStartValuesPastTheEnd(block_, fromControls(), decoded.wholeFields);
         // The colour picker works on these in place.
         p_.options.setCustColors(block_.CustColors);
-        apply(decoded.wholeFields);
+        apply();
     } catch (const Failure& f) {
+        keepUnapplied();
         p_.messages.show(nullptr,
                          failureLines(f) + QStringLiteral("\r\nモジュール:mdlIniIo.LoadIni()"));
     }
 }
 
-void mdlIniIo::apply(int wholeFields) {
+// A refused value stops the load, but the fields after it still hold the
+// file's values: the save writes those back unless the operator has changed
+// them since. The refused field itself is written as its control now holds it.
+void mdlIniIo::keepUnapplied() {
+    if (stage_ == Stage::Reading || stage_ == Stage::Board) return;
+    Unapplied u{block_, fromControls(), {}};
+    if (stage_ == Stage::Options) {
+        const opt::KeyList order = opt::restoreOrder();
+        for (size_t i = static_cast<size_t>(restored_) + 1; i < order.size(); ++i)
+            u.fields.push_back(order[i]->field);
+        u.fields.insert(u.fields.end(), {62, 63, 64, 65, 66, 67, 68});
+    } else if (stage_ == Stage::Panel) {
+        // The first field whose control does not hold the file's value is the refused one.
+        size_t refused = 0;
+        while (refused < std::size(kPanelOrder) &&
+               (codec::sameField(u.afterLoad, block_, kPanelOrder[refused]) ||
+                (kPanelOrder[refused] == 66 &&
+                 (u.afterLoad.ctrl.preview != 0) == (block_.ctrl.preview != 0))))
+            ++refused;
+        for (size_t i = refused + 1; i < std::size(kPanelOrder); ++i)
+            u.fields.push_back(kPanelOrder[i]);
+    } else {
+        return;  // the panel and the board have taken everything
+    }
+    u.fields.insert(u.fields.end(), {kFieldBoardLeft, kFieldBoardTop});
+    unapplied_ = std::move(u);
+}
+
+SettingsBlock mdlIniIo::fromControls() const {
+    SettingsBlock b;
+    for (int i = 1; i <= kCellCount; ++i) {
+        const K_Degit& cell = p_.board.cell(i);
+        b.DegitSet[static_cast<size_t>(i - 1)] = {cell.Shift(), cell.ZeroMode(), cell.FillZero()};
+    }
+    b.options = GetOptionInfo(p_.options);
+    b.ctrl = p_.panel.GetCtrlDataInfo();
+    b.form = p_.board.GetFormInfo();
+    b.CustColors = p_.options.CustColors();
+    return b;
+}
+
+void mdlIniIo::apply() {
+    stage_ = Stage::Board;
     auto colour = [this](const opt::ColourKey& key) {
         return static_cast<uint32_t>(block_.field(key.field).number);
     };
@@ -98,38 +160,29 @@ void mdlIniIo::apply(int wholeFields) {
     p_.board.strip().setBackColor(colour(opt::Command9_0));
     p_.board.strip().setForeColor(colour(opt::Command9_1));
 
-    SetOptionInfo(p_.options, block_.options, p_.handlers);
-
-    // A slider's zero from beyond the end of a short file would be refused;
-    // a short file raises nothing, so the slider keeps its value.
-    CtrlDataInfo ctrl = block_.ctrl;
-    if (wholeFields < kFieldPause) {
-        const CtrlDataInfo now = p_.panel.GetCtrlDataInfo();
-        if (wholeFields < kFieldSpeed) ctrl.HScroll1[0] = now.HScroll1[0];
-        ctrl.HScroll1[1] = now.HScroll1[1];
-    }
-    p_.panel.SetCtrlDataInfo(ctrl);
+    stage_ = Stage::Options;
+    SetOptionInfo(p_.options, block_.options, p_.handlers, &restored_);
+    stage_ = Stage::Panel;
+    p_.panel.SetCtrlDataInfo(block_.ctrl);
+    stage_ = Stage::Done;
     p_.board.SetFormInfo(block_.form);
     p_.handlers.SetProp();
 }
 
 void mdlIniIo::SaveIni() {
-    block_.DegitSet = {};
-    for (int i = 1; i <= kCellCount; ++i) {
-        const K_Degit& cell = p_.board.cell(i);
-        block_.DegitSet[static_cast<size_t>(i - 1)] = {cell.Shift(), cell.ZeroMode(),
-                                                       cell.FillZero()};
+    block_ = fromControls();
+    if (unapplied_) {
+        for (int field : unapplied_->fields)
+            if (codec::sameField(block_, unapplied_->afterLoad, field))
+                codec::copyField(block_, unapplied_->file, field);
     }
-    block_.options = GetOptionInfo(p_.options);
-    block_.ctrl = p_.panel.GetCtrlDataInfo();
-    block_.form = p_.board.GetFormInfo();
-    block_.CustColors = p_.options.CustColors();
 
     try {
         const QString path = settingsFileName(p_.location);
         if (path.isEmpty()) throw Failure::badFileName();
         // The configuration folder may not exist yet.
         QDir().mkpath(QFileInfo(path).absolutePath());
+        FileReplacer::removeStrayTemporaries(path);
         // A temporary file renamed over the old one: a failed save keeps the
         // previous settings whole.
         switch (FileReplacer::writeWhole(path, codec::encode(block_))) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <optional>
+#include <vector>
 
 #include "platform/ProgramFiles.h"
 #include "settings/SettingsBlock.h"
@@ -48,8 +50,23 @@ class mdlIniIo {
     const settings::SettingsBlock& block() const { return block_; }
 
   private:
-    void apply(int wholeFields);
+    // How far a load got: a failure leaves the later fields unapplied.
+    enum class Stage { Reading, Board, Options, Panel, Done };
+    // The file's values of the fields a failed load never gave to their
+    // controls, and what those controls held just after it.
+    struct Unapplied {
+        settings::SettingsBlock file;
+        settings::SettingsBlock afterLoad;
+        std::vector<int> fields;
+    };
+
+    void apply();
+    void keepUnapplied();
+    settings::SettingsBlock fromControls() const;
 
     Ports p_;
     settings::SettingsBlock block_;
+    Stage stage_ = Stage::Reading;
+    int restored_ = 0;  // entries of the options' restore order given back
+    std::optional<Unapplied> unapplied_;
 };

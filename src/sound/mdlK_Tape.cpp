@@ -63,14 +63,13 @@ void mdlK_Tape::LoadTapeData(const QString& folder, const QString& stem) {
     loadedForRoute_ = false;
     try {
         load(folder + stem + QStringLiteral("tp.csv"));
+        loadedForRoute_ = true;
     } catch (const Failure&) {
         setGroupEnabled(false);
         if (view_.setButtonsEnabled) view_.setButtonsEnabled(false);
-        return;
     }
-    loadedForRoute_ = true;
-    // What each line says, with the readings of the folder and of the user,
-    // made ready from the first line on.
+    // What each line says (of the list as the load left it), with the readings
+    // of the folder and of the user, made ready from the first line on.
     const Readings readings = Readings::forFolder(
         folder, p_.userReadings.isEmpty() ? Readings::userTable() : p_.userReadings);
     pieces_.clear();

@@ -99,7 +99,7 @@ struct RouteImportTest : ::testing::Test {
 TEST_F(RouteImportTest, MenuOpensTheDialogAndOkSetsTheChosenRoute) {
     QAction* action = program->board().contextMenu()->findChild<QAction*>("routeImportAction");
     ASSERT_TRUE(action);
-    EXPECT_EQ(action->text(), "路線データの取り込み...");
+    EXPECT_EQ(action->text(), "路線データの取り込み…");
     action->trigger();
     QPointer<RouteImportDialog> d = program->board().findChild<RouteImportDialog*>();
     ASSERT_TRUE(d);

@@ -15,6 +15,7 @@
 #include "route/frmCtl.h"
 #include "settings/OptionKeys.h"
 #include "settings/OptionsModel.h"
+#include "settings/SettingsCodec.h"
 #include "support/AsNormalUser.h"
 #include "support/SettingsTable.h"
 #include "support/SmallDisk.h"
@@ -52,6 +53,50 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+
+// One field of a settings block, 1 to 73, as text for comparing.
+QString fieldText(const settings::SettingsBlock& b, int field) {
+    if (field <= settings::kOptionFieldCount)
+        return b.field(field).text + '|' + QString::number(b.field(field).number);
+    const auto& c = b.ctrl;
+    switch (field) {
+        case 62:
+            return QString::number(c.PanelIndex);
+        case 63:
+            return QString::number(c.HScroll1[0]);
+        case 64:
+            return QString::number(c.HScroll1[1]);
+        case 65:
+            return QString::number(c.lateNight);
+        case 66:
+            return QString::number(c.preview);
+        case 67:
+            return QString::number(c.left);
+        case 68:
+            return QString::number(c.top);
+        case 69:
+            return QString::number(b.form.left);
+        case 70:
+            return QString::number(b.form.top);
+        case 71: {
+            QStringList colours;
+            for (uint32_t colour : b.CustColors) colours << QString::number(colour, 16);
+            return colours.join(',');
+        }
+        case 73: {
+            QStringList cells;
+            for (const auto& d : b.DegitSet)
+                cells << QString("%1/%2/%3").arg(d.Shift).arg(d.ZeroMode).arg(d.FillZero);
+            return cells.join(',');
+        }
+        default:
+            return {};  // 72, the cell count
+    }
+}
+
+settings::SettingsBlock decoded(const QByteArray& bytes) {
+    return settings::codec::decode(bytes).block;
 }
 
 // The real windows in a folder of their own that stands for the executable's.
@@ -212,6 +257,124 @@ TEST_F(SettingsFileTest, RefusedListPositionShowsTheLoadMessageAndAppliesOnlyWha
     EXPECT_EQ(options().value(opt::Option3_1), 0);
     EXPECT_NE(panel().HScroll1[0]->value(), 1234);
     EXPECT_NE(board().pos(), QPoint(30, 40));
+}
+
+// A refused value stops the load there, but the fields after it keep the
+// file's values through the next save; only the refused one takes what its
+// control holds, and what the operator changes afterwards is kept.
+TEST_F(SettingsFileTest, ARefusedValueKeepsEveryOtherFieldThroughAConfirmedQuit) {
+    struct Case {
+        int field;
+        qint64 value;
+    };
+    const Case cases[] = {{7, 12},    {35, 99}, {44, 150}, {63, 0},
+                          {64, 3001}, {62, 2},  {66, 3},   {65, 3}};
+    const auto rows = table::sampleRows();
+    const settings::SettingsBlock sample = decoded(table::write(rows));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        auto bad = rows;
+        table::rowOf(bad, c.field).number = c.value;
+        writeFile(file(), table::write(bad));
+        start();
+        ASSERT_EQ(messages().size(), 1);
+        quit();
+        EXPECT_EQ(ended, 1);
+        ended = 0;
+        const settings::SettingsBlock saved = decoded(readBytes(file()));
+        for (int f = 1; f <= 73; ++f) {
+            if (f == c.field) continue;
+            EXPECT_EQ(fieldText(saved, f), fieldText(sample, f)) << "field " << f;
+        }
+        EXPECT_NE(fieldText(saved, c.field).section('|', -1), QString::number(c.value));
+    }
+
+    auto bad = rows;
+    table::rowOf(bad, 7).number = 12;
+    writeFile(file(), table::write(bad));
+    start();
+    options().set(opt::txtSelectSound_7, "変えた.wav");
+    board().move(77, 88);
+    quit();
+    const settings::SettingsBlock saved = decoded(readBytes(file()));
+    EXPECT_EQ(saved.field(43).text, "変えた.wav");
+    EXPECT_EQ(saved.form.left, 77 * 15);
+    EXPECT_EQ(saved.field(44).number, 149);  // unchanged: the file's
+    EXPECT_EQ(saved.ctrl.HScroll1[0], 1234);
+}
+
+// Fields past the end of a short file keep the values the controls start with.
+TEST_F(SettingsFileTest, FieldsPastTheEndOfAShortFileKeepTheirStartValues) {
+    start();
+    quit();
+    const settings::SettingsBlock fresh = decoded(readBytes(file()));
+    std::vector<qsizetype> ends;
+    const QByteArray whole = table::write(table::sampleRows(), &ends);
+    const settings::SettingsBlock sample = decoded(whole);
+    // Rows 0 to 69 are fields 1 to 70, one row each.
+    struct Case {
+        qsizetype bytes;
+        int lastWhole;
+    };
+    const Case cases[] = {
+        {0, 0},         {ends[0] - 3, 0}, {ends[35], 36},        {ends[60] + 1, 61},
+        {ends[64], 65}, {ends[69], 70},   {whole.size() - 1, 72}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        writeFile(file(), whole.left(c.bytes));
+        start();
+        EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+        quit();
+        const settings::SettingsBlock saved = decoded(readBytes(file()));
+        for (int f = 1; f <= 73; ++f) {
+            // A text cut short keeps the bytes that are there.
+            if (f == c.lastWhole + 1 && f <= 61 && !sample.field(f).text.isEmpty()) continue;
+            const settings::SettingsBlock& want = f <= c.lastWhole ? sample : fresh;
+            EXPECT_EQ(fieldText(saved, f), fieldText(want, f)) << "field " << f;
+        }
+    }
+}
+
+// The late-night box is a check field: 0 or 1, and 2 for a greyed box.
+TEST_F(SettingsFileTest, TheLateNightBoxIsSavedAndLoadedAsZeroOrOne) {
+    struct Case {
+        qint64 inFile;
+        Qt::CheckState shown;
+    };
+    const Case cases[] = {{0, Qt::Unchecked}, {1, Qt::Checked}, {2, Qt::PartiallyChecked}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inFile);
+        auto rows = table::sampleRows();
+        table::rowOf(rows, 65).number = c.inFile;
+        writeFile(file(), table::write(rows));
+        start();
+        EXPECT_EQ(panel().Check2->checkState(), c.shown);
+        quit();
+        EXPECT_EQ(decoded(readBytes(file())).ctrl.lateNight, c.inFile);
+    }
+    // Ticked by the operator on a first start.
+    QFile::remove(file());
+    start();
+    panel().Check2->click();
+    quit();
+    EXPECT_EQ(decoded(readBytes(file())).ctrl.lateNight, 1);
+}
+
+// A save killed before its rename leaves its temporary beside the file: the
+// next start and the next save remove those, and nothing else.
+TEST_F(SettingsFileTest, TemporariesOfAKilledSaveAreRemovedAtStartAndAtSave) {
+    const QStringList others{"386.in4.bak", "386.in4.backup1", "386.view.ini", "x386.in4.Ab12Cd"};
+    for (const QString& name : others + QStringList{"386.in4.Ab12Cd", "386.in4.zzzzzz"})
+        writeFile(dir.filePath(name), "partial");
+    start();
+    QStringList left = others;
+    left.sort();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), left);
+    writeFile(dir.filePath("386.in4.Q9x8W7"), "partial");
+    quit();
+    left << "386.in4";
+    left.sort();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), left);
 }
 
 // Every way a file can be broken either loads what it holds or shows the load

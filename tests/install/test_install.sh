@@ -26,6 +26,16 @@ grep -q '^Categories=Education;Simulation;$' "$prefix/share/applications/milnea.
   || fail "desktop entry categories"
 grep -q '^Name\[ja\]=' "$prefix/share/applications/milnea.desktop" || fail "Japanese name"
 "$prefix/bin/386" --version | grep -q '^386 ' || fail "--version"
+# The voices go with the install where they were fetched; the installed
+# program lists them, without a display.
+if [ -d "$build/voices" ]; then
+  [ -f "$prefix/share/milnea/voices/mei/mei_normal.htsvoice" ] || fail "not installed: the voices"
+  [ -f "$prefix/share/milnea/voices/mei/COPYRIGHT.txt" ] || fail "not installed: the voices' licence"
+  if command -v open_jtalk >/dev/null; then
+    env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/386" --voices | grep -q '^mei_normal' \
+      || fail "the installed program does not list its voices"
+  fi
+fi
 
 # A display of its own; the program starts where there is no fare data.
 # Xvfb picks a free display and writes its number once it accepts clients.

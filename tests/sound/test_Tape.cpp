@@ -390,6 +390,18 @@ TEST_F(TapeTest, ALineNamingASoundFileOfTheFolderPlaysItWithItsFlags) {
                            "speak sub/x.wav", "stop", "speak Tsugi.wav は次です"}));
 }
 
+TEST_F(TapeTest, AFailedLoadSpeaksTheLinesItLeftNotTheRouteBefore) {
+    tape.InitSpeech();
+    write("1", cp932File({"前の一行目,0,0", "前の二行目,0,0"}));
+    load("1");
+    // The second line's flag is refused: the list holds what was read of this file.
+    write("2", cp932File({"新しい一行目,0,0", "新しい二行目,x,0"}));
+    load("2");
+    tape.SpeakTapeLine(1);
+    tape.SpeakTapeLine(2);
+    EXPECT_EQ(speech->spoken(), QStringList({"新しい一行目", "新しい二行目"}));
+}
+
 TEST_F(TapeTest, TheLinesAroundThePositionAreMadeReadyNearestFirst) {
     tape.InitSpeech();
     write("12", cp932File({"1,0,0", "2,0,0", "3,0,0", "4,0,0", "5,0,0"}));

@@ -130,6 +130,17 @@ TEST_F(FeedTest, FaresV2GiveTheCashAndTheIcFare) {
     EXPECT_EQ(faresOf(r.records), (Fares{{200}, {300, 250}}));
     // A product without an IC price is paid the same by card.
     EXPECT_EQ(faresOf(r.icRecords), (Fares{{198}, {297, 250}}));
+
+    // Written beside the cash fares; a later import without IC fares removes them.
+    const QString folder = dir.filePath("v2");
+    ASSERT_TRUE(writeFeedFolder(folder, f));
+    const QString out = dir.filePath("5.hy3");
+    ASSERT_EQ(hy3tool({"gtfs", folder, "R1", out}).status, 0);
+    EXPECT_TRUE(QFile::exists(dir.filePath("5ic.hy3")));
+    const QString v1 = dir.filePath("v1");
+    ASSERT_TRUE(writeFeedFolder(v1, faresV1(baseFeed(), {"F160,,,"})));
+    ASSERT_EQ(hy3tool({"gtfs", v1, "R1", out}).status, 0);
+    EXPECT_FALSE(QFile::exists(dir.filePath("5ic.hy3")));
 }
 
 TEST_F(FeedTest, NamesOperatorsAndTripsForTheChooser) {
@@ -198,10 +209,15 @@ TEST_F(FeedTest, ReadingsFromEitherLayoutMergeIntoTheUsersTable) {
         EXPECT_EQ(r.english.front(), "Kitahama Sta.");
         QFile::remove(tape);
     }
-    // No translations.txt: no readings, and the user's table is left alone.
+    // No translations.txt: no readings, and no table is made.
     const Gtfs::Conversion none = convert(faresV1(baseFeed(), {"F160,,,"}));
     ASSERT_TRUE(none.error.isEmpty());
     EXPECT_EQ(none.readings, std::vector<QString>(3));
+    ASSERT_EQ(hy3tool({"gtfs", dir.filePath(QString::number(feeds)), "R1", dir.filePath("5.hy3"),
+                       "--tape"})
+                  .status,
+              0);
+    EXPECT_FALSE(QFile::exists(dir.filePath("readings.csv")));
 }
 
 TEST_F(FeedTest, TimetableOfTheChosenTrip) {
@@ -310,14 +326,26 @@ TEST_F(FeedTest, SpeaksJapaneseInAJapaneseLocale) {
          "ja_JP.UTF-8",
          0,
          "警告: 運賃の規則がない停留所の組"},
+        {{"check", dir.filePath("o.hy3")},
+         "ja_JP.UTF-8",
+         0,
+         "停留所 3 か所。区間 1～2 を設定できます"},
+        {{"import", dir.filePath("bad.csv"), dir.filePath("b.hy3")},
+         "ja_JP.UTF-8",
+         1,
+         "1 行目: 見出しは StopName,TicketNo"},
     };
+    QFile csv(dir.filePath("bad.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("Name,Ticket\n");
+    csv.close();
     FeedFiles missing = faresV1(baseFeed(), {"F160,R1,ZA1,ZA2"});
     ASSERT_TRUE(writeFeedFolder(folder, missing));
     for (const Case& c : cases) {
         const ToolRun run = hy3tool(c.args, QString::fromLatin1(c.locale));
         EXPECT_EQ(run.status, c.status) << c.expect;
-        EXPECT_TRUE(QString::fromUtf8(run.err).contains(QString::fromUtf8(c.expect)))
-            << c.expect << ": " << run.err.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(run.err + run.out).contains(QString::fromUtf8(c.expect)))
+            << c.expect << ": " << run.err.toStdString() << run.out.toStdString();
     }
 }
 

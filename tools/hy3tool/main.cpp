@@ -36,7 +36,7 @@ bool writeOut(const QByteArray& bytes) {
                                      stdout) == static_cast<size_t>(bytes.size()) &&
                          std::fflush(stdout) == 0;
     if (!written || std::ferror(stdout)) {
-        printErr(QStringLiteral("standard output: %1")
+        printErr(ToolText::say("standard output: %1", "標準出力: %1")
                      .arg(QString::fromLocal8Bit(std::strerror(errno))));
         return false;
     }
@@ -69,8 +69,10 @@ int exportFile(const QString& path) {
         FareFile::Reader reader(path);
         if (reader.count() < 0) {
             printErr(
-                QStringLiteral("%1: the record count is %2, so the file holds no stops; "
-                               "route setting refuses it (\"%3\")")
+                ToolText::say("%1: the record count is %2, so the file holds no stops; "
+                              "route setting refuses it (\"%3\")",
+                              "%1: レコード数が %2 なので停留所がありません。路線の設定はこの"
+                              "ファイルを受け付けません（「%3」）")
                     .arg(path)
                     .arg(reader.count())
                     .arg(RouteMessages::sectionTooLarge().section(QStringLiteral("\r\n"), 0, 0)));

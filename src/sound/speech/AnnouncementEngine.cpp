@@ -3,6 +3,7 @@
 #include <gst/gst.h>
 
 #include <QDialog>
+#include <algorithm>
 #include <chrono>
 
 #include "platform/dialogs/VoiceSettingsDialog.h"
