@@ -9,10 +9,10 @@
 #include "board/Backlight.h"
 #include "board/Form1.h"
 #include "board/Form1Look.h"
+#include "core/OptionsModel.h"
 #include "platform/Pickers.h"
 #include "platform/widgets/RealServices.h"
 #include "settings/ApplyOptions.h"
-#include "settings/OptionsModel.h"
 #include "settings/frmOption.h"
 
 namespace {

@@ -3,13 +3,13 @@
 #include <benchmark/benchmark.h>
 
 #include "board/Form1.h"
+#include "core/BoardUpdate.h"
+#include "core/DataIo.h"
+#include "core/OptionsModel.h"
+#include "core/PanelPorts.h"
+#include "core/SoundPlayer.h"
+#include "core/Stepping.h"
 #include "platform/widgets/RealServices.h"
-#include "route/BoardUpdate.h"
-#include "route/PanelPorts.h"
-#include "route/Stepping.h"
-#include "route/core/DataIo.h"
-#include "settings/OptionsModel.h"
-#include "sound/SoundPlayer.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "Measure.h"
+#include "core/SoundPlayer.h"
 #include "platform/Cp932.h"
-#include "sound/SoundPlayer.h"
 #include "sound/mdlK_Tape.h"
 #include "sound/speech/AnnouncementEngine.h"
 #include "sound/speech/EspeakVoice.h"

@@ -13,8 +13,8 @@
 #include "controls/ChimeiCtl_A.h"
 #include "controls/chimei/GlyphSource.h"
 #include "controls/chimei/ManualScrollClock.h"
+#include "core/OptionsModel.h"
 #include "platform/widgets/RealServices.h"
-#include "settings/OptionsModel.h"
 
 namespace {
 

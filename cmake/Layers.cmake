@@ -8,7 +8,7 @@ set(MILNEA_LAYER_FOLDERS
   "src/platform/widgets/=platform"
   "src/platform/dialogs/=platform"
   "src/platform/=platform_core"
-  "src/route/core/=route_core"
+  "src/core/=core"
   "src/controls/=controls"
   "src/sound/=sound"
   "src/settings/=settings"
@@ -25,22 +25,22 @@ set(MILNEA_LAYER_FOLDERS
 set(MILNEA_LAYER_ALLOWS_platform_core "")
 set(MILNEA_LAYER_ALLOWS_platform platform_core)
 set(MILNEA_LAYER_ALLOWS_seiriken platform_core platform)
-set(MILNEA_LAYER_ALLOWS_route_core platform_core)
+set(MILNEA_LAYER_ALLOWS_core platform_core)
 set(MILNEA_LAYER_ALLOWS_controls platform_core platform)
-set(MILNEA_LAYER_ALLOWS_sound platform_core platform)
-set(MILNEA_LAYER_ALLOWS_settings platform_core platform seiriken controls)
-set(MILNEA_LAYER_ALLOWS_route platform_core platform route_core controls sound settings)
-set(MILNEA_LAYER_ALLOWS_board platform_core platform route_core controls settings gtfs)
-set(MILNEA_LAYER_ALLOWS_ticket platform_core platform seiriken controls settings)
+set(MILNEA_LAYER_ALLOWS_sound platform_core platform core)
+set(MILNEA_LAYER_ALLOWS_settings platform_core platform core seiriken controls)
+set(MILNEA_LAYER_ALLOWS_route platform_core platform core controls sound settings)
+set(MILNEA_LAYER_ALLOWS_board platform_core platform core controls settings gtfs)
+set(MILNEA_LAYER_ALLOWS_ticket platform_core platform core seiriken controls settings)
 set(MILNEA_LAYER_ALLOWS_app
-  platform_core platform seiriken route_core controls sound settings route board ticket gtfs)
+  platform_core platform seiriken core controls sound settings route board ticket gtfs)
 # Fare data as CSV and routes from GTFS feeds: Qt Core only, for hy3tool and
 # the program's import dialog alike.
-set(MILNEA_LAYER_ALLOWS_gtfs platform_core route_core)
+set(MILNEA_LAYER_ALLOWS_gtfs platform_core core)
 # The fare data tool runs without windows: the cores only.
-set(MILNEA_LAYER_ALLOWS_hy3tool platform_core route_core gtfs)
+set(MILNEA_LAYER_ALLOWS_hy3tool platform_core core gtfs)
 # The demo settings tool takes the built-in defaults from the real board, as
 # the program saves them: it composes windows as the app does.
 set(MILNEA_LAYER_ALLOWS_demoini
-  platform_core platform seiriken route_core controls sound settings board app)
-set(MILNEA_LAYER_ALLOWS_tools platform_core platform seiriken route_core controls sound settings)
+  platform_core platform seiriken core controls sound settings board app)
+set(MILNEA_LAYER_ALLOWS_tools platform_core platform seiriken core controls sound settings)

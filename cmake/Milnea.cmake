@@ -19,11 +19,17 @@ endfunction()
 
 # One GoogleTest test executable made of the given sources and the shared test
 # main (offscreen Qt application); extra ctest properties may follow.
+# CORE: a test main without a QApplication and support without widgets.
 function(milnea_test_executable target)
-  cmake_parse_arguments(E "" "" "SOURCES;DEPS;PROPERTIES" ${ARGN})
-  add_executable(${target} ${E_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/test_main.cpp)
+  cmake_parse_arguments(E "CORE" "" "SOURCES;DEPS;PROPERTIES" ${ARGN})
+  if(E_CORE)
+    add_executable(${target} ${E_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/core_main.cpp)
+    target_link_libraries(${target} PRIVATE ${E_DEPS} test_support_core GTest::gtest Qt6::Test)
+  else()
+    add_executable(${target} ${E_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/test_main.cpp)
+    target_link_libraries(${target} PRIVATE ${E_DEPS} test_support GTest::gtest GTest::gmock Qt6::Test)
+  endif()
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(${target} PRIVATE ${E_DEPS} test_support GTest::gtest GTest::gmock Qt6::Test)
   target_compile_definitions(${target} PRIVATE
     MILNEA_DEMO_DIR="${MILNEA_DEMO_DIR}"
     MILNEA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
@@ -38,7 +44,11 @@ endfunction()
 # executable whose tests carry the ctest label `slow`, so that
 # `ctest -LE slow` runs the rest in a moment.
 function(milnea_tests layer)
-  cmake_parse_arguments(T "" "" "DEPS;SLOW" ${ARGN})
+  cmake_parse_arguments(T "CORE" "" "DEPS;SLOW" ${ARGN})
+  set(core_flag "")
+  if(T_CORE)
+    set(core_flag CORE)
+  endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.cpp)
   set(slow_srcs "")
   foreach(name ${T_SLOW})
@@ -47,7 +57,7 @@ function(milnea_tests layer)
     list(APPEND slow_srcs ${file})
   endforeach()
   if(srcs)
-    milnea_test_executable(test_${layer} SOURCES ${srcs} DEPS ${T_DEPS})
+    milnea_test_executable(test_${layer} ${core_flag} SOURCES ${srcs} DEPS ${T_DEPS})
   endif()
   if(slow_srcs)
     milnea_test_executable(test_${layer}_slow SOURCES ${slow_srcs} DEPS ${T_DEPS}

@@ -3,9 +3,9 @@
 
 #include "FuzzEntries.h"
 #include "Hy3Csv.h"
+#include "core/DataIo.h"
+#include "core/FareFile.h"
 #include "platform/Failure.h"
-#include "route/core/DataIo.h"
-#include "route/core/FareFile.h"
 
 namespace FuzzEntries {
 

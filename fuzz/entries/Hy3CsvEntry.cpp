@@ -3,8 +3,8 @@
 
 #include "FuzzEntries.h"
 #include "Hy3Csv.h"
+#include "core/FareFile.h"
 #include "platform/Cp932.h"
-#include "route/core/FareFile.h"
 
 namespace FuzzEntries {
 

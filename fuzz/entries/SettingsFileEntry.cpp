@@ -5,9 +5,9 @@
 #include "FuzzEntries.h"
 #include "app/IniLink.h"
 #include "board/Form1.h"
+#include "core/OptionsModel.h"
 #include "platform/Ports.h"
 #include "platform/widgets/RealServices.h"
-#include "settings/OptionsModel.h"
 #include "settings/SettingsCodec.h"
 #include "settings/mdlIniIo.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "route/PanelPorts.h"
+#include "core/PanelPorts.h"
 
 class Form1;
 

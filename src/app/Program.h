@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "app/CommandLine.h"
+#include "core/SoundPlayer.h"
+#include "core/VersionText.h"
 #include "platform/Services.h"
-#include "route/VersionText.h"
-#include "sound/SoundPlayer.h"
 
 struct ProgramFileLocation;
 class BoardLink;

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "core/OptionKeys.h"
 #include "platform/FileHelpers.h"
 #include "platform/ProgramFiles.h"
 #include "platform/VoiceSettings.h"
-#include "settings/OptionKeys.h"
 #include "settings/SettingsCodec.h"
 #include "sound/SoundFileWriter.h"
 #include "sound/speech/AnnouncementEngine.h"

@@ -1,11 +1,11 @@
 #include "app/TicketPreviewLink.h"
 
+#include "core/DataIo.h"
+#include "core/FareFile.h"
+#include "core/OptionKeys.h"
+#include "core/OptionsModel.h"
 #include "gtfs/Gtfs.h"
 #include "platform/Ports.h"
-#include "route/core/DataIo.h"
-#include "route/core/FareFile.h"
-#include "settings/OptionKeys.h"
-#include "settings/OptionsModel.h"
 #include "ticket/TicketPreviewArea.h"
 
 void TicketPreviewLink::clearPreview() { area_.clearPreview(); }

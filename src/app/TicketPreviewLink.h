@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/PanelPorts.h"
 #include "platform/seiriken/SeirikenLibrary.h"
-#include "route/PanelPorts.h"
 
 class Clock;
 class DataIo;

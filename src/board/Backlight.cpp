@@ -4,10 +4,10 @@
 
 #include "board/Form1.h"
 #include "board/PanelPicture.h"
+#include "core/OptionsModel.h"
 #include "platform/Failure.h"
 #include "platform/FileHelpers.h"
 #include "platform/Ports.h"
-#include "settings/OptionsModel.h"
 
 namespace Backlight {
 

@@ -2,7 +2,7 @@
 
 #include <QRect>
 
-#include "controls/DisplayPorts.h"
+#include "core/DisplayPorts.h"
 
 // Where the board's controls sit, in twips (15 per pixel) as the window defines them.
 namespace BoardLayout {

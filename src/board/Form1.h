@@ -11,8 +11,8 @@
 #include "board/BoardView.h"
 #include "board/TicketNumberLabel.h"
 #include "controls/ChimeiCtl_A.h"
-#include "controls/DisplayPorts.h"
 #include "controls/K_Degit.h"
+#include "core/DisplayPorts.h"
 #include "platform/Services.h"
 
 class OptionsModel;

@@ -19,11 +19,11 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "core/FareFile.h"
+#include "core/OptionKeys.h"
+#include "core/OptionsModel.h"
 #include "gtfs/ToolText.h"
 #include "platform/Ports.h"
-#include "route/core/FareFile.h"
-#include "settings/OptionKeys.h"
-#include "settings/OptionsModel.h"
 
 namespace {
 constexpr int kMaxRouteNo = 99999;  // five route digits on the panel

@@ -1,8 +1,8 @@
 #include "board/mdl386_000.h"
 
 #include "board/Form1.h"
+#include "core/OptionsModel.h"
 #include "platform/Failure.h"
-#include "settings/OptionsModel.h"
 
 namespace mdl386_000 {
 

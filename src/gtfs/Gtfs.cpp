@@ -13,11 +13,11 @@
 #include "CsvReader.h"
 #include "Hy3Csv.h"
 #include "ToolText.h"
+#include "core/FareFile.h"
 #include "platform/Cp932.h"
 #include "platform/FileHelpers.h"
 #include "platform/FileReplacer.h"
 #include "platform/FileText.h"
-#include "route/core/FareFile.h"
 
 namespace Gtfs {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "GtfsFeed.h"
-#include "route/core/StopRecord.h"
+#include "core/StopRecord.h"
 
 // Fare data files, announcements, readings and timetables made from an
 // operator's published GTFS-JP feed. Only what the route needs is kept: the

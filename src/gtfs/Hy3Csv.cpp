@@ -5,11 +5,11 @@
 
 #include "CsvReader.h"
 #include "ToolText.h"
+#include "core/DataIo.h"
+#include "core/FareFile.h"
+#include "core/RouteMessages.h"
 #include "platform/Cp932.h"
 #include "platform/Failure.h"
-#include "route/core/DataIo.h"
-#include "route/core/FareFile.h"
-#include "route/core/RouteMessages.h"
 
 namespace Hy3Csv {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "route/core/StopRecord.h"
+#include "core/StopRecord.h"
 
 // Fare data files as CSV, for people who make and edit routes.
 namespace Hy3Csv {

@@ -4,7 +4,9 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
+class QObject;
 class QWidget;
 
 // Interfaces for everything that blocks or leaves the process. main() wires
@@ -29,12 +31,14 @@ class MessageBoxes {
                         Buttons buttons = Buttons::Ok, Icon icon = Icon::None) = 0;
 };
 
-// Blocking waits on the GUI thread: windows keep painting and timers run, the
-// operator's input waits until the wait is over.
+// Waits on the GUI thread. waitMs blocks: windows keep painting and timers
+// run, the operator's input waits until the wait is over. after does not
+// block: it runs then once the time has passed, unless context has gone.
 class Waiter {
   public:
     virtual ~Waiter() = default;
     virtual void waitMs(int milliseconds) = 0;
+    virtual void after(int milliseconds, QObject* context, std::function<void()> then) = 0;
     // Lets pending window updates and events run once (without user input).
     virtual void processPendingEvents() = 0;
 };

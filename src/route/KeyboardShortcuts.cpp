@@ -1,14 +1,12 @@
 #include "route/KeyboardShortcuts.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
 
-KeyboardShortcuts::KeyboardShortcuts(QList<QWidget*> windows,
-                                     std::function<QAbstractButton*(Target)> buttonFor,
+KeyboardShortcuts::KeyboardShortcuts(QList<QWidget*> windows, std::function<void(Target)> act,
                                      QObject* parent)
-    : QObject(parent), windows_(std::move(windows)), buttonFor_(std::move(buttonFor)) {}
+    : QObject(parent), windows_(std::move(windows)), act_(std::move(act)) {}
 
 KeyboardShortcuts::Target KeyboardShortcuts::targetFor(int key, Qt::KeyboardModifiers modifiers) {
     if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return Target::None;
@@ -65,10 +63,8 @@ bool KeyboardShortcuts::handle(QObject* watched, QKeyEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || !windows_.contains(widget->window())) return false;
     if (QApplication::activeModalWidget()) return false;
-    // One press, one click: a held key does not repeat the click.
+    // One press, one action: a held key does not repeat it.
     if (event->isAutoRepeat()) return true;
-    if (QAbstractButton* button = buttonFor_ ? buttonFor_(target) : nullptr) {
-        if (button->isEnabled()) button->click();
-    }
+    if (act_) act_(target);
     return true;
 }

@@ -4,13 +4,12 @@
 #include <QObject>
 #include <functional>
 
-class QAbstractButton;
 class QKeyEvent;
 class QWidget;
 
-// Application-wide keys for the operator's buttons. A key acts exactly as a
-// click on its button: nothing happens while the button is disabled, hidden
-// behind the other entry panel, or while a modal box is open.
+// Application-wide keys for the operator's buttons. A key runs the action of
+// its button, as a click does: nothing happens while the button is disabled,
+// hidden behind the other entry panel, or while a modal box is open.
 class KeyboardShortcuts : public QObject {
     Q_OBJECT
   public:
@@ -40,9 +39,9 @@ class KeyboardShortcuts : public QObject {
     // The key names for the buttons' tooltips.
     static QString keyNames(Target target);
 
-    // buttonFor answers the button a target clicks now (nullptr for none);
-    // only key presses sent to one of the given windows are taken.
-    KeyboardShortcuts(QList<QWidget*> windows, std::function<QAbstractButton*(Target)> buttonFor,
+    // act runs the action a target stands for now, if any; only key presses
+    // sent to one of the given windows are taken.
+    KeyboardShortcuts(QList<QWidget*> windows, std::function<void(Target)> act,
                       QObject* parent = nullptr);
 
     void addWindow(QWidget* window) { windows_.append(window); }
@@ -54,5 +53,5 @@ class KeyboardShortcuts : public QObject {
     bool handle(QObject* watched, QKeyEvent* event);
 
     QList<QWidget*> windows_;
-    std::function<QAbstractButton*(Target)> buttonFor_;
+    std::function<void(Target)> act_;
 };

@@ -11,15 +11,15 @@
 #include <QSlider>
 
 #include "controls/ChimeiCtl_A.h"
-#include "controls/DisplayPorts.h"
+#include "core/DataIo.h"
+#include "core/DisplayPorts.h"
+#include "core/PanelPorts.h"
+#include "core/QuitSequence.h"
+#include "core/SoundPlayer.h"
+#include "core/TapeOptions.h"
 #include "platform/Failure.h"
 #include "route/BacklightFrame.h"
 #include "route/PanelFrame.h"
-#include "route/PanelPorts.h"
-#include "route/QuitSequence.h"
-#include "route/TapeOptions.h"
-#include "route/core/DataIo.h"
-#include "sound/SoundPlayer.h"
 
 namespace {
 using Target = KeyboardShortcuts::Target;
@@ -146,7 +146,7 @@ frmCtl::frmCtl(ControlPanelPorts ports, QWidget* parent)
     setAccessibleNames();
 
     shortcuts_ = new KeyboardShortcuts(
-        {this}, [this](Target t) { return buttonForKey(t); }, this);
+        {this}, [this](Target t) { actOnKey(t); }, this);
     qApp->installEventFilter(shortcuts_);
 
     Form_Load();
@@ -225,7 +225,7 @@ void frmCtl::buildListPanel() {
             digitList(f, QStringLiteral("List2(%1)").arg(i), {4 + 25 * i, 37, 25, 21});
         // A change by mouse or keyboard sounds, once.
         connect(List2[static_cast<size_t>(i)], &QListWidget::itemSelectionChanged, this,
-                [this] { entry_.routeListClicked(); });
+                [this] { routeSetting_.whenIdle([this] { entry_.routeListClicked(); }); });
     }
     auto* picture = new QWidget(f);
     picture->setObjectName(QStringLiteral("Picture1"));
@@ -238,7 +238,7 @@ void frmCtl::buildListPanel() {
         List3[static_cast<size_t>(i)] =
             digitList(f, QStringLiteral("List3(%1)").arg(i), {4 + 25 * i, 86, 25, 21});
         connect(List3[static_cast<size_t>(i)], &QListWidget::itemSelectionChanged, this,
-                [this] { entry_.sectionListClicked(); });
+                [this] { routeSetting_.whenIdle([this] { entry_.sectionListClicked(); }); });
     }
 
     addResetButton(0);
@@ -266,10 +266,12 @@ void frmCtl::buildRightSide() {
     Command4 =
         button(surface_, QStringLiteral("Command4"), QStringLiteral("設定..."), {209, 64, 68, 24});
     Command4->setEnabled(static_cast<bool>(p_.openOptions));
-    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(Command4, &QPushButton::clicked, this,
+            [this] { routeSetting_.whenIdle([this] { Command4_Click(); }); });
     Command8 =
         button(surface_, QStringLiteral("Command8"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ"), {281, 64, 68, 24});
-    connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
+    connect(Command8, &QPushButton::clicked, this,
+            [this] { routeSetting_.whenIdle([this] { Command8_Click(); }); });
 
     auto* frame = new QFrame(surface_);
     frame->setObjectName(QStringLiteral("Frame6"));
@@ -416,6 +418,11 @@ void frmCtl::Form_Load() {
 }
 
 void frmCtl::closeEvent(QCloseEvent* event) {
+    if (routeSetting_.lampTestRunning()) {
+        event->ignore();
+        routeSetting_.whenIdle([this] { close(); });
+        return;
+    }
     if (!confirmQuit(this, p_.services.messages)) {
         event->ignore();
         return;
@@ -431,7 +438,9 @@ void frmCtl::closeEvent(QCloseEvent* event) {
 }
 
 void frmCtl::Option4_Click(int16_t index) {
-    if (p_.backlight) p_.backlight(index);
+    routeSetting_.whenIdle([this, index] {
+        if (p_.backlight) p_.backlight(index);
+    });
 }
 
 bool frmCtl::backlightSelected(int index) const {
@@ -448,11 +457,17 @@ void frmCtl::refreshDisplays() {
 }
 
 void frmCtl::CommandButton1_Click(int index) {
-    entry_.CommandButton1_Click(index);
-    refreshDisplays();
+    routeSetting_.whenIdle([this, index] {
+        entry_.CommandButton1_Click(index);
+        refreshDisplays();
+    });
 }
 
 void frmCtl::Command1_Click(int index) {
+    routeSetting_.whenIdle([this, index] { setRoute(index); });
+}
+
+void frmCtl::setRoute(int index) {
     if (index == 0) {
         QStringList route, section;
         for (const QListWidget* l : List2) route << selectedDigit(l);
@@ -463,15 +478,22 @@ void frmCtl::Command1_Click(int index) {
     }
 }
 
-void frmCtl::Command2_Click(int index) { stepping_.Command2_Click(index); }
+void frmCtl::Command2_Click(int index) {
+    routeSetting_.whenIdle([this, index] { stepping_.Command2_Click(index); });
+}
 
 void frmCtl::Frame1_DblClick(int index) {
     if (index < 0 || index > 1) return;
-    entry_.Frame1_DblClick(index);
-    Frame1[static_cast<size_t>(index)]->lower();
+    routeSetting_.whenIdle([this, index] {
+        entry_.Frame1_DblClick(index);
+        Frame1[static_cast<size_t>(index)]->lower();
+    });
 }
 
-void frmCtl::Check1_Click() { displayClear_.Check1_Click(Check1->isChecked()); }
+void frmCtl::Check1_Click() {
+    const bool on = Check1->isChecked();
+    routeSetting_.whenIdle([this, on] { displayClear_.Check1_Click(on); });
+}
 
 void frmCtl::HScroll1_Change(int index) {
     if (index < 0 || index > 1) return;
@@ -502,11 +524,15 @@ void frmCtl::Command8_Click() {
 }
 
 void frmCtl::cmdTapeNext_Click() {
-    if (p_.tape.TapeNext(tapeSoundOptions(p_.options))) Command2_Click(1);
+    routeSetting_.whenIdle([this] {
+        if (p_.tape.TapeNext(tapeSoundOptions(p_.options))) stepping_.Command2_Click(1);
+    });
 }
 
 void frmCtl::cmdTapeBack_Click() {
-    if (p_.tape.TapeBack(tapeSoundOptions(p_.options))) Command2_Click(0);
+    routeSetting_.whenIdle([this] {
+        if (p_.tape.TapeBack(tapeSoundOptions(p_.options))) stepping_.Command2_Click(0);
+    });
 }
 
 void frmCtl::cmdTapeStop_Click() { p_.tape.StopSpeech(); }
@@ -532,24 +558,35 @@ void frmCtl::showStop(int row) {
     }
 }
 
-QAbstractButton* frmCtl::buttonForKey(Target target) {
+void frmCtl::actOnKey(Target target) {
     const bool keypadInFront = entry_.frontPanel() == 1;
+    // A key does what its button does, and only while that button takes clicks.
+    const auto act = [](QAbstractButton* button, const std::function<void()>& action) {
+        if (button->isEnabled()) action();
+    };
     switch (target) {
         case Target::None:
-            return nullptr;
-        case Target::RouteKey:
-            return keypadInFront ? CommandButton1[RouteEntry::kRouteKey] : nullptr;
-        case Target::SectionKey:
-            return keypadInFront ? CommandButton1[RouteEntry::kSectionKey] : nullptr;
-        case Target::Reset:
-            return Command1[static_cast<size_t>(entry_.frontPanel())];
+            return;
+        case Target::Reset: {
+            const int front = entry_.frontPanel();
+            act(Command1[static_cast<size_t>(front)], [this, front] { Command1_Click(front); });
+            return;
+        }
         case Target::Forward:
-            return Command2[1];
+            act(Command2[1], [this] { Command2_Click(1); });
+            return;
         case Target::Back:
-            return Command2[0];
+            act(Command2[0], [this] { Command2_Click(0); });
+            return;
         default: {
-            const int digit = static_cast<int>(target) - static_cast<int>(Target::Digit0);
-            return keypadInFront ? CommandButton1[static_cast<size_t>(digit)] : nullptr;
+            if (!keypadInFront) return;
+            const int key = target == Target::RouteKey ? RouteEntry::kRouteKey
+                            : target == Target::SectionKey
+                                ? RouteEntry::kSectionKey
+                                : static_cast<int>(target) - static_cast<int>(Target::Digit0);
+            act(CommandButton1[static_cast<size_t>(key)],
+                [this, key] { CommandButton1_Click(key); });
+            return;
         }
     }
 }

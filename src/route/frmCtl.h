@@ -6,14 +6,14 @@
 #include <functional>
 #include <optional>
 
+#include "core/BoardUpdate.h"
+#include "core/DisplayClear.h"
+#include "core/RouteEntry.h"
+#include "core/RouteSetting.h"
+#include "core/Stepping.h"
+#include "core/VersionText.h"
 #include "platform/Services.h"
-#include "route/BoardUpdate.h"
-#include "route/DisplayClear.h"
 #include "route/KeyboardShortcuts.h"
-#include "route/RouteEntry.h"
-#include "route/RouteSetting.h"
-#include "route/Stepping.h"
-#include "route/VersionText.h"
 #include "settings/IniPorts.h"
 #include "sound/mdlK_Tape.h"
 
@@ -126,12 +126,15 @@ class frmCtl : public QWidget, public settings::ControlPanelSettings {
     void setTooltips();
     void setAccessibleNames();
     void refreshDisplays();
+    // Route setting from the list panel (0) or the keypad panel (1).
+    void setRoute(int index);
     void enableAfterRoute();
     void setPanelControlsEnabled(bool enabled);
     // The board update of stepping and display clear: an overflow is shown
     // as route setting shows it, and the program goes on.
     void showStop(int row);
-    QAbstractButton* buttonForKey(KeyboardShortcuts::Target target);
+    // What a key does: the action of its button, if that button takes clicks now.
+    void actOnKey(KeyboardShortcuts::Target target);
 
     ControlPanelPorts p_;
     RouteEntry entry_;

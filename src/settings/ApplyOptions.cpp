@@ -1,6 +1,6 @@
 #include "settings/ApplyOptions.h"
 
-#include "settings/OptionsModel.h"
+#include "core/OptionsModel.h"
 
 namespace ApplyOptions {
 

@@ -8,8 +8,8 @@
 #include <QLineEdit>
 #include <stdexcept>
 
+#include "core/OptionsModel.h"
 #include "platform/widgets/BgrColour.h"
-#include "settings/OptionsModel.h"
 
 namespace opt {
 namespace {

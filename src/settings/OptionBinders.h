@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <optional>
 
-#include "settings/OptionKeys.h"
+#include "core/OptionKeys.h"
 
 class OptionsModel;
 class QAbstractButton;

@@ -1,8 +1,8 @@
 #include "settings/OptionInfo.h"
 
+#include "core/OptionKeys.h"
+#include "core/OptionsModel.h"
 #include "settings/IniPorts.h"
-#include "settings/OptionKeys.h"
-#include "settings/OptionsModel.h"
 
 namespace settings {
 

@@ -10,12 +10,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "core/OptionKeys.h"
+#include "core/OptionsModel.h"
 #include "platform/Ports.h"
 #include "platform/dialogs/Dlg111.h"
 #include "platform/seiriken/SeirikenLibrary.h"
 #include "settings/OptionBinders.h"
-#include "settings/OptionKeys.h"
-#include "settings/OptionsModel.h"
 
 namespace {
 

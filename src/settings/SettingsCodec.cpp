@@ -3,8 +3,8 @@
 #include <QtEndian>
 #include <vector>
 
+#include "core/OptionKeys.h"
 #include "platform/Cp932.h"
-#include "settings/OptionKeys.h"
 
 namespace settings::codec {
 namespace {

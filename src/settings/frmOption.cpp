@@ -13,10 +13,10 @@
 #include <QWindow>
 
 #include "controls/K_Degit.h"
+#include "core/OptionsModel.h"
 #include "platform/Pickers.h"
 #include "settings/OptionBinders.h"
 #include "settings/OptionWidgets.h"
-#include "settings/OptionsModel.h"
 
 namespace {
 

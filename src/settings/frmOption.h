@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/OptionKeys.h"
 #include "settings/ApplyOptions.h"
-#include "settings/OptionKeys.h"
 #include "settings/OptionPage5.h"
 
 class QCheckBox;

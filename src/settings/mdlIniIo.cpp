@@ -9,14 +9,14 @@
 
 #include "controls/ChimeiCtl_A.h"
 #include "controls/K_Degit.h"
+#include "core/OptionKeys.h"
+#include "core/OptionsModel.h"
 #include "platform/Failure.h"
 #include "platform/FileHelpers.h"
 #include "platform/FileReplacer.h"
 #include "platform/Ports.h"
 #include "settings/IniPorts.h"
 #include "settings/OptionInfo.h"
-#include "settings/OptionKeys.h"
-#include "settings/OptionsModel.h"
 #include "settings/SettingsCodec.h"
 
 namespace settings {

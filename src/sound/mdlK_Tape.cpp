@@ -3,9 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "core/SoundPlayer.h"
 #include "platform/Failure.h"
 #include "platform/FileHelpers.h"
-#include "sound/SoundPlayer.h"
 #include "sound/speech/Readings.h"
 #include "sound/speech/RecordingDecoder.h"
 #include "sound/speech/SpeechText.h"

@@ -7,21 +7,15 @@
 #include <memory>
 #include <vector>
 
+#include "core/TapeLoader.h"
+#include "core/TapeOptions.h"
 #include "sound/SpeechEngine.h"
 #include "sound/TapeFile.h"
-#include "sound/TapeLoader.h"
 
 class QWidget;
 class SoundPlayer;
 
 using TapeLine = TapeFile::Line;
-
-// The options an announcement press reads, taken as they stand at the press.
-struct TapeSoundOptions {
-    bool alwaysFirstSound = false;  // Option2(2): always play txtSelectSound(3) going forward
-    bool waitForSound = false;      // Option7(0): speak only when the sound has ended
-    std::array<QString, 4> files;   // txtSelectSound(3) to txtSelectSound(6)
-};
 
 // The announcement frame grpK_Tape of the control panel and its four buttons.
 struct TapeGroupView {

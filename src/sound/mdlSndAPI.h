@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "sound/SoundPlayer.h"
+#include "core/SoundPlayer.h"
 
 class AppInfo;
 class MediaCommandSink;

@@ -9,10 +9,10 @@
 #include <QTest>
 
 #include "app/Program.h"
+#include "core/OptionKeys.h"
+#include "core/OptionsModel.h"
 #include "route/frmCtl.h"
-#include "settings/OptionKeys.h"
 #include "settings/OptionPage5.h"
-#include "settings/OptionsModel.h"
 #include "settings/frmOption.h"
 #include "support/RecordingSpeech.h"
 #include "support/TestServices.h"

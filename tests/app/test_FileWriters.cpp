@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "board/BoardView.h"
+#include "core/FareFile.h"
 #include "platform/VoiceSettings.h"
-#include "route/core/FareFile.h"
 #include "sound/SoundFileWriter.h"
 #include "support/RecordingSeiriken.h"
 #include "support/RouteFixtures.h"

@@ -11,10 +11,10 @@
 
 #include "app/Program.h"
 #include "board/Form1.h"
+#include "core/OptionKeys.h"
+#include "core/OptionsModel.h"
 #include "route/PanelFrame.h"
 #include "route/frmCtl.h"
-#include "settings/OptionKeys.h"
-#include "settings/OptionsModel.h"
 #include "settings/SettingsCodec.h"
 #include "support/AsNormalUser.h"
 #include "support/SettingsTable.h"

@@ -8,8 +8,8 @@
 
 #include "app/CommandLine.h"
 #include "app/SpeechCommand.h"
+#include "core/OptionKeys.h"
 #include "platform/Cp932.h"
-#include "settings/OptionKeys.h"
 #include "settings/SettingsCodec.h"
 #include "sound/speech/EspeakVoice.h"
 #include "sound/speech/VoiceCatalog.h"

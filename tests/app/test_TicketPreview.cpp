@@ -8,10 +8,10 @@
 
 #include "app/Program.h"
 #include "app/TicketPreviewLink.h"
-#include "route/core/DataIo.h"
+#include "core/DataIo.h"
+#include "core/OptionKeys.h"
+#include "core/OptionsModel.h"
 #include "route/frmCtl.h"
-#include "settings/OptionKeys.h"
-#include "settings/OptionsModel.h"
 #include "settings/frmOption.h"
 #include "support/RecordingFakes.h"
 #include "support/RecordingSeiriken.h"

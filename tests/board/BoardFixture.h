@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "board/Form1.h"
-#include "settings/OptionsModel.h"
+#include "core/OptionsModel.h"
 #include "support/TestServices.h"
 
 // A board with fake services; drags are recorded instead of handed to the

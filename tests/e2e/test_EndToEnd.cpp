@@ -18,9 +18,9 @@
 #include "board/BoardLayout.h"
 #include "board/Form1.h"
 #include "controls/K_Degit.h"
-#include "route/core/FareFile.h"
-#include "settings/OptionKeys.h"
-#include "settings/OptionsModel.h"
+#include "core/FareFile.h"
+#include "core/OptionKeys.h"
+#include "core/OptionsModel.h"
 #include "support/TestServices.h"
 
 namespace {

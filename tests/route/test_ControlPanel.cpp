@@ -18,15 +18,15 @@
 #include <string>
 
 #include "controls/ChimeiCtl_A.h"
+#include "core/OptionsModel.h"
+#include "core/RouteMessages.h"
+#include "core/VersionText.h"
 #include "platform/Cp932.h"
 #include "platform/Failure.h"
 #include "platform/dialogs/Dlg110Dialog.h"
 #include "route/KeyboardShortcuts.h"
 #include "route/PanelFrame.h"
-#include "route/VersionText.h"
-#include "route/core/RouteMessages.h"
 #include "route/frmCtl.h"
-#include "settings/OptionsModel.h"
 #include "support/PressButton.h"
 #include "support/RecordingFakes.h"
 #include "support/RecordingSpeech.h"
@@ -416,6 +416,27 @@ TEST_F(ControlPanelTest, RejectedRouteLeavesBoardAndSteppingOnTheLoadedRoute) {
         for (int cell : {1, 2, 29, 60})
             EXPECT_EQ(cells.at(cell), QString::number(10 * last + cell)) << c.setRoute << cell;
     }
+}
+
+TEST_F(ControlPanelTest, KeysAndClicksDuringTheLampTestActWhenItEnds) {
+    QTemporaryDir dir;
+    writeBytes(dir.filePath("3.hy3"), FareFile::encode(makeRoute(6)));
+    options.set(opt::Text2_0, dir.path());
+    for (const int k : {RouteEntry::kRouteKey, 3, RouteEntry::kSectionKey, 1})
+        panel->CommandButton1_Click(k);
+    fakes.waiter.holdTimed = true;
+    panel->Command1[1]->click();
+    ASSERT_EQ(fakes.waiter.timed.size(), 1u);
+    // The panel keeps painting; what the operator does now waits.
+    panel->Command2[1]->setEnabled(true);
+    QTest::keyClick(panel.get(), Qt::Key_Right);
+    panel->Command2[1]->click();
+    EXPECT_EQ(data.StopIndex, 0);
+    EXPECT_EQ(strip.names.last(), "系統設定");
+
+    fakes.waiter.runTimed();
+    EXPECT_EQ(data.StopIndex, 2);
+    EXPECT_EQ(strip.names.last(), "停留所3");
 }
 
 TEST_F(ControlPanelTest, DisplayClearOnAndOff) {

@@ -4,8 +4,8 @@
 
 #include <QStringList>
 
+#include "core/OptionsModel.h"
 #include "settings/ApplyOptions.h"
-#include "settings/OptionsModel.h"
 #include "settings/frmOption.h"
 #include "support/PickerFakes.h"
 #include "support/TestServices.h"

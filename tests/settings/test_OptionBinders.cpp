@@ -9,10 +9,10 @@
 #include <QRadioButton>
 #include <QWidget>
 
+#include "core/OptionKeys.h"
+#include "core/OptionsModel.h"
 #include "platform/widgets/BgrColour.h"
 #include "settings/OptionBinders.h"
-#include "settings/OptionKeys.h"
-#include "settings/OptionsModel.h"
 #include "support/TestServices.h"
 
 namespace {

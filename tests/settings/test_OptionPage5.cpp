@@ -9,11 +9,11 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
+#include "core/OptionKeys.h"
+#include "core/OptionsModel.h"
 #include "platform/dialogs/Dlg111.h"
 #include "platform/dialogs/Dlg111Dialog.h"
-#include "settings/OptionKeys.h"
 #include "settings/OptionPage5.h"
-#include "settings/OptionsModel.h"
 #include "support/RecordingSeiriken.h"
 #include "support/TestServices.h"
 

@@ -11,9 +11,9 @@
 
 #include "OptionDialogFixture.h"
 #include "controls/K_Degit.h"
+#include "core/OptionKeys.h"
 #include "platform/Pickers.h"
 #include "platform/widgets/BgrColour.h"
-#include "settings/OptionKeys.h"
 #include "settings/OptionWidgets.h"
 #include "support/PressButton.h"
 

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <string>
 
+#include "core/SoundPlayer.h"
 #include "platform/Cp932.h"
 #include "platform/Failure.h"
-#include "sound/SoundPlayer.h"
 #include "sound/TapeFile.h"
 #include "sound/mdlK_Tape.h"
 #include "sound/speech/Readings.h"

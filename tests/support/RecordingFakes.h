@@ -4,11 +4,11 @@
 #include <array>
 #include <vector>
 
-#include "controls/DisplayPorts.h"
-#include "route/PanelPorts.h"
-#include "route/core/DataIo.h"
-#include "sound/SoundPlayer.h"
-#include "sound/TapeLoader.h"
+#include "core/DataIo.h"
+#include "core/DisplayPorts.h"
+#include "core/PanelPorts.h"
+#include "core/SoundPlayer.h"
+#include "core/TapeLoader.h"
 
 // Recording fakes of the ports the windows and modules drive. Each records
 // its own calls; all of them can also write into one shared log, so that

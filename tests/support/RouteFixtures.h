@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <vector>
 
-#include "route/core/DataIo.h"
-#include "route/core/FareFile.h"
+#include "core/DataIo.h"
+#include "core/FareFile.h"
 
 // Small routes made by code: record k is named "停留所k", has ticket number k
 // and Data(i) = 10 * k + i.

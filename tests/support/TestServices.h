@@ -38,15 +38,30 @@ class RecordingMessageBoxes : public MessageBoxes {
 };
 
 // Waits take no real time; each one asked for is recorded, and onWait may
-// look at the program while it waits.
+// look at the program while it waits. A timed step (after) runs at once,
+// unless holdTimed keeps it in timed until runTimed.
 class InstantWaiter : public Waiter {
   public:
     std::vector<int> waits;
     int pendingEventRuns = 0;
     std::function<void(int ms)> onWait;
+    bool holdTimed = false;
+    std::vector<std::function<void()>> timed;
     void waitMs(int ms) override {
         waits.push_back(ms);
         if (onWait) onWait(ms);
+    }
+    void after(int ms, QObject*, std::function<void()> then) override {
+        waitMs(ms);
+        if (holdTimed)
+            timed.push_back(std::move(then));
+        else
+            then();
+    }
+    void runTimed() {
+        auto due = std::move(timed);
+        timed.clear();
+        for (auto& f : due) f();
     }
     void processPendingEvents() override { ++pendingEventRuns; }
 };

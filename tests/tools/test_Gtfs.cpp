@@ -9,8 +9,8 @@
 #include "GtfsFixture.h"
 #include "Hy3Csv.h"
 #include "ToolRun.h"
+#include "core/FareFile.h"
 #include "platform/Cp932.h"
-#include "route/core/FareFile.h"
 #include "sound/TapeFile.h"
 
 namespace {

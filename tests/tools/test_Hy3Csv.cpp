@@ -5,8 +5,8 @@
 
 #include "Hy3Csv.h"
 #include "ToolRun.h"
+#include "core/RouteMessages.h"
 #include "platform/Cp932.h"
-#include "route/core/RouteMessages.h"
 #include "support/RouteFixtures.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "GtfsFixture.h"
 #include "ToolRun.h"
-#include "route/core/FareFile.h"
+#include "core/FareFile.h"
 #include "support/RouteFixtures.h"
 #include "support/SmallDisk.h"
 

@@ -12,10 +12,10 @@
 #include "app/IniLink.h"
 #include "board/Form1.h"
 #include "controls/ChimeiCtl_A.h"
+#include "core/OptionKeys.h"
+#include "core/OptionsModel.h"
 #include "platform/Ports.h"
 #include "platform/widgets/RealServices.h"
-#include "settings/OptionKeys.h"
-#include "settings/OptionsModel.h"
 #include "settings/mdlIniIo.h"
 
 namespace {

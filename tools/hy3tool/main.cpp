@@ -11,14 +11,14 @@
 #include <memory>
 #include <vector>
 
+#include "core/FareFile.h"
+#include "core/RouteMessages.h"
 #include "gtfs/Gtfs.h"
 #include "gtfs/Hy3Csv.h"
 #include "gtfs/ToolText.h"
 #include "platform/Failure.h"
 #include "platform/FileHelpers.h"
 #include "platform/FileReplacer.h"
-#include "route/core/FareFile.h"
-#include "route/core/RouteMessages.h"
 
 namespace {
 

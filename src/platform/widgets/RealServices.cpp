@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
+#include <algorithm>
 
 #include "platform/widgets/QtTranslations.h"
 
@@ -62,6 +63,10 @@ void EventLoopWaiter::waitMs(int milliseconds) {
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void EventLoopWaiter::after(int milliseconds, QObject* context, std::function<void()> then) {
+    QTimer::singleShot(std::max(milliseconds, 0), context, std::move(then));
 }
 
 void EventLoopWaiter::processPendingEvents() {

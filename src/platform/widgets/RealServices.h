@@ -28,6 +28,7 @@ class QtMessageBoxes : public MessageBoxes {
 class EventLoopWaiter : public Waiter {
   public:
     void waitMs(int milliseconds) override;
+    void after(int milliseconds, QObject* context, std::function<void()> then) override;
     void processPendingEvents() override;
 };
 

@@ -1,4 +1,4 @@
-#include "route/VersionText.h"
+#include "core/VersionText.h"
 
 QString versionText(const QString& modelName, const ProgramVersion& version, int year) {
     const QString crlf = QStringLiteral("\r\n");

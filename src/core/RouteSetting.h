@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <functional>
+#include <vector>
 
 #include "platform/Services.h"
 
@@ -15,7 +17,9 @@ class BoardCells;
 
 // What the reset button does: reads the route's fare data file into the route
 // table, runs the lamp test and shows the section's stop. Everything it needs
-// comes in through these ports.
+// comes in through these ports. The lamp test is a state on a timer, not a
+// blocking wait: the windows go on painting, and the operator's actions
+// handed to whenIdle meanwhile are held and run in order when it ends.
 struct RouteSettingPorts {
     DataIo& data;
     const OptionsModel& options;
@@ -39,7 +43,17 @@ class RouteSetting {
     // section digits.
     void run(const QString& routeText, const QString& sectionText);
 
+    bool lampTestRunning() const { return lampTestRunning_; }
+    // Runs an operator's action now, or after the lamp test when one runs.
+    void whenIdle(std::function<void()> action);
+
   private:
     void showMessage(const QString& text);
+    void endLampTest();
+
     RouteSettingPorts p_;
+    bool lampTestRunning_ = false;
+    std::vector<std::function<void()>> held_;
+    // The lamp test's timer dies with this object.
+    QObject timerContext_;
 };

@@ -1,4 +1,4 @@
-#include "route/core/DataIo.h"
+#include "core/DataIo.h"
 
 #include "platform/Failure.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "route/RouteEntry.h"
-#include "settings/OptionsModel.h"
+#include "core/OptionsModel.h"
+#include "core/RouteEntry.h"
 #include "support/RecordingFakes.h"
 #include "support/TestServices.h"
 

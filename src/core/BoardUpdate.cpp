@@ -1,11 +1,11 @@
-#include "route/BoardUpdate.h"
+#include "core/BoardUpdate.h"
 
-#include "controls/DisplayPorts.h"
+#include "core/DataIo.h"
+#include "core/DisplayPorts.h"
+#include "core/OptionsModel.h"
+#include "core/PanelPorts.h"
 #include "platform/Failure.h"
 #include "platform/ScalarValue.h"
-#include "route/PanelPorts.h"
-#include "route/core/DataIo.h"
-#include "settings/OptionsModel.h"
 
 QString BoardUpdate::ticketToday(const Clock& clock) {
     return clock.today().toString(QStringLiteral("MM-dd-yyyy"));

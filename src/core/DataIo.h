@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/StopRecord.h"
 #include "platform/ScalarValue.h"
-#include "route/core/StopRecord.h"
 
 // The route that is currently set: the route table and the position variables.
 class DataIo {

@@ -1,18 +1,18 @@
-#include "route/RouteSetting.h"
+#include "core/RouteSetting.h"
 
 #include <QFileInfo>
 
-#include "controls/DisplayPorts.h"
+#include "core/BoardUpdate.h"
+#include "core/DataIo.h"
+#include "core/DisplayPorts.h"
+#include "core/FareFile.h"
+#include "core/OptionsModel.h"
+#include "core/RouteMessages.h"
+#include "core/SoundPlayer.h"
+#include "core/TapeLoader.h"
 #include "platform/Failure.h"
 #include "platform/FileHelpers.h"
 #include "platform/ScalarValue.h"
-#include "route/BoardUpdate.h"
-#include "route/core/DataIo.h"
-#include "route/core/FareFile.h"
-#include "route/core/RouteMessages.h"
-#include "settings/OptionsModel.h"
-#include "sound/SoundPlayer.h"
-#include "sound/TapeLoader.h"
 
 void RouteSetting::showMessage(const QString& text) { p_.services.messages.show(p_.owner, text); }
 
@@ -65,7 +65,16 @@ void RouteSetting::run(const QString& routeText, const QString& sectionText) {
         Waiter& waiter = p_.services.waiter;
         for (int i = 1; i <= BoardCells::kCellCount; ++i) p_.cells.ResetDegit(i, true);
         waiter.processPendingEvents();
-        waiter.waitMs(kLampTestMs);
+        lampTestRunning_ = true;
+        waiter.after(kLampTestMs, &timerContext_, [this] { endLampTest(); });
+    } catch (const Failure& f) {
+        showMessage(f.description());
+    }
+}
+
+void RouteSetting::endLampTest() {
+    try {
+        DataIo& d = p_.data;
         for (int i = 1; i <= BoardCells::kCellCount; ++i) p_.cells.SetCellValue(i, 0);
 
         if (p_.enableControls) p_.enableControls();
@@ -79,4 +88,18 @@ void RouteSetting::run(const QString& routeText, const QString& sectionText) {
     } catch (const Failure& f) {
         showMessage(f.description());
     }
+    lampTestRunning_ = false;
+    // Actions that came during the test, in order; one of them may start another.
+    while (!held_.empty() && !lampTestRunning_) {
+        const std::function<void()> next = std::move(held_.front());
+        held_.erase(held_.begin());
+        next();
+    }
+}
+
+void RouteSetting::whenIdle(std::function<void()> action) {
+    if (lampTestRunning_)
+        held_.push_back(std::move(action));
+    else
+        action();
 }

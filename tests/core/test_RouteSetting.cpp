@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "controls/DisplayPorts.h"
+#include "core/DataIo.h"
+#include "core/DisplayPorts.h"
+#include "core/OptionsModel.h"
+#include "core/RouteMessages.h"
+#include "core/RouteSetting.h"
+#include "core/SoundPlayer.h"
 #include "platform/Failure.h"
-#include "route/RouteSetting.h"
-#include "route/core/DataIo.h"
-#include "route/core/RouteMessages.h"
-#include "settings/OptionsModel.h"
-#include "sound/SoundPlayer.h"
 #include "support/RecordingFakes.h"
 #include "support/RouteFixtures.h"
 #include "support/TestServices.h"
@@ -56,6 +56,27 @@ TEST_F(RouteSettingTest, AcceptedRouteRunsTheWholeSequenceInOrder) {
     EXPECT_EQ(data.row(5).StopName, "停留所5");
     EXPECT_EQ(data.row(5).data(150), 200);
     EXPECT_EQ(data.TicketDate, "12-19-2024");
+}
+
+TEST_F(RouteSettingTest, TheLampTestRunsOnATimerAndHoldsTheOperatorsActionsTillItEnds) {
+    writeRoute("12", 5);
+    fakes.waiter.holdTimed = true;
+    setting.run("12", "2");
+    // Back from run at once, every cell lit, nothing after the test done yet.
+    EXPECT_TRUE(setting.lampTestRunning());
+    EXPECT_EQ(log.calls.last(), "reset 60 1");
+    QStringList actions;
+    setting.whenIdle([&] { actions << "first"; });
+    setting.whenIdle([&] { actions << "second"; });
+    EXPECT_TRUE(actions.isEmpty());
+
+    fakes.waiter.runTimed();
+    EXPECT_FALSE(setting.lampTestRunning());
+    EXPECT_EQ(log.calls.mid(log.calls.indexOf("value 1 0")),
+              QStringList({"value 1 0", "value 60 0", "enable", "disp 2"}));
+    EXPECT_EQ(actions, QStringList({"first", "second"}));
+    setting.whenIdle([&] { actions << "now"; });
+    EXPECT_EQ(actions.last(), "now");
 }
 
 TEST_F(RouteSettingTest, SectionLimits) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "route/Stepping.h"
-#include "settings/OptionsModel.h"
+#include "core/OptionsModel.h"
+#include "core/Stepping.h"
 #include "support/RecordingFakes.h"
 #include "support/RouteFixtures.h"
 #include "support/TestServices.h"

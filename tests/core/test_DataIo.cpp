@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/DataIo.h"
 #include "platform/Failure.h"
-#include "route/core/DataIo.h"
 
 namespace {
 

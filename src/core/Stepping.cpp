@@ -1,10 +1,10 @@
-#include "route/Stepping.h"
+#include "core/Stepping.h"
 
 #include <algorithm>
 
-#include "route/core/DataIo.h"
-#include "settings/OptionsModel.h"
-#include "sound/SoundPlayer.h"
+#include "core/DataIo.h"
+#include "core/OptionsModel.h"
+#include "core/SoundPlayer.h"
 
 std::optional<QString> Stepping::soundFor(int row) const {
     const OptionsModel& o = p_.options;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "route/core/StopRecord.h"
+#include "core/StopRecord.h"
 
 // The fare data file <stem>.hy3: a signed 16-bit record count, then the
 // records back to back (name length, CP932 name, ticket number, 150 values),

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "core/BoardUpdate.h"
+#include "core/OptionsModel.h"
 #include "platform/Failure.h"
-#include "route/BoardUpdate.h"
-#include "settings/OptionsModel.h"
 #include "support/RecordingFakes.h"
 #include "support/RouteFixtures.h"
 #include "support/TestServices.h"

@@ -1,4 +1,4 @@
-#include "route/QuitSequence.h"
+#include "core/QuitSequence.h"
 
 #include "platform/Ports.h"
 

@@ -1,7 +1,7 @@
-#include "route/RouteEntry.h"
+#include "core/RouteEntry.h"
 
-#include "settings/OptionsModel.h"
-#include "sound/SoundPlayer.h"
+#include "core/OptionsModel.h"
+#include "core/SoundPlayer.h"
 
 void RouteEntry::playKeySound() {
     sound_.PlaySoundFile(options_.get(opt::txtSelectSound_1), QStringLiteral("S1"), false, 0);

@@ -3,8 +3,8 @@
 #include <QSignalSpy>
 #include <set>
 
+#include "core/OptionsModel.h"
 #include "platform/Failure.h"
-#include "settings/OptionsModel.h"
 #include "support/TestServices.h"
 
 namespace {

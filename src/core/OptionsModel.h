@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "settings/OptionKeys.h"
+#include "core/OptionKeys.h"
 
 class Clock;
 

@@ -1,4 +1,4 @@
-#include "route/core/FareFile.h"
+#include "core/FareFile.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>

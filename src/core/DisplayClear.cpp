@@ -1,7 +1,7 @@
-#include "route/DisplayClear.h"
+#include "core/DisplayClear.h"
 
-#include "controls/DisplayPorts.h"
-#include "route/PanelPorts.h"
+#include "core/DisplayPorts.h"
+#include "core/PanelPorts.h"
 
 void DisplayClear::Check1_Click(bool on) {
     if (on) {

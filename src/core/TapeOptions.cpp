@@ -1,7 +1,7 @@
-#include "route/TapeOptions.h"
+#include "core/TapeOptions.h"
 
-#include "settings/OptionKeys.h"
-#include "settings/OptionsModel.h"
+#include "core/OptionKeys.h"
+#include "core/OptionsModel.h"
 
 TapeSoundOptions tapeSoundOptions(const OptionsModel& options) {
     TapeSoundOptions t;

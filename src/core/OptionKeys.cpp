@@ -1,4 +1,4 @@
-#include "settings/OptionKeys.h"
+#include "core/OptionKeys.h"
 
 namespace opt {
 namespace {

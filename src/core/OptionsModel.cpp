@@ -1,4 +1,4 @@
-#include "settings/OptionsModel.h"
+#include "core/OptionsModel.h"
 
 #include <stdexcept>
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "route/core/DataIo.h"
+#include "core/DataIo.h"
 
 // The messages of route setting that name what is wrong with a route.
 namespace RouteMessages {
