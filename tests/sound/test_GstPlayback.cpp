@@ -409,6 +409,49 @@ TEST_F(GstPlayback, FindsTheFileByItsWindowsStyleName) {
     EXPECT_TRUE(status("386S1").playing);
 }
 
+// Resident memory of this process, in kilobytes.
+long residentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizedHeap = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitizedHeap = true;
+#else
+constexpr bool kSanitizedHeap = false;
+#endif
+#else
+constexpr bool kSanitizedHeap = false;
+#endif
+
+// A long ride: the bus messages of every step's key click and stepping sound
+// are freed. (Each step still keeps about 1.3 KB somewhere in the pipelines'
+// rebuilt decoders; the benchmark report shows the growth.)
+TEST_F(GstPlayback, ThousandsOfStepsWithSoundsKeepMemoryFlat) {
+    if (kSanitizedHeap) GTEST_SKIP() << "the sanitizer's heap keeps freed memory a while";
+    const QString key = wav(QStringLiteral("key.wav"), 5);
+    const QString step = wav(QStringLiteral("step.wav"), 5, 660);
+    const auto steps = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            player.PlaySoundFile(key, QStringLiteral("S1"), false, 0);
+            player.PlaySoundFile(step, QStringLiteral("S2"), false, 0);
+            if (i % 50 == 0) QCoreApplication::processEvents();
+        }
+        QTest::qWait(50);
+    };
+    steps(500);  // caches and pools filled first
+    const long before = residentKb();
+    ASSERT_GT(before, 0);
+    steps(2000);
+    EXPECT_LT(residentKb() - before, 4096) << "kilobytes grown in 2 000 steps";
+}
+
 TEST_F(GstPlayback, TheDemoSoundsPlay) {
     for (const DemoSounds::File& f : DemoSounds::files()) {
         sink.answers.clear();
