@@ -6,9 +6,11 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLockFile>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTemporaryDir>
 
@@ -452,6 +454,41 @@ TEST_F(SettingsFileTest, ALockLeftByADeadProgramIsTakenOver) {
     EXPECT_TRUE(fakes.messages.shown.empty());
     quit();
     EXPECT_TRUE(QFile::exists(file()));
+}
+
+// A place from another set of screens (or from a broken file) that would put
+// a window off every screen brings it back onto one; a place on a screen stays.
+TEST_F(SettingsFileTest, AWindowPlacedOffEveryScreenIsBroughtBackOntoOne) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* name;
+        qint64 left, top;  // twips, for both windows
+        bool kept;
+    };
+    const Case cases[] = {
+        {"on the screen", 15 * 40, 15 * 50, true},
+        {"far right", 15 * (screen.right() + 2000), 15 * 50, false},
+        {"far below", 15 * 40, 15 * (screen.bottom() + 500), false},
+        {"above and left", -15 * 5000, -15 * 5000, false},
+        {"largest", 0x7FFFFFFF, 0x7FFFFFFF, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto rows = table::sampleRows();
+        for (int field : {67, 69}) table::rowOf(rows, field).number = c.left;
+        for (int field : {68, 70}) table::rowOf(rows, field).number = c.top;
+        writeFile(file(), table::write(rows));
+        start();
+        EXPECT_TRUE(messages().isEmpty());
+        for (QWidget* w : {static_cast<QWidget*>(&panel()), static_cast<QWidget*>(&board())}) {
+            const QPoint at = w->frameGeometry().topLeft();
+            if (c.kept) {
+                EXPECT_EQ(at, QPoint(40, 50));
+            } else {
+                EXPECT_TRUE(screen.contains(at)) << at.x() << "," << at.y();
+            }
+        }
+    }
 }
 
 // Every way a file can be broken either loads what it holds or shows the load
