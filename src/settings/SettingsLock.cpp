@@ -27,9 +27,10 @@ QString SettingsLock::lockFileName(const QString& settingsFile) {
 
 QString SettingsLock::inUseQuestion(const QString& settingsFile) {
     return QStringLiteral(
-               "設定ファイル %1 は、すでに起動しているもう一つのミルネアが使っています。\n\n"
+               "設定ファイル %1 は、\n"
+               "すでに起動しているもう一つのミルネアが使っています。\n\n"
                "読み取り専用で起動しますか？\n"
-               "読み取り専用では、終了しても設定ファイルに保存しません。\n"
-               "「いいえ」を選ぶと、起動しません。")
+               "読み取り専用では終了時に設定を保存しません。\n"
+               "「いいえ」を選ぶと起動しません。")
         .arg(QDir::toNativeSeparators(settingsFile));
 }

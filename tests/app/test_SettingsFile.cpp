@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLockFile>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
@@ -16,6 +17,7 @@
 
 #include "app/Program.h"
 #include "board/Form1.h"
+#include "platform/widgets/RealServices.h"
 #include "route/PanelFrame.h"
 #include "route/frmCtl.h"
 #include "settings/OptionKeys.h"
@@ -412,6 +414,11 @@ TEST_F(SettingsFileTest, ASecondProgramOnTheSameFileAsksAndRunsReadOnlyOrNotAtAl
         EXPECT_TRUE(asked.text.contains(QDir::toNativeSeparators(file())));
         EXPECT_EQ(asked.buttons, MessageBoxes::Buttons::YesNo);
         EXPECT_FALSE(p->board().isVisible());
+        // The question as the operator sees it.
+        QtMessageBoxes boxes(secondFakes.app);
+        const auto box = boxes.makeBox(nullptr, asked.text, asked.title, asked.buttons, asked.icon);
+        box->show();
+        box->grab().save(MILNEA_BINARY_DIR "/settings_in_use_question.png");
     }
     {
         auto [p, started] = second(MessageBoxes::Result::Yes);
