@@ -4,6 +4,8 @@
 // Runs on the real-time null sink, so no sound card is needed.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -111,6 +113,43 @@ BENCHMARK(BM_KeyClickLatencyThreeSounds)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(200);
+
+long residentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// A long ride with sounds on: each step a key click on "S1" and the stepping
+// sound on "S2", neither waited; the memory grown, scaled to 100 000 steps.
+void BM_StepsWithSoundsMemory(benchmark::State& state) {
+    GstMediaCommands commands(GstMediaCommands::Output::Null);
+    RealServices real;
+    const Services services = real.ports();
+    mdlSndAPI player(commands, services.app, services.waiter);
+    QTemporaryDir dir;
+    const QString key = writeKeyClick(dir, QStringLiteral("key.wav"));
+    const QString step = dir.filePath(QStringLiteral("step.wav"));
+    SoundFileWriter::writeFile(
+        step, SoundFileWriter::wav(DemoSounds::steppingChime(), DemoSounds::kSampleRate));
+    const auto oneStep = [&](int i) {
+        player.PlaySoundFile(key, QStringLiteral("S1"), false, 0);
+        player.PlaySoundFile(step, QStringLiteral("S2"), false, 0);
+        if (i % 50 == 0) QCoreApplication::processEvents();
+    };
+    for (int i = 0; i < 500; ++i) oneStep(i);
+    const long before = residentKb();
+    int steps = 0;
+    for (auto _ : state) oneStep(steps++);
+    QCoreApplication::processEvents();
+    player.CloseAllSounds();
+    state.counters["rss_growth_mb_per_100k_steps"] =
+        double(residentKb() - before) / 1024.0 * 100000.0 / double(std::max(steps, 1));
+    state.counters["steps"] = steps;
+}
+BENCHMARK(BM_StepsWithSoundsMemory)->Unit(benchmark::kMillisecond)->Iterations(5000);
 
 // Parsing one command string, decoded from code page 932.
 void BM_ParseOpenCommand(benchmark::State& state) {

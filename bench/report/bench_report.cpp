@@ -117,6 +117,11 @@ int main(int argc, char** argv) {
     const double keyMs = key.value("first_buffer_median_ms").toDouble();
     const double keyP90 = key.value("first_buffer_p90_ms").toDouble();
 
+    std::fputs("measuring memory over steps with sounds on...\n", stderr);
+    const QJsonObject soundSteps =
+        benchmark("bench_sound", "BM_StepsWithSoundsMemory/iterations:5000");
+    const double soundGrowthMb = soundSteps.value("rss_growth_mb_per_100k_steps").toDouble();
+
     std::fputs("measuring the announcements' first audio buffer...\n", stderr);
     const auto announcement = [](const char* which, int iterations) {
         return benchmark("bench_speech",
@@ -192,6 +197,12 @@ int main(int argc, char** argv) {
                  num(steps.value("step_us"), 0)),
         "< 40 MB; growth < 1 MB",
         median(rss) > 0 && median(rss) < 40 && steps.contains("rss_after_mb") && growth < 1);
+
+    row("RSS growth with sounds on (key click and stepping sound each step)",
+        QStringLiteral("%1 MB per 100 000 steps (from %2 steps)")
+            .arg(num(soundGrowthMb, 1))
+            .arg(int(soundSteps.value("steps").toDouble())),
+        "< 20 MB per 100 000 steps", soundSteps.contains("steps") && soundGrowthMb < 20);
 
     QString cpuName;
     QFile info(QStringLiteral("/proc/cpuinfo"));

@@ -24,6 +24,7 @@
 #include "platform/seiriken/TicketPluginLibrary.h"
 #include "platform/widgets/RealServices.h"
 #include "route/frmCtl.h"
+#include "settings/SettingsLock.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
 #include "sound/mdlK_Tape.h"
@@ -122,7 +123,16 @@ QString Program::versionLine() {
     return QStringLiteral("386 (ミルネア) %1.%2.%3").arg(v.major).arg(v.minor).arg(v.patch);
 }
 
-void Program::start(const StartOptions& options) {
+bool Program::start(const StartOptions& options) {
+    const QString settingsFile = settings::settingsFileName(fileLocation());
+    settingsLock_ = std::make_unique<SettingsLock>(settingsFile);
+    if (settingsLock_->state() == SettingsLock::State::InUse) {
+        if (services_.messages.show(nullptr, SettingsLock::inUseQuestion(settingsFile), QString(),
+                                    MessageBoxes::Buttons::YesNo,
+                                    MessageBoxes::Icon::Question) != MessageBoxes::Result::Yes)
+            return false;
+        readOnly_ = true;
+    }
     board_->Form_Load();
     BoardView view = BoardView::load(viewSettingsPath());
     if (options.zoomPercent) view = {*options.zoomPercent, false};
@@ -138,6 +148,7 @@ void Program::start(const StartOptions& options) {
         // Once the windows are up, so that the lamp test shows.
         QTimer::singleShot(0, this, [this, options] { keyRoute(options.route, options.section); });
     }
+    return true;
 }
 
 void Program::keyRoute(const QString& route, const QString& section) {
@@ -183,7 +194,7 @@ void Program::loadIni() {
     settings::SettingsFileLocation where = fileLocation();
     ini_ = std::make_unique<mdlIniIo>(mdlIniIo::Ports{*options_, *boardSettings_, *panel_,
                                                       *optionHandlers_, services_.messages,
-                                                      std::move(where)});
+                                                      std::move(where), readOnly_});
     ini_->LoadIni();
 }
 

@@ -18,6 +18,7 @@ class DesktopFolderOpener;
 class BoardSettingsLink;
 class OptionDialogHandlers;
 class Form1;
+class SettingsLock;
 class SpeechEngine;
 class mdlK_Tape;
 class Form1Look;
@@ -54,7 +55,9 @@ class Program : public QObject {
     // Form1's load: blank cells, board defaults, the control panel shown and
     // placed, the board's region, the settings file; then the board shows in
     // its kept view (or the one asked for) and an asked-for route is keyed.
-    void start(const StartOptions& options = {});
+    // False when another program holds the settings file and the operator
+    // chose not to start; nothing is shown then.
+    bool start(const StartOptions& options = {});
 
     static ProgramVersion version();
 
@@ -108,5 +111,7 @@ class Program : public QObject {
     std::unique_ptr<OptionDialogHandlers> optionHandlers_;
     std::unique_ptr<RouteImportLink> routeImport_;
     std::unique_ptr<mdlIniIo> ini_;
+    std::unique_ptr<SettingsLock> settingsLock_;
+    bool readOnly_ = false;  // another program holds the settings file
     std::function<void()> endProgram_;
 };

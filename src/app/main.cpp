@@ -39,6 +39,6 @@ int main(int argc, char** argv) {
     // The program ends only through the control panel's quit.
     app.setQuitOnLastWindowClosed(false);
     Program program;
-    program.start(line.options);
+    if (!program.start(line.options)) return 0;
     return app.exec();
 }

@@ -16,6 +16,7 @@
 #include "board/mdl386_000.h"
 #include "controls/DrawScale.h"
 #include "platform/Failure.h"
+#include "platform/widgets/ReachablePlace.h"
 
 namespace {
 
@@ -254,7 +255,8 @@ Form1::FormInfo Form1::GetFormInfo() const {
 }
 
 void Form1::SetFormInfo(const FormInfo& info) {
-    move(BoardLayout::toPixels(info.left), BoardLayout::toPixels(info.top));
+    move(reachablePlace({BoardLayout::toPixels(info.left), BoardLayout::toPixels(info.top)},
+                        frameGeometry().size()));
 }
 
 K_Degit& Form1::fareCell(int cell) {

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/Failure.h"
+#include "platform/widgets/ReachablePlace.h"
 #include "route/frmCtl.h"
 
 namespace {
@@ -56,7 +57,8 @@ settings::CtrlDataInfo frmCtl::GetCtrlDataInfo() const {
 
 void frmCtl::SetCtrlDataInfo(const settings::CtrlDataInfo& info) {
     restoredFrameAt_ =
-        QPoint(settings::pixelsFromTwips(info.left), settings::pixelsFromTwips(info.top));
+        reachablePlace({settings::pixelsFromTwips(info.left), settings::pixelsFromTwips(info.top)},
+                       frameGeometry().size());
     move(*restoredFrameAt_);
     // Some window managers frame a window without an event on it: look again.
     for (int ms : {100, 300, 1000, 2500})

@@ -74,7 +74,7 @@ void mdlIniIo::LoadIni() {
     const QString path = settingsFileName(p_.location);
     if (path.isEmpty()) return;
     // What a save cut short by a kill left behind.
-    FileReplacer::removeStrayTemporaries(path);
+    if (!p_.readOnly) FileReplacer::removeStrayTemporaries(path);
     // A link that leads nowhere is no file, as a missing one is.
     if (!QFileInfo::exists(path)) return;
     stage_ = Stage::Reading;
@@ -170,6 +170,7 @@ void mdlIniIo::apply() {
 }
 
 void mdlIniIo::SaveIni() {
+    if (p_.readOnly) return;
     block_ = fromControls();
     if (unapplied_) {
         for (int field : unapplied_->fields)

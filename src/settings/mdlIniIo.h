@@ -35,6 +35,8 @@ class mdlIniIo {
         settings::OptionRestoreHandlers& handlers;
         MessageBoxes& messages;
         settings::SettingsFileLocation location;
+        // Another program holds the file: it is read, never written or tidied.
+        bool readOnly = false;
     };
 
     explicit mdlIniIo(Ports ports) : p_(std::move(ports)) {}

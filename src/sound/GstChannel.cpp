@@ -278,7 +278,9 @@ GstBusSyncReply GstChannel::onBusMessage(GstBus*, GstMessage* message, gpointer 
         channel->endedGeneration_ = channel->playGeneration_.load();
         QMetaObject::invokeMethod(channel, &GstChannel::finishedOrClosed, Qt::QueuedConnection);
     }
-    // Nothing waits on the bus itself; state changes are asked for directly.
+    // Nothing waits on the bus itself; state changes are asked for directly. A
+    // dropped message is the handler's to free.
+    gst_message_unref(message);
     return GST_BUS_DROP;
 }
 

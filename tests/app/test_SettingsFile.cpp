@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLockFile>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTemporaryDir>
 
@@ -13,6 +19,7 @@
 #include "board/Form1.h"
 #include "core/OptionKeys.h"
 #include "core/OptionsModel.h"
+#include "platform/widgets/RealServices.h"
 #include "route/PanelFrame.h"
 #include "route/frmCtl.h"
 #include "settings/SettingsCodec.h"
@@ -377,6 +384,120 @@ TEST_F(SettingsFileTest, TemporariesOfAKilledSaveAreRemovedAtStartAndAtSave) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), left);
 }
 
+// One program per settings file: a second start asks, and may run without
+// ever writing the file.
+TEST_F(SettingsFileTest, ASecondProgramOnTheSameFileAsksAndRunsReadOnlyOrNotAtAll) {
+    const QByteArray old = table::write(table::sampleRows());
+    writeFile(file(), old);
+    start();
+    ASSERT_TRUE(messages().isEmpty());
+
+    FakeServices secondFakes;
+    secondFakes.app.folder = dir.path();
+    int secondEnded = 0;
+    auto second = [&](MessageBoxes::Result answer) {
+        secondFakes.messages.shown.clear();
+        secondFakes.messages.answer = answer;
+        auto p = std::make_unique<Program>(
+            Program::Parts{std::make_unique<SilentSound>(), [&] { ++secondEnded; },
+                           [] { return nullptr; }, secondFakes.ports()});
+        const bool started = p->start();
+        return std::make_pair(std::move(p), started);
+    };
+    {
+        auto [p, started] = second(MessageBoxes::Result::No);
+        EXPECT_FALSE(started);
+        ASSERT_EQ(secondFakes.messages.shown.size(), 1u);
+        const auto& asked = secondFakes.messages.shown[0];
+        EXPECT_TRUE(asked.text.contains("読み取り専用で起動しますか？"))
+            << asked.text.toStdString();
+        EXPECT_TRUE(asked.text.contains(QDir::toNativeSeparators(file())));
+        EXPECT_EQ(asked.buttons, MessageBoxes::Buttons::YesNo);
+        EXPECT_FALSE(p->board().isVisible());
+        // The question as the operator sees it.
+        QtMessageBoxes boxes(secondFakes.app);
+        const auto box = boxes.makeBox(nullptr, asked.text, asked.title, asked.buttons, asked.icon);
+        box->show();
+        box->grab().save(MILNEA_BINARY_DIR "/settings_in_use_question.png");
+    }
+    {
+        auto [p, started] = second(MessageBoxes::Result::Yes);
+        EXPECT_TRUE(started);
+        EXPECT_EQ(p->panel()->pos(), QPoint(100, 200));  // the settings are read
+        writeFile(dir.filePath("386.in4.Ab12Cd"), "the other program's save");
+        p->panel()->move(333, 333);
+        secondFakes.messages.answer = MessageBoxes::Result::Yes;
+        p->panel()->close();
+        EXPECT_EQ(secondEnded, 1);
+        EXPECT_EQ(readBytes(file()), old);
+        EXPECT_EQ(secondFakes.messages.texts().last(), "ミルネアを終了しますか？");
+        EXPECT_EQ(secondFakes.messages.texts().size(), 2);  // the question, the quit
+        EXPECT_TRUE(QFile::exists(dir.filePath("386.in4.Ab12Cd")));
+    }
+    // The first one still saves, and once it is gone the file is free again.
+    panel().move(150, 90);
+    quit();
+    EXPECT_EQ(decoded(readBytes(file())).ctrl.left, 150 * 15);
+    program.reset();
+    auto [p, started] = second(MessageBoxes::Result::No);
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(secondFakes.messages.shown.empty());
+}
+
+// A lock left by a program that died is taken over without a question.
+TEST_F(SettingsFileTest, ALockLeftByADeadProgramIsTakenOver) {
+    const QString lockName = dir.filePath(".386.in4.lock");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        QLockFile lock(lockName);
+        std::_Exit(lock.tryLock(0) ? 0 : 1);  // dies holding it
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(QFile::exists(lockName));
+    start();
+    EXPECT_TRUE(fakes.messages.shown.empty());
+    quit();
+    EXPECT_TRUE(QFile::exists(file()));
+}
+
+// A place from another set of screens (or from a broken file) that would put
+// a window off every screen brings it back onto one; a place on a screen stays.
+TEST_F(SettingsFileTest, AWindowPlacedOffEveryScreenIsBroughtBackOntoOne) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* name;
+        qint64 left, top;  // twips, for both windows
+        bool kept;
+    };
+    const Case cases[] = {
+        {"on the screen", 15 * 40, 15 * 50, true},
+        {"far right", 15 * (screen.right() + 2000), 15 * 50, false},
+        {"far below", 15 * 40, 15 * (screen.bottom() + 500), false},
+        {"above and left", -15 * 5000, -15 * 5000, false},
+        {"largest", 0x7FFFFFFF, 0x7FFFFFFF, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto rows = table::sampleRows();
+        for (int field : {67, 69}) table::rowOf(rows, field).number = c.left;
+        for (int field : {68, 70}) table::rowOf(rows, field).number = c.top;
+        writeFile(file(), table::write(rows));
+        start();
+        EXPECT_TRUE(messages().isEmpty());
+        for (QWidget* w : {static_cast<QWidget*>(&panel()), static_cast<QWidget*>(&board())}) {
+            const QPoint at = w->frameGeometry().topLeft();
+            if (c.kept) {
+                EXPECT_EQ(at, QPoint(40, 50));
+            } else {
+                EXPECT_TRUE(screen.contains(at)) << at.x() << "," << at.y();
+            }
+        }
+    }
+}
+
 // Every way a file can be broken either loads what it holds or shows the load
 // message; the program stays whole and still saves a file it can read.
 TEST_F(SettingsFileTest, BrokenFilesLoadWhatTheyHoldOrShowTheLoadMessage) {
@@ -526,8 +647,7 @@ TEST_F(SettingsFileTest, ALinkIsSavedThroughOnlyToARegularFile) {
             EXPECT_EQ(panel().pos(), QPoint(321, 123));
         }
         EXPECT_EQ(
-            QDir(dir.path())
-                .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
             (QStringList{"386.in4", "elsewhere"}));
         program.reset();
     }

@@ -2,6 +2,9 @@
 // card is needed, yet sounds take their real length.
 #include <gst/gst.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QBuffer>
 #include <QDir>
@@ -407,6 +410,122 @@ TEST_F(GstPlayback, FindsTheFileByItsWindowsStyleName) {
     ASSERT_EQ(sink.answers.size(), 4u);
     EXPECT_EQ(sink.answers[1], 0);
     EXPECT_TRUE(status("386S1").playing);
+}
+
+// Resident memory of this process, in kilobytes.
+long residentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizedHeap = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitizedHeap = true;
+#else
+constexpr bool kSanitizedHeap = false;
+#endif
+#else
+constexpr bool kSanitizedHeap = false;
+#endif
+
+// A long ride: the bus messages of every step's key click and stepping sound
+// are freed. (Each step still keeps about 1.3 KB somewhere in the pipelines'
+// rebuilt decoders; the benchmark report shows the growth.)
+TEST_F(GstPlayback, ThousandsOfStepsWithSoundsKeepMemoryFlat) {
+    if (kSanitizedHeap) GTEST_SKIP() << "the sanitizer's heap keeps freed memory a while";
+    const QString key = wav(QStringLiteral("key.wav"), 5);
+    const QString step = wav(QStringLiteral("step.wav"), 5, 660);
+    const auto steps = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            player.PlaySoundFile(key, QStringLiteral("S1"), false, 0);
+            player.PlaySoundFile(step, QStringLiteral("S2"), false, 0);
+            if (i % 50 == 0) QCoreApplication::processEvents();
+        }
+        QTest::qWait(50);
+    };
+    steps(500);  // caches and pools filled first
+    const long before = residentKb();
+    ASSERT_GT(before, 0);
+    steps(2000);
+    EXPECT_LT(residentKb() - before, 4096) << "kilobytes grown in 2 000 steps";
+}
+
+// A port on 127.0.0.1 that takes connections and never answers; counts them.
+class SilentServer {
+  public:
+    SilentServer() {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            listen(fd_, 64) != 0 ||
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentServer() {
+        for (int c : clients_) ::close(c);
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int port() const { return port_; }
+    int connections() {
+        for (int c; (c = accept(fd_, nullptr, nullptr)) >= 0;) clients_.push_back(c);
+        return int(clients_.size());
+    }
+
+  private:
+    int fd_ = -1;
+    int port_ = 0;
+    std::vector<int> clients_;
+};
+
+// Sounds are local files: a playlist, a stream description or a list of
+// addresses named as a sound plays nothing, fetches nothing, and never keeps
+// the operator waiting.
+TEST_F(GstPlayback, APlaylistNamedAsASoundFetchesNothingAndReturnsAtOnce) {
+    SilentServer server;
+    ASSERT_GT(server.port(), 0);
+    const QString url = QStringLiteral("http://127.0.0.1:%1/").arg(server.port());
+    const QString secret = bytes(QStringLiteral("secret.txt"), "not for the sound player\n");
+    const std::pair<const char*, QString> cases[] = {
+        {"hls.mp3", QStringLiteral("#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:10\n"
+                                   "#EXTINF:10.0,\n%1a.ts\n#EXTINF:10.0,\nfile://%2\n"
+                                   "#EXT-X-ENDLIST\n")
+                        .arg(url, secret)},
+        {"variants.mp3",
+         QStringLiteral("#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=64000\n%1v.m3u8\n").arg(url)},
+        {"dash.mp3", QStringLiteral("<?xml version=\"1.0\"?>\n<MPD "
+                                    "xmlns=\"urn:mpeg:dash:schema:mpd:2011\" type=\"static\" "
+                                    "mediaPresentationDuration=\"PT10S\" minBufferTime=\"PT1S\" "
+                                    "profiles=\"urn:mpeg:dash:profile:isoff-on-demand:2011\">"
+                                    "<BaseURL>%1</BaseURL><Period><AdaptationSet "
+                                    "mimeType=\"audio/mp4\"><Representation id=\"a\" "
+                                    "bandwidth=\"64000\"><BaseURL>a.mp4</BaseURL>"
+                                    "</Representation></AdaptationSet></Period></MPD>\n")
+                         .arg(url)},
+        {"session.mp3", QStringLiteral("v=0\no=- 0 0 IN IP4 127.0.0.1\ns=x\nc=IN IP4 127.0.0.1\n"
+                                       "t=0 0\nm=audio %1 RTP/AVP 0\n")
+                            .arg(server.port())},
+    };
+    for (const auto& [name, content] : cases) {
+        const QString file = bytes(QLatin1String(name), content.toUtf8());
+        for (const bool wait : {false, true}) {
+            sink.answers.clear();
+            const qint64 elapsed = timedPlay(file, QStringLiteral("S3"), wait);
+            EXPECT_LT(elapsed, 1000) << name;
+            ASSERT_GE(sink.answers.size(), 2u) << name;
+            EXPECT_NE(sink.answers[1], 0) << name << ": the open fails";
+        }
+    }
+    QTest::qWait(500);
+    EXPECT_EQ(server.connections(), 0);
 }
 
 TEST_F(GstPlayback, TheDemoSoundsPlay) {
