@@ -3,7 +3,10 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <chrono>
+#include <thread>
+#include <utility>
 
 #include "sound/AudioOutput.h"
 #include "sound/MediaCommandSink.h"
@@ -12,8 +15,11 @@ namespace {
 
 constexpr int kPlayFlagAudio = 0x2;  // playbin: audio only, no video or subtitles
 constexpr GstClockTime kPrerollTimeout = 5 * GST_SECOND;
-constexpr int kWatchIntervalMs = 250;
-constexpr int kStallLimitMs = 5000;  // a waited sound whose clock stands still this long ends
+constexpr int kWatchIntervalMs = 50;
+// A play whose clock stands still this long (no end either) has stalled: its
+// pipeline is given up and the next open builds a new one.
+constexpr int kStallLimitMs = 400;
+constexpr int kWaitMarginMs = 500;  // a waited sound holds at most its length and this
 constexpr double kMidiGain = 0.6;
 constexpr int kKeepLoadedMs = 3000;  // how long an unused playbin keeps its file loaded
 
@@ -58,6 +64,8 @@ bool prerolled(GstElement* playbin) {
 
 GstChannel::GstChannel(const QString& sinkFactory, QObject* parent)
     : QObject(parent), sinkFactory_(sinkFactory) {
+    watch_.setInterval(kWatchIntervalMs);
+    connect(&watch_, &QTimer::timeout, this, &GstChannel::checkProgress);
     for (int i = 0; i < int(slots_.size()); ++i) {
         slots_[i] = std::make_unique<Slot>();
         Slot& slot = *slots_[i];
@@ -154,6 +162,57 @@ int GstChannel::load(Slot& slot, const FileStamp& file) {
     return MediaOk;
 }
 
+void GstChannel::discard(Slot& slot) {
+    slot.releaseTimer.stop();
+    slot.loaded = false;
+    GstElement* playbin = std::exchange(slot.playbin, nullptr);
+    if (!playbin) return;
+    GstBus* bus = gst_element_get_bus(playbin);
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    gst_object_unref(bus);
+    g_signal_handlers_disconnect_by_data(playbin, &slot);
+    GstElement* sink = nullptr;
+    g_object_get(playbin, "audio-sink", &sink, nullptr);
+    if (sink) {
+        g_signal_handlers_disconnect_by_data(sink, &slot);
+        gst_object_unref(sink);
+    }
+    // A stalled sink may hold its state change a long while: off this thread.
+    std::thread([playbin] {
+        gst_element_set_state(playbin, GST_STATE_NULL);
+        gst_object_unref(playbin);
+    }).detach();
+}
+
+bool GstChannel::stalled() {
+    if (!open_ || endedGeneration_.load() == playGeneration_.load()) return false;
+    const qint64 position = positionMs();
+    if (position != lastPosition_) {
+        lastPosition_ = position;
+        progress_.start();
+        return false;
+    }
+    return progress_.elapsed() >= kStallLimitMs;
+}
+
+void GstChannel::giveUpStalledPlay() {
+    watch_.stop();
+    Slot* slot = current();
+    open_ = false;
+    endedGeneration_ = playGeneration_.load();
+    if (slot) discard(*slot);
+    ++stalls_;
+    emit finishedOrClosed();
+}
+
+void GstChannel::checkProgress() {
+    if (!open_ || endedGeneration_.load() == playGeneration_.load()) {
+        watch_.stop();
+        return;
+    }
+    if (stalled()) giveUpStalledPlay();
+}
+
 void GstChannel::release(Slot& slot) {
     slot.releaseTimer.stop();
     if (slot.playbin) gst_element_set_state(slot.playbin, GST_STATE_NULL);
@@ -219,32 +278,32 @@ int GstChannel::play(std::optional<qint64> fromMs, bool wait) {
     emit finishedOrClosed();
     if (gst_element_set_state(playbin, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
         return MediaCannotPlayFile;
-    if (wait) waitForEnd(generation);
+    lastPosition_ = -2;
+    progress_.start();
+    watch_.start();
+    if (wait) {
+        const qint64 duration = durationMs();
+        waitForEnd(generation, duration < 0 ? -1 : duration - fromMs.value_or(0));
+    }
     return MediaOk;
 }
 
-void GstChannel::waitForEnd(uint64_t generation) {
+void GstChannel::waitForEnd(uint64_t generation, qint64 lengthMs) {
     QEventLoop loop;
     connect(this, &GstChannel::finishedOrClosed, &loop, &QEventLoop::quit);
-
-    // A guard against an end that never comes: the position must keep moving.
-    qint64 lastPosition = -2;
-    int stalledMs = 0;
-    bool givenUp = false;
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, &loop, [&] {
-        const qint64 position = positionMs();
-        stalledMs = position == lastPosition ? stalledMs + kWatchIntervalMs : 0;
-        lastPosition = position;
-        if (stalledMs >= kStallLimitMs) {
-            givenUp = true;
-            loop.quit();
-        }
+    // Never longer than the sound itself and a margin, whatever the sink does;
+    // a stall ends it sooner (checkProgress runs in this loop too).
+    bool overdue = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, &loop, [&] {
+        overdue = true;
+        loop.quit();
     });
-    watch.start(kWatchIntervalMs);
+    if (lengthMs >= 0) deadline.start(int(std::max<qint64>(lengthMs, 0) + kWaitMarginMs));
 
     while (open_ && playGeneration_.load() == generation && endedGeneration_.load() != generation &&
-           !givenUp)
+           !overdue)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 

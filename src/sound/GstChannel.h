@@ -3,6 +3,7 @@
 #include <gst/gst.h>
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -46,6 +47,9 @@ class GstChannel : public QObject {
     // play, or 0 while none has been (null sink only).
     int64_t firstRenderSincePlayNs() const { return firstRenderNs_.load(); }
 
+    // Plays given up because their sound stood still (pipelines rebuilt since).
+    int stalls() const { return stalls_; }
+
   signals:
     // Emitted for each end of stream, failure, stop, close or new play; waiting loops recheck.
     void finishedOrClosed();
@@ -75,7 +79,13 @@ class GstChannel : public QObject {
     int load(Slot& slot, const FileStamp& file);
     void release(Slot& slot);
     Slot* current() const;
-    void waitForEnd(uint64_t generation);
+    // Waits for the end of the play, at most lengthMs and a margin (when known).
+    void waitForEnd(uint64_t generation, qint64 lengthMs);
+    // Tears the slot's pipeline down off the GUI thread; the slot is empty then.
+    void discard(Slot& slot);
+    bool stalled();
+    void giveUpStalledPlay();
+    void checkProgress();
     static GstBusSyncReply onBusMessage(GstBus* bus, GstMessage* message, gpointer slot);
     static void onHandoff(GstElement* sink, GstBuffer* buffer, GstPad* pad, gpointer slot);
     static void onElementSetup(GstElement* playbin, GstElement* element, gpointer slot);
@@ -90,4 +100,8 @@ class GstChannel : public QObject {
     std::atomic<uint64_t> endedGeneration_{0};
     std::atomic<int64_t> rendered_{0};
     std::atomic<int64_t> firstRenderNs_{0};
+    QTimer watch_;  // looks for progress while a sound plays
+    QElapsedTimer progress_;
+    qint64 lastPosition_ = -2;
+    int stalls_ = 0;
 };

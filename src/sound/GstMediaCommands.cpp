@@ -136,6 +136,11 @@ GstMediaCommands::ChannelStatus GstMediaCommands::status(const QString& alias) c
     return s;
 }
 
+int GstMediaCommands::stalls(const QString& alias) const {
+    const std::shared_ptr<const GstChannel> c = find(alias);
+    return c ? c->stalls() : 0;
+}
+
 GstMediaCommands& systemMediaCommands() {
     static GstMediaCommands commands;
     return commands;

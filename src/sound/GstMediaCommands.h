@@ -41,6 +41,8 @@ class GstMediaCommands : public MediaCommandSink {
         int64_t firstRenderSincePlayNs = 0;  // steady clock; null sink only
     };
     ChannelStatus status(const QString& alias) const;
+    // How many plays of the alias were given up as stalled.
+    int stalls(const QString& alias) const;
 
     // False when GStreamer or its playbin is missing: every open then fails.
     static bool frameworkAvailable();

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <csignal>
 #include <memory>
 
@@ -102,6 +103,34 @@ TEST_F(PulsePlayback, ReplaysOnFourChannelsAtOnceAreAllHeard) {
     const std::vector<int16_t> recording = server_->stopRecording();
     for (const Channel& c : channels)
         EXPECT_EQ(int(toneOnsets(recording, c.frequency).size()), kPlays) << c.name;
+}
+
+// The sound server stops answering in the middle of a waited sound (as a
+// hung server or a stalled device does): the wait ends within the sound's
+// length and a margin, and once the server is back the next play sounds.
+TEST_F(PulsePlayback, AStalledWaitedSoundEndsInTimeAndTheNextPlaySounds) {
+    constexpr int kLongMs = 600;
+    const QString file = tone(QStringLiteral("announce.wav"), 1400, kLongMs);
+    player.PlaySoundFile(file, QStringLiteral("S2"), true, 0);  // loaded once before
+    const pid_t pid = pid_t(server_->pid());
+    ASSERT_GT(pid, 0);
+    QTimer::singleShot(100, [pid] { kill(pid, SIGSTOP); });
+    QElapsedTimer t;
+    t.start();
+    player.PlaySoundFile(file, QStringLiteral("S2"), true, 0);
+    const qint64 held = t.elapsed();
+    kill(pid, SIGCONT);
+    EXPECT_LE(held, kLongMs + 500) << "a waited sound held the operator past its length";
+    EXPECT_GE(commands.stalls(QStringLiteral("386S2")), 1);
+
+    QTest::qWait(300);
+    ASSERT_TRUE(server_->startRecording());
+    t.restart();
+    player.PlaySoundFile(file, QStringLiteral("S2"), true, 0);
+    const qint64 next = t.elapsed();
+    EXPECT_GE(next, kLongMs - 50);
+    EXPECT_LE(next, kLongMs + 500);
+    EXPECT_EQ(toneOnsets(server_->stopRecording(), 1400).size(), 1u) << "the next play is heard";
 }
 
 }  // namespace
