@@ -36,7 +36,7 @@ struct BoardBacklight : BacklightSwitch {
     BoardBacklight(Form1& b, OptionsModel& o, MessageBoxes& m)
         : board(b), options(o), messages(m) {}
     bool backlightSelected(int i) const override { return i == mode; }
-    void Option4_Click(int16_t index) override {
+    void switchTo(int16_t index) override {
         Backlight::Option4_Click(board, options, messages, index);
     }
 };

@@ -7,12 +7,12 @@
 
 #include "app/BoardLink.h"
 #include "app/IniLink.h"
-#include "app/OptionsLink.h"
 #include "app/RouteImportLink.h"
 #include "app/TicketPreviewLink.h"
 #include "board/Backlight.h"
 #include "board/Form1.h"
 #include "board/Form1Look.h"
+#include "core/BacklightMode.h"
 #include "core/DataIo.h"
 #include "core/OptionsModel.h"
 #include "core/PanelPorts.h"
@@ -67,7 +67,7 @@ Program::Program(Parts parts)
       pickers_(std::make_unique<QtHelperPickers>()),
       folders_(std::make_unique<DesktopFolderOpener>()),
       look_(std::make_unique<Form1Look>(*board_)),
-      backlight_(std::make_unique<PanelBacklight>()),
+      backlight_(std::make_unique<BacklightMode>()),
       dates_(std::make_unique<CalendarDateDialog>()),
       endProgram_(parts.endProgram ? std::move(parts.endProgram)
                                    : [] { QCoreApplication::exit(0); }) {
@@ -83,12 +83,15 @@ Program::Program(Parts parts)
     // Closing the board asks the panel's quit question, so that the program
     // never goes on without its board.
     board_->installEventFilter(this);
+    // The board shows every backlight switch, from the panel, the options or the settings.
+    connect(backlight_.get(), &BacklightMode::switched, this, [this](int16_t index) {
+        Backlight::Option4_Click(*board_, *options_, services_.messages, index);
+    });
 }
 
 Program::~Program() {
     // The dialog and the panel refer to the board; they go first.
     optionDialog_.reset();
-    backlight_->setPanel(nullptr);
     ini_.reset();
     panel_.reset();
 }
@@ -174,9 +177,7 @@ void Program::showControlPanel() {
     ports.endProgram = endProgram_;
     ports.previewArea = previewArea;
     ports.openOptions = [this] { optionDialog_->showModal(panel_.get()); };
-    ports.backlight = [this](int16_t index) {
-        Backlight::Option4_Click(*board_, *options_, services_.messages, index);
-    };
+    ports.backlight = backlight_.get();
     panel_ = std::make_unique<frmCtl>(std::move(ports));
     optionDialog_->attachTicketPage(
         {*options_, *seiriken_, services_.messages, *dates_, *previewArea,
@@ -184,7 +185,6 @@ void Program::showControlPanel() {
                 const QString& title) {
              return pickers_->Mn3FileDlg(owner, flags, filter, initial, title);
          }});
-    backlight_->setPanel(panel_.get());
     panel_->watchKeysOf(board_.get());
     board_->setControlPanel(panel_.get());
     panel_->show();

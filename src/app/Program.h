@@ -22,7 +22,7 @@ class SettingsLock;
 class SpeechEngine;
 class mdlK_Tape;
 class Form1Look;
-class PanelBacklight;
+class BacklightMode;
 class QtHelperPickers;
 class frmOption;
 class OptionsModel;
@@ -104,7 +104,7 @@ class Program : public QObject {
     std::unique_ptr<QtHelperPickers> pickers_;
     std::unique_ptr<DesktopFolderOpener> folders_;
     std::unique_ptr<Form1Look> look_;
-    std::unique_ptr<PanelBacklight> backlight_;
+    std::unique_ptr<BacklightMode> backlight_;
     std::unique_ptr<CalendarDateDialog> dates_;
     std::unique_ptr<frmOption> optionDialog_;
     std::unique_ptr<BoardSettingsLink> boardSettings_;

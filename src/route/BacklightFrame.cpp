@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 BacklightFrame::BacklightFrame(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("BacklightFrame"));
@@ -32,4 +33,11 @@ BacklightFrame::BacklightFrame(QWidget* parent) : QFrame(parent) {
         });
     }
     Option4[0]->setChecked(true);
+}
+
+void BacklightFrame::showMode(int16_t mode) {
+    if (mode < 0 || mode > 2) return;
+    QRadioButton* b = Option4[static_cast<size_t>(mode)];
+    const QSignalBlocker quiet(b);
+    b->setChecked(true);
 }

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <array>
+#include <cstdint>
 
 class QRadioButton;
 
@@ -15,6 +16,9 @@ class BacklightFrame : public QFrame {
     explicit BacklightFrame(QWidget* parent = nullptr);
 
     std::array<QRadioButton*, 3> Option4{};
+
+    // Selects the mode's button without counting as a click.
+    void showMode(int16_t mode);
 
   signals:
     // A button was clicked (also the one already selected), or checked by

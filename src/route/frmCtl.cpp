@@ -11,6 +11,7 @@
 #include <QSlider>
 
 #include "controls/ChimeiCtl_A.h"
+#include "core/BacklightMode.h"
 #include "core/DataIo.h"
 #include "core/DisplayPorts.h"
 #include "core/PanelPorts.h"
@@ -320,6 +321,10 @@ void frmCtl::buildRightSide() {
     Option4 = Backlight->Option4;
     connect(Backlight, &BacklightFrame::clicked, this,
             [this](int i) { Option4_Click(static_cast<int16_t>(i)); });
+    if (p_.backlight) {
+        Backlight->showMode(p_.backlight->mode());
+        connect(p_.backlight, &BacklightMode::modeChanged, Backlight, &BacklightFrame::showMode);
+    }
 }
 
 // What a person reads on each control: its caption, or its label's text.
@@ -439,7 +444,7 @@ void frmCtl::closeEvent(QCloseEvent* event) {
 
 void frmCtl::Option4_Click(int16_t index) {
     routeSetting_.whenIdle([this, index] {
-        if (p_.backlight) p_.backlight(index);
+        if (p_.backlight) p_.backlight->switchTo(index);
     });
 }
 

@@ -25,6 +25,7 @@ class QListWidget;
 class QPushButton;
 class QSlider;
 class BacklightFrame;
+class BacklightMode;
 class BoardWindowControl;
 class PanelFrame;
 class QRadioButton;
@@ -48,8 +49,8 @@ struct ControlPanelPorts {
     // The ticket preview area; the panel takes it over and shows it to the
     // right of its designed width when Check4 opens it.
     QWidget* previewArea = nullptr;
-    // The board's backlight switch: 0 OFF, 1 ON1, 2 ON2.
-    std::function<void(int16_t)> backlight = {};
+    // The board's backlight mode, which the OFF, ON1 and ON2 buttons show and switch.
+    BacklightMode* backlight = nullptr;
     std::function<void()> saveIni = {};
     // Ends the program at once; the last step of the quit.
     std::function<void()> endProgram = {};

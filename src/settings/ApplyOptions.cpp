@@ -10,9 +10,7 @@ int16_t backlightIndex(const BacklightSwitch& backlight) {
     return 2;
 }
 
-void refreshBacklight(BacklightSwitch& backlight) {
-    backlight.Option4_Click(backlightIndex(backlight));
-}
+void refreshBacklight(BacklightSwitch& backlight) { backlight.switchTo(backlightIndex(backlight)); }
 
 void SetProp(const OptionsModel& o, BoardLook& board, BacklightSwitch& backlight) {
     board.setLabelsVisible(o.value(opt::Check1) != 0);

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "core/BacklightMode.h"
+
 class OptionsModel;
 
 // What applying the options writes on the board window.
@@ -16,15 +18,6 @@ class BoardLook {
     virtual void setDigitColours(uint32_t back, uint32_t unlit, uint32_t lit) = 0;
     virtual void setStripColours(uint32_t back, uint32_t fore) = 0;
     virtual void setStripFont(int16_t fontMode, bool bold) = 0;
-};
-
-// The control panel's backlight buttons OFF, ON1, ON2 and their switch.
-class BacklightSwitch {
-  public:
-    virtual ~BacklightSwitch() = default;
-    virtual bool backlightSelected(int index) const = 0;
-    // 0 OFF, 1 ON1, 2 ON2; any other index leaves the picture and blackens the labels.
-    virtual void Option4_Click(int16_t index) = 0;
 };
 
 namespace ApplyOptions {

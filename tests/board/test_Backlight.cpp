@@ -233,7 +233,7 @@ TEST_F(BacklightTest, ApplyingTheOptionsChangesTheBoardAtOnce) {
         MessageBoxes& messages;
         OnlyOff(Form1& b, OptionsModel& o, MessageBoxes& m) : board(b), options(o), messages(m) {}
         bool backlightSelected(int i) const override { return i == 0; }
-        void Option4_Click(int16_t index) override {
+        void switchTo(int16_t index) override {
             Backlight::Option4_Click(board, options, messages, index);
         }
     } panel(board, options, fakes.messages);

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "controls/ChimeiCtl_A.h"
+#include "core/BacklightMode.h"
 #include "core/OptionsModel.h"
 #include "core/RouteMessages.h"
 #include "core/VersionText.h"
@@ -60,9 +61,12 @@ struct ControlPanelTest : ::testing::Test {
     RecordingScroll scroll;
     std::function<void()> openOptions;
     std::vector<int> backlights;
+    BacklightMode backlight;
     std::unique_ptr<frmCtl> panel;
 
     ControlPanelTest() {
+        QObject::connect(&backlight, &BacklightMode::switched,
+                         [this](int16_t index) { backlights.push_back(index); });
         for (auto* l :
              std::initializer_list<CallLog**>{&sound.log, &cells.log, &strip.log, &board.log})
             *l = &log;
@@ -82,7 +86,7 @@ struct ControlPanelTest : ::testing::Test {
                                 fakes.ports(),
                                 ProgramVersion{2, 3, 14}};
         ports.openOptions = openOptions;
-        ports.backlight = [this](int16_t index) { backlights.push_back(index); };
+        ports.backlight = &backlight;
         ports.saveIni = [this] { log.calls << "save settings"; };
         ports.endProgram = [this] { log.calls << "end"; };
         panel = std::make_unique<frmCtl>(std::move(ports));
@@ -205,6 +209,17 @@ TEST_F(ControlPanelTest, BacklightButtonsSwitchTheBoard) {
 
 // The selected backlight button must be told from the others at a glance: its
 // indicator's dot stands out from the disc it is drawn on.
+TEST_F(ControlPanelTest, BacklightButtonsShowTheModeSwitchedElsewhere) {
+    // As applying the options or the settings file switches it.
+    backlight.switchTo(2);
+    EXPECT_TRUE(panel->Option4[2]->isChecked());
+    EXPECT_FALSE(panel->Option4[0]->isChecked());
+    // Shown, not clicked: the board was switched once, by the switch itself.
+    EXPECT_EQ(backlights, (std::vector<int>{2}));
+    make();  // a panel made later starts on the mode in force
+    EXPECT_TRUE(panel->Option4[2]->isChecked());
+}
+
 TEST_F(ControlPanelTest, ASelectedBacklightButtonOrCheckedLateNightBoxStandsOut) {
     struct Case {
         QAbstractButton* button;

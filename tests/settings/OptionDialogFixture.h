@@ -39,7 +39,7 @@ struct RecordingBacklight : BacklightSwitch {
     bool backlightSelected(int i) const override {
         return i >= 0 && i < 3 && selected[static_cast<size_t>(i)];
     }
-    void Option4_Click(int16_t index) override {
+    void switchTo(int16_t index) override {
         switched.push_back(index);
         if (log) *log << QString("backlight %1").arg(index);
     }
