@@ -21,6 +21,7 @@
 #include "sound/MediaCommand.h"
 #include "sound/SoundFileWriter.h"
 #include "sound/mdlSndAPI.h"
+#include "support/PulseServer.h"
 
 namespace {
 
@@ -46,8 +47,9 @@ int64_t waitForFirstBuffer(const GstMediaCommands& commands, const QString& alia
     return 0;
 }
 
-void playKeyClicks(benchmark::State& state, const QStringList& files) {
-    GstMediaCommands commands(GstMediaCommands::Output::Null);
+void playKeyClicks(benchmark::State& state, const QStringList& files,
+                   GstMediaCommands&& commands = GstMediaCommands(GstMediaCommands::Output::Null),
+                   int gapMs = 20) {
     RealServices real;
     const Services services = real.ports();
     mdlSndAPI player(commands, services.app, services.waiter);
@@ -70,9 +72,16 @@ void playKeyClicks(benchmark::State& state, const QStringList& files) {
             state.SetIterationTime(1.0);
         }
         // Key presses come some tens of milliseconds apart at the quickest.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
     }
     player.CloseAllSounds();
+    // The first plays beside the last: replays must not slow down.
+    const size_t ten = std::min<size_t>(10, firstBufferMs.size());
+    state.counters["first_10_median_ms"] = percentile(
+        std::vector<double>(firstBufferMs.begin(), firstBufferMs.begin() + long(ten)), 0.5);
+    state.counters["last_10_median_ms"] =
+        percentile(std::vector<double>(firstBufferMs.end() - long(ten), firstBufferMs.end()), 0.5);
+    if (!firstBufferMs.empty()) state.counters["first_play_ms"] = firstBufferMs.front();
     reportLatencies(state, returnMs, firstBufferMs, missed);
 }
 
@@ -98,6 +107,25 @@ void BM_KeyClickLatencyTwoSounds(benchmark::State& state) {
                           writeKeyClick(dir, QStringLiteral("b.wav"))});
 }
 BENCHMARK(BM_KeyClickLatencyTwoSounds)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
+
+// The same key on a sound server of the benchmark's own (PulseAudio, null
+// sink) with another client playing: press to the device sink starting to
+// play, for the first press and after 200.
+void BM_KeyClickLatencyOnSoundServer(benchmark::State& state) {
+    PulseServer server;
+    if (!server.ok()) {
+        state.SkipWithError(qPrintable(server.whyNot()));
+        return;
+    }
+    server.startOtherStream();
+    QTemporaryDir dir;
+    playKeyClicks(state, {writeKeyClick(dir, QStringLiteral("key.wav"))},
+                  GstMediaCommands(QStringLiteral("pulsesink")), 150);
+}
+BENCHMARK(BM_KeyClickLatencyOnSoundServer)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(200);

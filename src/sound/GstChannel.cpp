@@ -111,6 +111,8 @@ bool GstChannel::ensurePlaybin(Slot& slot) {
     }
     if (AudioOutput::isNullSink(sink))
         g_signal_connect(sink, "handoff", G_CALLBACK(&GstChannel::onHandoff), &slot);
+    else
+        slot.deviceSink = sink;
     g_object_set(playbin, "audio-sink", sink, "flags", kPlayFlagAudio, nullptr);
     // A video file given as a sound still has its video stream looked at; left to
     // itself, playbin would try the installed video sinks, and some of them crash
@@ -167,6 +169,7 @@ void GstChannel::discard(Slot& slot) {
     slot.loaded = false;
     GstElement* playbin = std::exchange(slot.playbin, nullptr);
     if (!playbin) return;
+    slot.deviceSink = nullptr;
     GstBus* bus = gst_element_get_bus(playbin);
     gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
     gst_object_unref(bus);
@@ -336,6 +339,15 @@ GstBusSyncReply GstChannel::onBusMessage(GstBus*, GstMessage* message, gpointer 
         channel->current_.load() == slot->index) {
         channel->endedGeneration_ = channel->playGeneration_.load();
         QMetaObject::invokeMethod(channel, &GstChannel::finishedOrClosed, Qt::QueuedConnection);
+    }
+    if (type == GST_MESSAGE_STATE_CHANGED && slot->deviceSink.load() &&
+        GST_MESSAGE_SRC(message) == GST_OBJECT(slot->deviceSink.load()) &&
+        channel->current_.load() == slot->index) {
+        GstState state = GST_STATE_NULL;
+        gst_message_parse_state_changed(message, nullptr, &state, nullptr);
+        int64_t none = 0;
+        if (state == GST_STATE_PLAYING)
+            channel->firstRenderNs_.compare_exchange_strong(none, steadyNowNs());
     }
     // Nothing waits on the bus itself; state changes are asked for directly. A
     // dropped message is the handler's to free.

@@ -44,7 +44,7 @@ class GstChannel : public QObject {
     // Buffers the null sink has rendered so far (0 on a sound device).
     int64_t renderedBuffers() const { return rendered_.load(); }
     // Steady-clock nanoseconds of the first buffer rendered since the last
-    // play, or 0 while none has been (null sink only).
+    // play (on a device sink: the sink starting to play), or 0 while none has been.
     int64_t firstRenderSincePlayNs() const { return firstRenderNs_.load(); }
 
     // Plays given up because their sound stood still (pipelines rebuilt since).
@@ -67,6 +67,9 @@ class GstChannel : public QObject {
         GstChannel* channel = nullptr;
         int index = 0;
         GstElement* playbin = nullptr;
+        // The playbin's audio sink when it is a device's: its start to
+        // PLAYING is when it renders the prerolled first buffer. Not owned.
+        std::atomic<GstElement*> deviceSink{nullptr};
         bool loaded = false;
         FileStamp file;
         uint64_t lastUsed = 0;

@@ -191,10 +191,12 @@ TEST(AnnouncementEngine, PreparedLinesAreReadyAndDroppedOnAVoiceChange) {
     // Other settings: the ready audio is dropped and made again with them.
     VoiceSettings faster = engine->voice();
     faster.rate += 100;
+    // (Whether a line is ready just after the change is a race with the worker,
+    // which remakes a short line in milliseconds; the shorter total below shows
+    // that every line was made again.)
     engine->setVoice(faster);
-    EXPECT_FALSE(engine->isReady(lines[0]));
     ASSERT_TRUE(engine->waitUntilPrepared(20000));
-    EXPECT_TRUE(engine->isReady(lines[2]));
+    for (const SpeechPiece& p : lines) EXPECT_TRUE(engine->isReady(p));
     EXPECT_LT(engine->readyBytes(), bytes);  // faster speech is shorter
 
     // A new list keeps what it still holds and drops the rest.
