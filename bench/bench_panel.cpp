@@ -14,8 +14,8 @@
 namespace {
 
 struct SilentSound : SoundPlayer {
-    void PlaySoundFile(const QString&, const QString&, bool, int) override {}
-    void CloseAllSounds() override {}
+    void play(SoundChannel, const QString&, Wait, int) override {}
+    void closeAllChannels() override {}
 };
 
 void fillRoute(DataIo& data, int rows) {

@@ -60,7 +60,7 @@ void playKeyClicks(benchmark::State& state, const QStringList& files,
     for (auto _ : state) {
         const QString& file = files[next++ % files.size()];
         const int64_t start = nowNs();
-        player.PlaySoundFile(file, QStringLiteral("S1"), false, 0);
+        player.play(SoundChannel::Keys, file, Wait::No);
         const int64_t returned = nowNs();
         const int64_t first = waitForFirstBuffer(commands, alias);
         returnMs.push_back(double(returned - start) / 1e6);
@@ -74,7 +74,7 @@ void playKeyClicks(benchmark::State& state, const QStringList& files,
         // Key presses come some tens of milliseconds apart at the quickest.
         std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
     }
-    player.CloseAllSounds();
+    player.closeAllChannels();
     // The first plays beside the last: replays must not slow down.
     const size_t ten = std::min<size_t>(10, firstBufferMs.size());
     state.counters["first_10_median_ms"] = percentile(
@@ -163,8 +163,8 @@ void BM_StepsWithSoundsMemory(benchmark::State& state) {
     SoundFileWriter::writeFile(
         step, SoundFileWriter::wav(DemoSounds::steppingChime(), DemoSounds::kSampleRate));
     const auto oneStep = [&](int i) {
-        player.PlaySoundFile(key, QStringLiteral("S1"), false, 0);
-        player.PlaySoundFile(step, QStringLiteral("S2"), false, 0);
+        player.play(SoundChannel::Keys, key, Wait::No);
+        player.play(SoundChannel::Stepping, step, Wait::No);
         if (i % 50 == 0) QCoreApplication::processEvents();
     };
     for (int i = 0; i < 500; ++i) oneStep(i);
@@ -172,7 +172,7 @@ void BM_StepsWithSoundsMemory(benchmark::State& state) {
     int steps = 0;
     for (auto _ : state) oneStep(steps++);
     QCoreApplication::processEvents();
-    player.CloseAllSounds();
+    player.closeAllChannels();
     state.counters["rss_growth_mb_per_100k_steps"] =
         double(residentKb() - before) / 1024.0 * 100000.0 / double(std::max(steps, 1));
     state.counters["steps"] = steps;

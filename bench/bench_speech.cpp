@@ -31,8 +31,8 @@ using Clock = std::chrono::steady_clock;
 const QString kLine = QStringLiteral("次は、中央公園前です。お降りの方はどうぞ");
 
 struct NoSound : SoundPlayer {
-    void PlaySoundFile(const QString&, const QString&, bool, int) override {}
-    void CloseAllSounds() override {}
+    void play(SoundChannel, const QString&, Wait, int) override {}
+    void closeAllChannels() override {}
 };
 
 // Which voice speaks, and whether its lines are made ready before the press.

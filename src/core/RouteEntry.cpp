@@ -4,7 +4,7 @@
 #include "core/SoundPlayer.h"
 
 void RouteEntry::playKeySound() {
-    sound_.PlaySoundFile(options_.get(opt::txtSelectSound_1), QStringLiteral("S1"), false, 0);
+    sound_.play(SoundChannel::Keys, options_.get(opt::txtSelectSound_1), Wait::No);
 }
 
 void RouteEntry::CommandButton1_Click(int index) {
@@ -26,7 +26,7 @@ void RouteEntry::CommandButton1_Click(int index) {
 void RouteEntry::routeListClicked() { playKeySound(); }
 
 void RouteEntry::sectionListClicked() {
-    sound_.PlaySoundFile(options_.get(opt::txtSelectSound_0), QStringLiteral("S1"), false, 0);
+    sound_.play(SoundChannel::Keys, options_.get(opt::txtSelectSound_0), Wait::No);
 }
 
 QString RouteEntry::joinSelected(const QStringList& selectedDigits) {

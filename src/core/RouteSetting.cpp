@@ -20,7 +20,7 @@ void RouteSetting::run(const QString& routeText, const QString& sectionText) {
     const QString path = FareFile::path(p_.options.get(opt::Text2_0), routeText);
     const QString tapeFolder = FileHelpers::withSeparator(p_.options.get(opt::Text2_1));
 
-    p_.sound.PlaySoundFile(p_.options.get(opt::txtSelectSound_0), QStringLiteral("S1"), false, 0);
+    p_.sound.play(SoundChannel::Keys, p_.options.get(opt::txtSelectSound_0), Wait::No);
 
     DataIo& d = p_.data;
 

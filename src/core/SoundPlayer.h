@@ -2,13 +2,26 @@
 
 #include <QString>
 
-// What the rest of the program asks of the sound player: one sound file on one
-// of the four named channels ("S1" to "S4"), played to its end or not.
+// The four sound channels; each holds one sound, and a new sound on a channel
+// ends the one before. Keys: the keypad, the lists and route setting;
+// Stepping: the data buttons and announcing back; Announcement: announcing
+// forward; Spare: closed at the quit with the others.
+enum class SoundChannel { Keys = 1, Stepping, Announcement, Spare };
+enum class Wait { No, Yes };
+
+constexpr Wait waitIf(bool wait) { return wait ? Wait::Yes : Wait::No; }
+// The channel's part of its device alias: "S1" to "S4".
+inline QString channelName(SoundChannel channel) {
+    return QStringLiteral("S%1").arg(static_cast<int>(channel));
+}
+
+// What the rest of the program asks of the sound output.
 class SoundPlayer {
   public:
     virtual ~SoundPlayer() = default;
-    // Every failure is silent: an empty, missing or unplayable file plays nothing.
-    virtual void PlaySoundFile(const QString& fileName, const QString& channel, bool waitForEnd,
-                               int pauseMs) = 0;
-    virtual void CloseAllSounds() = 0;
+    // Every failure is silent: an empty, missing or unplayable file plays
+    // nothing. Wait::Yes returns when the sound has ended, and after pauseMs.
+    virtual void play(SoundChannel channel, const QString& fileName, Wait wait,
+                      int pauseMs = 0) = 0;
+    virtual void closeAllChannels() = 0;
 };

@@ -37,7 +37,7 @@ bool Stepping::Command2_Click(int index) {
 
     const int row = d.StopIndex + 1;
     if (const auto file = soundFor(row))
-        p_.sound.PlaySoundFile(*file, QStringLiteral("S2"), p_.options.get(opt::Option6_0), 0);
+        p_.sound.play(SoundChannel::Stepping, *file, waitIf(p_.options.get(opt::Option6_0)));
 
     if (p_.dispData) p_.dispData(row);
     return true;

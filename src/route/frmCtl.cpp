@@ -434,7 +434,7 @@ void frmCtl::closeEvent(QCloseEvent* event) {
     }
     QuitSteps steps;
     steps.blankStrip = [this] { p_.strip.SetChimei(QString()); };
-    steps.closeAllSounds = [this] { p_.sound.CloseAllSounds(); };
+    steps.closeAllSounds = [this] { p_.sound.closeAllChannels(); };
     steps.releaseSpeech = [this] { p_.tape.ReleaseSpeech(); };
     steps.saveIni = p_.saveIni;
     steps.endProgram = p_.endProgram;

@@ -28,8 +28,9 @@ class GstMediaCommands : public MediaCommandSink {
     GstMediaCommands(const GstMediaCommands&) = delete;
     GstMediaCommands& operator=(const GstMediaCommands&) = delete;
 
-    int sendCommand(const QString& command) override;
-    int execute(const MediaCommand& command);
+    int execute(const MediaCommand& command) override;
+    // The same command given as text (tests and benchmarks speak to it so).
+    int sendCommand(const QString& command);
 
     // What a channel is doing, for tests and benchmarks.
     struct ChannelStatus {

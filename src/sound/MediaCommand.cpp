@@ -105,3 +105,26 @@ MediaCommandParse parseMediaCommand(const QString& text) {
     if (is(verb, "close")) return parseOnAlias(MediaCommand::Verb::Close, w);
     return failure(MediaUnknownCommand);
 }
+
+QString toText(const MediaCommand& c) {
+    switch (c.verb) {
+        case MediaCommand::Verb::Open: {
+            const char* type = c.deviceType == MediaCommand::DeviceType::WaveAudio   ? "waveaudio"
+                               : c.deviceType == MediaCommand::DeviceType::MpegVideo ? "mpegvideo"
+                                                                                     : "sequencer";
+            return QStringLiteral("open \"%1\" type %2 alias %3")
+                       .arg(c.file, QLatin1String(type), c.alias) +
+                   (c.wait ? QStringLiteral(" wait") : QString());
+        }
+        case MediaCommand::Verb::Play:
+            return QStringLiteral("play ") + c.alias +
+                   (c.fromMs ? QStringLiteral(" from %1").arg(*c.fromMs) : QString()) +
+                   (c.wait ? QStringLiteral(" wait") : QString());
+        case MediaCommand::Verb::Stop:
+        case MediaCommand::Verb::Close:
+            return (c.verb == MediaCommand::Verb::Stop ? QStringLiteral("stop ")
+                                                       : QStringLiteral("close ")) +
+                   c.alias + (c.wait ? QStringLiteral(" wait") : QString());
+    }
+    return {};
+}

@@ -3,8 +3,9 @@
 #include <QString>
 #include <optional>
 
-// One parsed multimedia command. The grammar is exactly what the sound player
-// sends, with keywords matched ignoring case:
+// One multimedia command, as the sound player hands it to the interpreter.
+// Written as text (for logs, and for tests that speak to the interpreter
+// directly) it reads as follows, with keywords matched ignoring case:
 //   open "<file>" type <device type> alias <alias> [wait]
 //   play <alias> [from <milliseconds>] [wait]
 //   stop <alias> [wait]
@@ -28,5 +29,9 @@ struct MediaCommandParse {
     std::optional<MediaCommand> command;
     int error = 0;  // a MediaCommandError when command is empty
 };
+
+// The command's text in the grammar above, for logs and for the string front
+// of the interpreter (parseMediaCommand(toText(c)) gives c back).
+QString toText(const MediaCommand& command);
 
 MediaCommandParse parseMediaCommand(const QString& text);

@@ -2,16 +2,15 @@
 
 #include <QString>
 
-// Where multimedia command strings go: the stand-in for the operating system's
-// multimedia command interface. A command is a string such as
-// "open \"C:\\a.wav\" type waveaudio alias 386S1 wait"; the answer is 0 for
-// success or one of MediaCommandError for a failure. The layer is our own, so
-// commands travel as Unicode: every file name the file picker can return
-// reaches the player as it is.
+struct MediaCommand;
+
+// Where the sound player's commands go: the media command interpreter. A
+// command is typed (MediaCommand.h), so every file name reaches the player as
+// it is; the answer is 0 for success or one of MediaCommandError for a failure.
 class MediaCommandSink {
   public:
     virtual ~MediaCommandSink() = default;
-    virtual int sendCommand(const QString& command) = 0;
+    virtual int execute(const MediaCommand& command) = 0;
 };
 
 // Failure answers of a command. The player only checks the open command's

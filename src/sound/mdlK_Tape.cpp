@@ -151,7 +151,7 @@ bool mdlK_Tape::TapeNext(const TapeSoundOptions& options) {
     const QString sound =
         options.alwaysFirstSound ? options.files[0] : flagSound(options, GetSoundFlag(TapePos_));
     if (!sound.isEmpty())
-        p_.sound.PlaySoundFile(sound, QStringLiteral("S3"), options.waitForSound, 0);
+        p_.sound.play(SoundChannel::Announcement, sound, waitIf(options.waitForSound));
     SpeakTapeLine(TapePos_);
     return GetStepFlag(TapePos_) == 1;
 }
@@ -165,7 +165,7 @@ bool mdlK_Tape::TapeBack(const TapeSoundOptions& options) {
     }
     const QString sound = flagSound(options, GetSoundFlag(TapePos_));
     if (!sound.isEmpty())
-        p_.sound.PlaySoundFile(sound, QStringLiteral("S2"), options.waitForSound, 0);
+        p_.sound.play(SoundChannel::Stepping, sound, waitIf(options.waitForSound));
     SpeakTapeLine(TapePos_);
     return GetStepFlag(TapePos_) == 1;
 }

@@ -5,6 +5,7 @@
 #include "platform/FileHelpers.h"
 #include "platform/Ports.h"
 #include "sound/GstMediaCommands.h"
+#include "sound/MediaCommand.h"
 #include "sound/MediaCommandSink.h"
 
 namespace {
@@ -25,42 +26,56 @@ mdlSndAPI::mdlSndAPI(const AppInfo& app, Waiter& waiter)
 mdlSndAPI::mdlSndAPI(MediaCommandSink& sink, const AppInfo& app, Waiter& waiter)
     : sink_(sink), app_(app), waiter_(waiter) {}
 
-QString mdlSndAPI::aliasOf(const QString& channel) const { return app_.executableName() + channel; }
-
-int mdlSndAPI::send(const QString& command) { return sink_.sendCommand(command); }
-
-QString mdlSndAPI::typeClause(const QString& fileName) {
-    const QString ending = trimBlanks(fileName.right(3).toUpper());
-    if (ending == QLatin1String("WAV")) return QStringLiteral(" type waveaudio alias ");
-    if (ending == QLatin1String("MP3")) return QStringLiteral(" type mpegvideo alias ");
-    if (ending == QLatin1String("MID")) return QStringLiteral(" type sequencer alias ");
-    return QString();
+QString mdlSndAPI::aliasOf(SoundChannel channel) const {
+    return app_.executableName() + channelName(channel);
 }
 
-void mdlSndAPI::PlaySoundFile(const QString& fileName, const QString& channel, bool waitForEnd,
-                              int pauseMs) {
+int mdlSndAPI::send(MediaCommand::Verb verb, const QString& alias, bool wait) {
+    MediaCommand c;
+    c.verb = verb;
+    c.alias = alias;
+    c.wait = wait;
+    if (verb == MediaCommand::Verb::Play) c.fromMs = 0;
+    return sink_.execute(c);
+}
+
+std::optional<MediaCommand::DeviceType> mdlSndAPI::deviceTypeOf(const QString& fileName) {
+    const QString ending = trimBlanks(fileName.right(3).toUpper());
+    if (ending == QLatin1String("WAV")) return MediaCommand::DeviceType::WaveAudio;
+    if (ending == QLatin1String("MP3")) return MediaCommand::DeviceType::MpegVideo;
+    if (ending == QLatin1String("MID")) return MediaCommand::DeviceType::Sequencer;
+    return std::nullopt;
+}
+
+void mdlSndAPI::play(SoundChannel channel, const QString& fileName, Wait wait, int pauseMs) {
+    using Verb = MediaCommand::Verb;
     if (fileName.isEmpty() || !FileHelpers::FileExists(fileName)) return;
     const QString alias = aliasOf(channel);
-    send(QStringLiteral("close ") + alias);
+    send(Verb::Close, alias);
 
-    const QString clause = typeClause(fileName);
-    if (clause.isEmpty()) return;
-    if (send(QStringLiteral("open \"") + fileName + QLatin1Char('"') + clause + alias +
-             QStringLiteral(" wait")) != 0)
-        return;
+    const std::optional<MediaCommand::DeviceType> type = deviceTypeOf(fileName);
+    if (!type) return;
+    MediaCommand open;
+    open.verb = Verb::Open;
+    open.file = fileName;
+    open.deviceType = *type;
+    open.alias = alias;
+    open.wait = true;
+    if (sink_.execute(open) != 0) return;
 
-    if (waitForEnd) {
-        send(QStringLiteral("play ") + alias + QStringLiteral(" from 0 wait"));
+    if (wait == Wait::Yes) {
+        send(Verb::Play, alias, true);
         // A negative pause would be an endless sleep; it counts as none.
         if (pauseMs > 0) waiter_.waitMs(pauseMs);
     } else {
-        send(QStringLiteral("stop ") + alias);
-        send(QStringLiteral("play ") + alias + QStringLiteral(" from 0"));
+        send(Verb::Stop, alias);
+        send(Verb::Play, alias);
         std::this_thread::yield();
     }
 }
 
-void mdlSndAPI::CloseAllSounds() {
-    for (const char* channel : {"S1", "S2", "S3", "S4"})
-        send(QStringLiteral("close ") + aliasOf(QLatin1String(channel)));
+void mdlSndAPI::closeAllChannels() {
+    for (const SoundChannel c : {SoundChannel::Keys, SoundChannel::Stepping,
+                                 SoundChannel::Announcement, SoundChannel::Spare})
+        send(MediaCommand::Verb::Close, aliasOf(c));
 }

@@ -1,16 +1,18 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "core/SoundPlayer.h"
+#include "sound/MediaCommand.h"
 
 class AppInfo;
 class MediaCommandSink;
 class Waiter;
 
-// The sound player: composes multimedia command strings and sends them, in
-// code page 932, to a command sink. Each channel "S1" to "S4" is a device alias
-// made of the executable's name and the channel name ("386S1"), holding one sound.
+// The sound player: turns each play into the media commands of its channel
+// and hands them to a command sink. Each channel is a device alias made of the
+// executable's name and the channel's name ("386S1"), holding one sound.
 class mdlSndAPI : public SoundPlayer {
   public:
     // Sends to the process-wide GStreamer command interpreter. The aliases
@@ -18,17 +20,16 @@ class mdlSndAPI : public SoundPlayer {
     mdlSndAPI(const AppInfo& app, Waiter& waiter);
     mdlSndAPI(MediaCommandSink& sink, const AppInfo& app, Waiter& waiter);
 
-    void PlaySoundFile(const QString& fileName, const QString& channel, bool waitForEnd,
-                       int pauseMs) override;
-    void CloseAllSounds() override;
+    void play(SoundChannel channel, const QString& fileName, Wait wait, int pauseMs = 0) override;
+    void closeAllChannels() override;
 
-    // The type clause of the open command for a file name, by its last three
-    // characters upper-cased and trimmed; empty for an ending that plays nothing.
-    static QString typeClause(const QString& fileName);
+    // The device type for a file name, by its last three characters
+    // upper-cased and trimmed; none for an ending that plays nothing.
+    static std::optional<MediaCommand::DeviceType> deviceTypeOf(const QString& fileName);
 
   private:
-    int send(const QString& command);
-    QString aliasOf(const QString& channel) const;
+    int send(MediaCommand::Verb verb, const QString& alias, bool wait = false);
+    QString aliasOf(SoundChannel channel) const;
 
     MediaCommandSink& sink_;
     const AppInfo& app_;

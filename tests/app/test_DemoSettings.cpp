@@ -24,10 +24,10 @@ const QString kDemo = QStringLiteral(MILNEA_DEMO_DIR);
 
 struct LoggingSound : SoundPlayer {
     QStringList played;  // "file-name channel"
-    void PlaySoundFile(const QString& f, const QString& ch, bool, int) override {
-        played << QFileInfo(f).fileName() + " " + ch;
+    void play(SoundChannel ch, const QString& f, Wait, int) override {
+        played << QFileInfo(f).fileName() + " " + channelName(ch);
     }
-    void CloseAllSounds() override {}
+    void closeAllChannels() override {}
 };
 
 int runTool(const QString& folder) {

@@ -19,8 +19,8 @@
 namespace {
 
 struct SilentSound : SoundPlayer {
-    void PlaySoundFile(const QString&, const QString&, bool, int) override {}
-    void CloseAllSounds() override {}
+    void play(SoundChannel, const QString&, Wait, int) override {}
+    void closeAllChannels() override {}
 };
 
 constexpr auto kReadOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;

@@ -33,8 +33,8 @@ namespace {
 namespace table = settings_table;
 
 struct SilentSound : SoundPlayer {
-    void PlaySoundFile(const QString&, const QString&, bool, int) override {}
-    void CloseAllSounds() override {}
+    void play(SoundChannel, const QString&, Wait, int) override {}
+    void closeAllChannels() override {}
 };
 
 const QString kPathFailure = "エラー Code:75\r\n内容:パス名またはファイル名が無効です。";

@@ -4,10 +4,11 @@
 #include <QStringList>
 #include <vector>
 
+#include "sound/MediaCommand.h"
 #include "sound/MediaCommandSink.h"
 
-// Records every command string; answers open commands with openAnswer and
-// everything else with 0, or passes the commands on to another sink.
+// Records every command as its text; answers open commands with openAnswer
+// and everything else with 0, or passes the commands on to another sink.
 class RecordingCommandSink : public MediaCommandSink {
   public:
     explicit RecordingCommandSink(MediaCommandSink* next = nullptr) : next_(next) {}
@@ -16,12 +17,12 @@ class RecordingCommandSink : public MediaCommandSink {
     std::vector<int> answers;
     int openAnswer = 0;
 
-    int sendCommand(const QString& command) override {
-        raw.push_back(command);
+    int execute(const MediaCommand& command) override {
+        raw.push_back(toText(command));
         int answer = 0;
         if (next_)
-            answer = next_->sendCommand(command);
-        else if (command.startsWith("open "))
+            answer = next_->execute(command);
+        else if (command.verb == MediaCommand::Verb::Open)
             answer = openAnswer;
         answers.push_back(answer);
         return answer;

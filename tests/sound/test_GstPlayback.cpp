@@ -21,6 +21,7 @@
 #include "sound/GstMediaCommands.h"
 #include "sound/SoundFileWriter.h"
 #include "sound/mdlSndAPI.h"
+#include "support/ChannelNames.h"
 #include "support/TestServices.h"
 
 namespace {
@@ -37,7 +38,7 @@ class GstPlayback : public ::testing::Test {
         if (!GstMediaCommands::frameworkAvailable()) GTEST_SKIP() << "no GStreamer playbin";
         ASSERT_TRUE(dir.isValid());
     }
-    void TearDown() override { player.CloseAllSounds(); }
+    void TearDown() override { player.closeAllChannels(); }
 
     QString wav(const QString& name, int milliseconds, double frequency = 880) {
         const QString path = dir.filePath(name);
@@ -111,7 +112,7 @@ class GstPlayback : public ::testing::Test {
     qint64 timedPlay(const QString& file, const QString& channel, bool wait) {
         QElapsedTimer t;
         t.start();
-        player.PlaySoundFile(file, channel, wait, 0);
+        player.play(channelNamed(channel), file, waitIf(wait));
         return t.elapsed();
     }
 
@@ -144,7 +145,7 @@ TEST_F(GstPlayback, AWaitedSoundEndsWhenItsChannelIsStoppedClosedOrReplayed) {
     const std::pair<const char*, std::function<void()>> interruptions[] = {
         {"stop", [&] { commands.sendCommand("stop 386S2"); }},
         {"close", [&] { commands.sendCommand("close 386S2"); }},
-        {"replay", [&] { player.PlaySoundFile(shorter, QStringLiteral("S2"), false, 0); }},
+        {"replay", [&] { player.play(SoundChannel::Stepping, shorter, Wait::No); }},
     };
     for (const auto& [name, interrupt] : interruptions) {
         QTimer::singleShot(100, interrupt);
@@ -176,18 +177,18 @@ TEST_F(GstPlayback, AnUnwaitedSoundReturnsAtOnceAndPlaysOn) {
 
 TEST_F(GstPlayback, PlayingAgainOnTheSameChannelRestartsTheSound) {
     const QString file = wav(QStringLiteral("key.wav"), 600);
-    player.PlaySoundFile(file, QStringLiteral("S1"), false, 0);
+    player.play(SoundChannel::Keys, file, Wait::No);
     QTest::qWait(250);
     const qint64 before = status("386S1").positionMs;
     EXPECT_GT(before, 150);
-    player.PlaySoundFile(file, QStringLiteral("S1"), false, 0);
+    player.play(SoundChannel::Keys, file, Wait::No);
     EXPECT_TRUE(status("386S1").playing);
     EXPECT_LT(status("386S1").positionMs, before - 100);
 }
 
 TEST_F(GstPlayback, SoundsOnTwoChannelsPlayTogether) {
-    player.PlaySoundFile(wav(QStringLiteral("set.wav"), 500), QStringLiteral("S1"), false, 0);
-    player.PlaySoundFile(wav(QStringLiteral("step.wav"), 500, 660), QStringLiteral("S2"), false, 0);
+    player.play(SoundChannel::Keys, wav(QStringLiteral("set.wav"), 500), Wait::No);
+    player.play(SoundChannel::Stepping, wav(QStringLiteral("step.wav"), 500, 660), Wait::No);
     QTest::qWait(100);
     EXPECT_TRUE(status("386S1").playing);
     EXPECT_TRUE(status("386S2").playing);
@@ -198,14 +199,14 @@ TEST_F(GstPlayback, SoundsOnTwoChannelsPlayTogether) {
 TEST_F(GstPlayback, NamesOutsideCodePage932Play) {
     for (const char* name : {"café.wav", "チャイム🔔.wav"}) {
         const QString file = wav(QString::fromUtf8(name), 500);
-        player.PlaySoundFile(file, QStringLiteral("S1"), false, 0);
+        player.play(SoundChannel::Keys, file, Wait::No);
         EXPECT_TRUE(status("386S1").open) << name;
         EXPECT_TRUE(status("386S1").playing) << name;
     }
 }
 
 TEST_F(GstPlayback, ClosingSilencesTheChannelAndIsHarmlessTwice) {
-    player.PlaySoundFile(wav(QStringLiteral("a.wav"), 500), QStringLiteral("S1"), false, 0);
+    player.play(SoundChannel::Keys, wav(QStringLiteral("a.wav"), 500), Wait::No);
     EXPECT_EQ(commands.sendCommand("close 386S1"), 0);
     EXPECT_FALSE(status("386S1").open);
     EXPECT_FALSE(status("386S1").playing);
@@ -250,8 +251,7 @@ TEST_F(GstPlayback, AFileThatDoesNotDecodeFailsTheOpenAndIsNotPlayed) {
     for (const BadFile& c : cases) {
         sink.raw.clear();
         sink.answers.clear();
-        player.PlaySoundFile(bytes(QLatin1String(c.name), c.content), QStringLiteral("S3"), false,
-                             0);
+        player.play(SoundChannel::Announcement, bytes(QLatin1String(c.name), c.content), Wait::No);
         ASSERT_EQ(sink.commands().size(), 2) << c.name;
         EXPECT_NE(sink.answers[1], 0) << c.name;
         EXPECT_FALSE(status("386S3").open) << c.name;
@@ -290,15 +290,15 @@ TEST_F(GstPlayback, Mp3AndMidiFilesPlayToTheirEndWhenWaited) {
 
 TEST_F(GstPlayback, ANameWithQuotesAndCommandWordsOpensThatFileOnItsChannel) {
     const QString file = wav(QStringLiteral("x\" type waveaudio alias 386S2 wait\" a.wav"), 300);
-    player.PlaySoundFile(file, QStringLiteral("S1"), false, 0);
+    player.play(SoundChannel::Keys, file, Wait::No);
     EXPECT_TRUE(status("386S1").playing);
     EXPECT_FALSE(status("386S2").open);
 }
 
 TEST_F(GstPlayback, AFileChangedOnDiskIsReadAfresh) {
     const QString file = wav(QStringLiteral("chime.wav"), 600);
-    player.PlaySoundFile(file, QStringLiteral("S2"), false, 0);
-    player.CloseAllSounds();
+    player.play(SoundChannel::Stepping, file, Wait::No);
+    player.closeAllChannels();
     wav(QStringLiteral("chime.wav"), 200);
     const qint64 elapsed = timedPlay(file, QStringLiteral("S2"), true);
     EXPECT_GE(elapsed, 150);
@@ -312,7 +312,7 @@ TEST_F(GstPlayback, SoundsTakingTurnsOnOneChannelEachPlayTheirOwnFile) {
     const std::pair<QString, qint64> turns[] = {{a, 100}, {b, 300}, {a, 100}, {c, 600},
                                                 {b, 300}, {c, 600}, {a, 100}};
     for (const auto& [file, length] : turns) {
-        player.PlaySoundFile(file, QStringLiteral("S1"), false, 0);
+        player.play(SoundChannel::Keys, file, Wait::No);
         EXPECT_TRUE(status("386S1").playing) << length;
         EXPECT_NEAR(double(status("386S1").durationMs), double(length), 5) << length;
     }
@@ -395,7 +395,7 @@ TEST_F(GstPlayback, EveryKindReportsItsTimeWhilePlaying) {
     std::vector<QString> files = {wav(QStringLiteral("a.wav"), 600), midi(QStringLiteral("a.mid"))};
     if (const QString m = mp3(QStringLiteral("a.mp3"), 600); !m.isEmpty()) files.push_back(m);
     for (const QString& file : files) {
-        player.PlaySoundFile(file, QStringLiteral("S2"), false, 0);
+        player.play(SoundChannel::Stepping, file, Wait::No);
         QTest::qWait(250);
         EXPECT_TRUE(status("386S2").playing) << file.toStdString();
         EXPECT_GT(status("386S2").positionMs, 100) << file.toStdString();
@@ -406,7 +406,7 @@ TEST_F(GstPlayback, FindsTheFileByItsWindowsStyleName) {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Sounds")));
     wav(QStringLiteral("Sounds/Key.WAV"), 300);
     const QString typed = dir.path() + QStringLiteral("\\sounds\\key.wav");
-    player.PlaySoundFile(typed, QStringLiteral("S1"), false, 0);
+    player.play(SoundChannel::Keys, typed, Wait::No);
     ASSERT_EQ(sink.answers.size(), 4u);
     EXPECT_EQ(sink.answers[1], 0);
     EXPECT_TRUE(status("386S1").playing);
@@ -442,8 +442,8 @@ TEST_F(GstPlayback, ThousandsOfStepsWithSoundsKeepMemoryFlat) {
     const QString step = wav(QStringLiteral("step.wav"), 5, 660);
     const auto steps = [&](int count) {
         for (int i = 0; i < count; ++i) {
-            player.PlaySoundFile(key, QStringLiteral("S1"), false, 0);
-            player.PlaySoundFile(step, QStringLiteral("S2"), false, 0);
+            player.play(SoundChannel::Keys, key, Wait::No);
+            player.play(SoundChannel::Stepping, step, Wait::No);
             if (i % 50 == 0) QCoreApplication::processEvents();
         }
         QTest::qWait(50);
@@ -532,7 +532,7 @@ TEST_F(GstPlayback, TheDemoSoundsPlay) {
     for (const DemoSounds::File& f : DemoSounds::files()) {
         sink.answers.clear();
         sink.raw.clear();
-        player.PlaySoundFile(bytes(f.name, f.bytes), QStringLiteral("S1"), false, 0);
+        player.play(SoundChannel::Keys, bytes(f.name, f.bytes), Wait::No);
         ASSERT_EQ(sink.answers.size(), 4u) << f.name.toStdString();
         EXPECT_EQ(sink.answers[1], 0) << f.name.toStdString();
         EXPECT_TRUE(status("386S1").playing) << f.name.toStdString();

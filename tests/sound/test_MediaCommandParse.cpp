@@ -61,6 +61,22 @@ const Accepted kAccepted[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Commands, AcceptedCommand, ::testing::ValuesIn(kAccepted));
 
+// Written as text, a command reads back as itself (the log of the sound
+// player's commands is that text).
+TEST_P(AcceptedCommand, ReadsBackFromItsText) {
+    const MediaCommand m = *parseMediaCommand(QString::fromUtf8(GetParam().text)).command;
+    const MediaCommandParse again = parseMediaCommand(toText(m));
+    ASSERT_TRUE(again.command) << toText(m).toStdString();
+    EXPECT_EQ(again.command->verb, m.verb);
+    EXPECT_EQ(again.command->alias, m.alias);
+    EXPECT_EQ(again.command->wait, m.wait);
+    EXPECT_EQ(again.command->fromMs, m.fromMs);
+    if (m.verb == Verb::Open) {
+        EXPECT_EQ(again.command->file, m.file);
+        EXPECT_EQ(again.command->deviceType, m.deviceType);
+    }
+}
+
 struct Refused {
     const char* text;
     int error;

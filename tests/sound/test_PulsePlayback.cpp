@@ -15,6 +15,7 @@
 #include "sound/GstMediaCommands.h"
 #include "sound/SoundFileWriter.h"
 #include "sound/mdlSndAPI.h"
+#include "support/ChannelNames.h"
 #include "support/PulseServer.h"
 #include "support/TestServices.h"
 
@@ -40,7 +41,7 @@ class PulsePlayback : public ::testing::Test {
         gst_object_unref(pulse);
         ASSERT_TRUE(dir.isValid());
     }
-    void TearDown() override { player.CloseAllSounds(); }
+    void TearDown() override { player.closeAllChannels(); }
 
     QString tone(const QString& name, double frequency, int milliseconds) {
         const QString path = dir.filePath(name);
@@ -70,7 +71,7 @@ TEST_F(PulsePlayback, EveryWaitedReplayOnOneChannelIsHeardAndEndsWithItsSound) {
     for (int i = 0; i < kPlays; ++i) {
         QElapsedTimer t;
         t.start();
-        player.PlaySoundFile(file, QStringLiteral("S2"), true, 0);
+        player.play(SoundChannel::Stepping, file, Wait::Yes);
         const qint64 elapsed = t.elapsed();
         if (elapsed < kToneMs - 20) ++tooShort;
         if (elapsed > kToneMs + 500) ++tooLong;
@@ -97,7 +98,7 @@ TEST_F(PulsePlayback, ReplaysOnFourChannelsAtOnceAreAllHeard) {
     ASSERT_TRUE(server_->startRecording());
     for (int i = 0; i < kPlays; ++i) {
         for (const Channel& c : channels)
-            player.PlaySoundFile(c.file, QLatin1String(c.name), false, 0);
+            player.play(channelNamed(QLatin1String(c.name)), c.file, Wait::No);
         QTest::qWait(kToneMs + 120);
     }
     const std::vector<int16_t> recording = server_->stopRecording();
@@ -111,13 +112,13 @@ TEST_F(PulsePlayback, ReplaysOnFourChannelsAtOnceAreAllHeard) {
 TEST_F(PulsePlayback, AStalledWaitedSoundEndsInTimeAndTheNextPlaySounds) {
     constexpr int kLongMs = 600;
     const QString file = tone(QStringLiteral("announce.wav"), 1400, kLongMs);
-    player.PlaySoundFile(file, QStringLiteral("S2"), true, 0);  // loaded once before
+    player.play(SoundChannel::Stepping, file, Wait::Yes);  // loaded once before
     const pid_t pid = pid_t(server_->pid());
     ASSERT_GT(pid, 0);
     QTimer::singleShot(100, [pid] { kill(pid, SIGSTOP); });
     QElapsedTimer t;
     t.start();
-    player.PlaySoundFile(file, QStringLiteral("S2"), true, 0);
+    player.play(SoundChannel::Stepping, file, Wait::Yes);
     const qint64 held = t.elapsed();
     kill(pid, SIGCONT);
     EXPECT_LE(held, kLongMs + 500) << "a waited sound held the operator past its length";
@@ -126,7 +127,7 @@ TEST_F(PulsePlayback, AStalledWaitedSoundEndsInTimeAndTheNextPlaySounds) {
     QTest::qWait(300);
     ASSERT_TRUE(server_->startRecording());
     t.restart();
-    player.PlaySoundFile(file, QStringLiteral("S2"), true, 0);
+    player.play(SoundChannel::Stepping, file, Wait::Yes);
     const qint64 next = t.elapsed();
     EXPECT_GE(next, kLongMs - 50);
     EXPECT_LE(next, kLongMs + 500);

@@ -7,6 +7,7 @@
 
 #include "RecordingCommandSink.h"
 #include "sound/mdlSndAPI.h"
+#include "support/ChannelNames.h"
 #include "support/TestServices.h"
 
 namespace {
@@ -44,7 +45,7 @@ TEST_P(SndApiPlay, SendsTheCommandsOfTheEnding) {
     const PlayCase& c = GetParam();
     const QString path = file(QString::fromUtf8(c.name));
     const QString alias = QStringLiteral("386") + QLatin1String(c.channel);
-    player.PlaySoundFile(path, QLatin1String(c.channel), c.wait, 0);
+    player.play(channelNamed(QLatin1String(c.channel)), path, waitIf(c.wait));
 
     QStringList expected{QStringLiteral("close ") + alias};
     if (*c.typeClause) {
@@ -86,8 +87,8 @@ TEST_F(SndApiCommands, SendsNothingWithoutAnOrdinaryFile) {
          {QString(), dir.filePath(QStringLiteral("missing.wav")),
           dir.filePath(QStringLiteral("folder.wav")), dir.filePath(QStringLiteral("link.wav")),
           dir.filePath(QStringLiteral("pipe.wav")), QStringLiteral("/no/such/folder/a.wav")}) {
-        player.PlaySoundFile(name, QStringLiteral("S1"), false, 0);
-        player.PlaySoundFile(name, QStringLiteral("S2"), true, 100);
+        player.play(SoundChannel::Keys, name, Wait::No);
+        player.play(SoundChannel::Stepping, name, Wait::Yes, 100);
     }
     EXPECT_TRUE(sink.commands().isEmpty()) << sink.commands().join('|').toStdString();
     EXPECT_TRUE(fakes.waiter.waits.empty());
@@ -98,7 +99,7 @@ TEST_F(SndApiCommands, AFailedOpenPlaysNothing) {
     const QString path = file(QStringLiteral("broken.wav"));
     for (const bool wait : {false, true}) {
         sink.raw.clear();
-        player.PlaySoundFile(path, QStringLiteral("S2"), wait, 300);
+        player.play(SoundChannel::Stepping, path, waitIf(wait), 300);
         const QStringList sent = sink.commands();
         ASSERT_EQ(sent.size(), 2);
         EXPECT_EQ(sent[0], QStringLiteral("close 386S2"));
@@ -109,24 +110,24 @@ TEST_F(SndApiCommands, AFailedOpenPlaysNothing) {
 
 TEST_F(SndApiCommands, PausesOnlyAfterAWaitedPlay) {
     const QString path = file(QStringLiteral("step.wav"));
-    player.PlaySoundFile(path, QStringLiteral("S2"), true, 250);
-    player.PlaySoundFile(path, QStringLiteral("S2"), false, 250);
-    player.PlaySoundFile(path, QStringLiteral("S2"), true, 0);
+    player.play(SoundChannel::Stepping, path, Wait::Yes, 250);
+    player.play(SoundChannel::Stepping, path, Wait::No, 250);
+    player.play(SoundChannel::Stepping, path, Wait::Yes);
     // A negative pause is no pause rather than an endless sleep.
-    player.PlaySoundFile(path, QStringLiteral("S2"), true, -1);
+    player.play(SoundChannel::Stepping, path, Wait::Yes, -1);
     EXPECT_EQ(fakes.waiter.waits, std::vector<int>{250});
 }
 
 TEST_F(SndApiCommands, AliasesAreTheExecutablesName) {
     fakes.app.name = QStringLiteral("board");
-    player.PlaySoundFile(file(QStringLiteral("a.wma")), QStringLiteral("S3"), false, 0);
-    player.CloseAllSounds();
+    player.play(SoundChannel::Announcement, file(QStringLiteral("a.wma")), Wait::No);
+    player.closeAllChannels();
     EXPECT_EQ(sink.commands(), (QStringList{"close boardS3", "close boardS1", "close boardS2",
                                             "close boardS3", "close boardS4"}));
 }
 
 TEST_F(SndApiCommands, CloseAllSoundsClosesTheFourChannelsInOrder) {
-    player.CloseAllSounds();
+    player.closeAllChannels();
     EXPECT_EQ(sink.commands(),
               (QStringList{"close 386S1", "close 386S2", "close 386S3", "close 386S4"}));
 }
@@ -137,7 +138,7 @@ TEST_F(SndApiCommands, SendsEveryFileNameUnchanged) {
                                 QString::fromUtf8("ベル🔔.mp3"), QString::fromUtf8("한글.mid")}) {
         sink.raw.clear();
         const QString path = file(name);
-        player.PlaySoundFile(path, QStringLiteral("S3"), false, 0);
+        player.play(SoundChannel::Announcement, path, Wait::No);
         ASSERT_EQ(sink.raw.size(), 4u) << name.toStdString();
         EXPECT_TRUE(sink.raw[1].startsWith(QStringLiteral("open \"") + path + u'"'))
             << sink.raw[1].toStdString();
@@ -148,7 +149,7 @@ TEST_F(SndApiCommands, SendsEveryFileNameUnchanged) {
 TEST_F(SndApiCommands, FindsTheFileIgnoringCaseAndKeepsTheNameAsTyped) {
     file(QStringLiteral("Key.WAV"));
     const QString typed = dir.path() + QStringLiteral("/key.wav");
-    player.PlaySoundFile(typed, QStringLiteral("S1"), false, 0);
+    player.play(SoundChannel::Keys, typed, Wait::No);
     ASSERT_EQ(sink.commands().size(), 4);
     EXPECT_EQ(sink.commands()[1],
               QStringLiteral("open \"%1\" type waveaudio alias 386S1 wait").arg(typed));

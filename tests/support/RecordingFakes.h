@@ -51,11 +51,11 @@ struct RecordingSound : SoundPlayer {
     CallLog* log = nullptr;
     QStringList played;  // "file channel wait"
     int closeAll = 0;
-    void PlaySoundFile(const QString& f, const QString& ch, bool wait, int pause) override {
-        played << QString("%1 %2 %3 %4").arg(f, ch).arg(wait).arg(pause);
+    void play(SoundChannel ch, const QString& f, Wait wait, int pause) override {
+        played << QString("%1 %2 %3 %4").arg(f, channelName(ch)).arg(wait == Wait::Yes).arg(pause);
         if (log) log->calls << "sound " + played.last();
     }
-    void CloseAllSounds() override {
+    void closeAllChannels() override {
         ++closeAll;
         if (log) log->calls << "close sounds";
     }
