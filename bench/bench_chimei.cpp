@@ -10,20 +10,20 @@
 #include <functional>
 
 #include "Measure.h"
-#include "controls/ChimeiCtl_A.h"
-#include "controls/chimei/GlyphSource.h"
-#include "controls/chimei/ManualScrollClock.h"
+#include "widgets/StopNameStrip.h"
+#include "widgets/strip/GlyphSource.h"
+#include "widgets/strip/ManualScrollClock.h"
 
 namespace {
 
 const QString kTwenty = QStringLiteral("市立総合病院前バス乗り場東口第二ロータリー");
 
-// One SetChimei of a 20-character name, glyphs already cached.
+// One showName of a 20-character name, glyphs already cached.
 void BM_SetChimei20(benchmark::State& state) {
-    ChimeiCtl_A strip(std::make_unique<ManualScrollClock>(), GlyphSource::shared());
-    strip.SetChimei(kTwenty);
+    StopNameStrip strip(std::make_unique<ManualScrollClock>(), GlyphSource::shared());
+    strip.showName(kTwenty);
     for (auto _ : state) {
-        strip.SetChimei(kTwenty);
+        strip.showName(kTwenty);
         benchmark::DoNotOptimize(strip.stripImage().constBits());
     }
 }
@@ -34,9 +34,10 @@ void BM_SetChimei20_FirstDraw(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto source = std::make_unique<GlyphSource>();
-        auto strip = std::make_unique<ChimeiCtl_A>(std::make_unique<ManualScrollClock>(), *source);
+        auto strip =
+            std::make_unique<StopNameStrip>(std::make_unique<ManualScrollClock>(), *source);
         state.ResumeTiming();
-        strip->SetChimei(kTwenty);
+        strip->showName(kTwenty);
         benchmark::DoNotOptimize(strip->stripImage().constBits());
         state.PauseTiming();  // closing the faces is not part of the draw
         strip.reset();
@@ -53,11 +54,11 @@ void BM_ScrollCpu(benchmark::State& state) {
     constexpr int kRunMs = 3000;
     double share = 0;
     for (auto _ : state) {
-        ChimeiCtl_A strip;
+        StopNameStrip strip;
         strip.show();
         strip.setScrollStartWait(0);
         strip.setSpeed(speed == 0 ? 5 : speed);
-        strip.SetChimei(speed == 0 ? QStringLiteral("東京駅前") : kTwenty);
+        strip.showName(speed == 0 ? QStringLiteral("東京駅前") : kTwenty);
         runEventLoopFor(100);
         share = cpuShareOver(kRunMs);
         state.SetIterationTime(kRunMs / 1000.0);
@@ -99,7 +100,7 @@ class ObservedClock : public ScrollClock {
 void BM_ScrollStepsRealClock(benchmark::State& state) {
     constexpr int kRunMs = 10000;
     for (auto _ : state) {
-        ChimeiCtl_A* stripPtr = nullptr;
+        StopNameStrip* stripPtr = nullptr;
         int lastTop = 0, steps = 0, multiSteps = 0;
         ScrollClock::Duration first{0}, last{0};
         ScrollClock* clockPtr = nullptr;
@@ -113,10 +114,10 @@ void BM_ScrollStepsRealClock(benchmark::State& state) {
             lastTop = top;
         });
         clockPtr = clock.get();
-        ChimeiCtl_A strip(std::move(clock), GlyphSource::shared());
+        StopNameStrip strip(std::move(clock), GlyphSource::shared());
         strip.show();
         strip.setScrollStartWait(0);
-        strip.SetChimei(kTwenty + kTwenty + kTwenty);  // does not wrap in ten seconds
+        strip.showName(kTwenty + kTwenty + kTwenty);  // does not wrap in ten seconds
         stripPtr = &strip;
         runEventLoopFor(kRunMs);
         state.SetIterationTime(kRunMs / 1000.0);
@@ -132,24 +133,24 @@ BENCHMARK(BM_ScrollStepsRealClock)->Iterations(1)->UseManualTime()->Unit(benchma
 
 // The longest name a fare file can hold, 65535 bytes: all full-width (32767
 // cells, plus one half-width character) or all half-width (32768 cells of
-// pairs). Time of SetChimei and the first frame; memory the strip holds
+// pairs). Time of showName and the first frame; memory the strip holds
 // afterwards (heap in use, from the allocator), which stays that of the cells
 // in view plus the name's bytes.
 void BM_SetChimeiLongestName(benchmark::State& state) {
     const bool fullWidth = state.range(0) == 1;
     const QString name = fullWidth ? QString(32767, QChar(0x6771)) + u'A'  // 東...A
                                    : QString(65535, QChar(0xFF71));        // ｱ...
-    ChimeiCtl_A strip(std::make_unique<ManualScrollClock>(), GlyphSource::shared());
-    strip.resize(ChimeiCtl_A::kDesignedWidth, ChimeiCtl_A::kDesignedHeight);
-    strip.SetChimei(QStringLiteral("停"));
+    StopNameStrip strip(std::make_unique<ManualScrollClock>(), GlyphSource::shared());
+    strip.resize(StopNameStrip::kDesignedWidth, StopNameStrip::kDesignedHeight);
+    strip.showName(QStringLiteral("停"));
     benchmark::DoNotOptimize(strip.grab());
     double heldMb = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        strip.SetChimei(QStringLiteral("停"));
+        strip.showName(QStringLiteral("停"));
         const size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;
         state.ResumeTiming();
-        strip.SetChimei(name);
+        strip.showName(name);
         benchmark::DoNotOptimize(strip.grab());
         state.PauseTiming();
         const size_t after = mallinfo2().uordblks + mallinfo2().hblkhd;

@@ -5,14 +5,14 @@
 #include <memory>
 #include <vector>
 
-#include "controls/K_Degit.h"
+#include "widgets/SevenSegmentGroup.h"
 
 namespace {
 
-std::vector<K_Degit*> makeCells(QWidget& parent) {
-    std::vector<K_Degit*> cells;
+std::vector<SevenSegmentGroup*> makeCells(QWidget& parent) {
+    std::vector<SevenSegmentGroup*> cells;
     for (int i = 0; i < 60; ++i) {
-        auto* d = new K_Degit(&parent);
+        auto* d = new SevenSegmentGroup(&parent);
         d->setKeta(4);
         cells.push_back(d);
     }
@@ -38,7 +38,7 @@ void BM_LampTestSixtyCells(benchmark::State& state) {
     QWidget parent;
     auto cells = makeCells(parent);
     for (auto _ : state)
-        for (auto* d : cells) d->ResetDegit(true);
+        for (auto* d : cells) d->lightAll(true);
 }
 BENCHMARK(BM_LampTestSixtyCells)
     ->Unit(benchmark::kMicrosecond)
@@ -49,7 +49,7 @@ void BM_BlankSixtyCells(benchmark::State& state) {
     QWidget parent;
     auto cells = makeCells(parent);
     for (auto _ : state)
-        for (auto* d : cells) d->ResetDegit(false);
+        for (auto* d : cells) d->lightAll(false);
 }
 BENCHMARK(BM_BlankSixtyCells)
     ->Unit(benchmark::kMicrosecond)

@@ -6,14 +6,14 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "board/Backlight.h"
-#include "board/Form1.h"
-#include "board/Form1Look.h"
 #include "core/OptionsModel.h"
 #include "platform/Pickers.h"
 #include "platform/widgets/RealServices.h"
 #include "settings/ApplyOptions.h"
-#include "settings/frmOption.h"
+#include "ui/Backlight.h"
+#include "ui/BoardWindow.h"
+#include "ui/BoardWindowLook.h"
+#include "ui/OptionsDialog.h"
 
 namespace {
 
@@ -29,15 +29,15 @@ struct NoFolders : FolderOpener {
 };
 
 struct BoardBacklight : BacklightSwitch {
-    Form1& board;
+    BoardWindow& board;
     OptionsModel& options;
     MessageBoxes& messages;
     int16_t mode = 1;
-    BoardBacklight(Form1& b, OptionsModel& o, MessageBoxes& m)
+    BoardBacklight(BoardWindow& b, OptionsModel& o, MessageBoxes& m)
         : board(b), options(o), messages(m) {}
     bool backlightSelected(int i) const override { return i == mode; }
     void switchTo(int16_t index) override {
-        Backlight::Option4_Click(board, options, messages, index);
+        Backlight::switchBoard(board, options, messages, index);
     }
 };
 
@@ -45,10 +45,10 @@ struct Board {
     RealServices real;
     Services services = real.ports();
     OptionsModel options{services.clock};
-    Form1 board{options, services};
-    Form1Look look{board};
+    BoardWindow board{options, services};
+    BoardWindowLook look{board};
     BoardBacklight backlight{board, options, services.messages};
-    Board() { board.Form_Load(); }
+    Board() { board.onLoad(); }
 };
 
 void BM_SetPropBuiltInPanel(benchmark::State& state) {
@@ -71,7 +71,7 @@ void BM_BacklightUserPanel(benchmark::State& state) {
     b.options.set(opt::Option3_1, true);
     b.options.set(opt::Option3_2, true);
     b.options.set(opt::txtSelectPanel_1, dir.filePath("on1.png"));
-    for (auto _ : state) Backlight::Option4_Click(b.board, b.options, b.services.messages, 1);
+    for (auto _ : state) Backlight::switchBoard(b.board, b.options, b.services.messages, 1);
 }
 BENCHMARK(BM_BacklightUserPanel)->Unit(benchmark::kMillisecond);
 
@@ -80,7 +80,8 @@ void BM_BuildOptionsDialog(benchmark::State& state) {
     NoPickers pickers;
     NoFolders folders;
     for (auto _ : state) {
-        frmOption dialog({b.options, pickers, folders, b.services.messages, b.look, b.backlight});
+        OptionsDialog dialog(
+            {b.options, pickers, folders, b.services.messages, b.look, b.backlight});
         benchmark::DoNotOptimize(&dialog);
     }
 }

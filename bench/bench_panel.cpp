@@ -2,14 +2,14 @@
 // information digits and the stop name, as every stop change does it.
 #include <benchmark/benchmark.h>
 
-#include "board/Form1.h"
 #include "core/BoardUpdate.h"
-#include "core/DataIo.h"
 #include "core/OptionsModel.h"
 #include "core/PanelPorts.h"
+#include "core/RouteTable.h"
 #include "core/SoundPlayer.h"
 #include "core/Stepping.h"
 #include "platform/widgets/RealServices.h"
+#include "ui/BoardWindow.h"
 
 namespace {
 
@@ -18,11 +18,11 @@ struct SilentSound : SoundPlayer {
     void closeAllChannels() override {}
 };
 
-void fillRoute(DataIo& data, int rows) {
+void fillRoute(RouteTable& data, int rows) {
     for (int r = 1; r <= rows; ++r) {
         data.SetRouteData(r, 1, QStringLiteral("停留所%1").arg(r));
         data.SetRouteData(r, 2, r);
-        for (int c = 3; c <= DataIo::kColumnCount; ++c)
+        for (int c = 3; c <= RouteTable::kColumnCount; ++c)
             data.SetRouteData(r, c, 100 + 10 * ((r + c) % 50));
     }
     data.StopCount = static_cast<int16_t>(rows);
@@ -37,16 +37,16 @@ void BM_DispDataOnTheBoard(benchmark::State& state) {
     options.set(opt::Check3_0, true);
     options.set(opt::Check3_2, true);
     options.set(opt::Combo4_2, 59);
-    Form1 board(options, services);
-    board.Form_Load();
-    DataIo data;
+    BoardWindow board(options, services);
+    board.onLoad();
+    RouteTable data;
     fillRoute(data, 30);
     NoTicketPreview preview;
     BoardUpdate update({data, options, board, board, preview, services, [] { return false; }});
     int row = 0;
     for (auto _ : state) {
         row = row % 30 + 1;
-        update.DispData(row);
+        update.showRow(row);
     }
 }
 BENCHMARK(BM_DispDataOnTheBoard)
@@ -58,19 +58,19 @@ void BM_StepForwardAndBack(benchmark::State& state) {
     RealServices real;
     const Services services = real.ports();
     OptionsModel options(services.clock);
-    Form1 board(options, services);
-    board.Form_Load();
-    DataIo data;
+    BoardWindow board(options, services);
+    board.onLoad();
+    RouteTable data;
     fillRoute(data, 30);
     NoTicketPreview preview;
     SilentSound sound;
     BoardUpdate update({data, options, board, board, preview, services, [] { return false; }});
-    Stepping stepping({data, options, sound, [&](int row) { update.DispData(row); }});
+    Stepping stepping({data, options, sound, [&](int row) { update.showRow(row); }});
     int direction = Stepping::Forward;
     for (auto _ : state) {
-        if (!stepping.Command2_Click(direction)) {
+        if (!stepping.step(direction)) {
             direction = 1 - direction;
-            stepping.Command2_Click(direction);
+            stepping.step(direction);
         }
     }
 }

@@ -19,8 +19,8 @@
 #include "sound/DemoSounds.h"
 #include "sound/GstMediaCommands.h"
 #include "sound/MediaCommand.h"
+#include "sound/SoundChannels.h"
 #include "sound/SoundFileWriter.h"
-#include "sound/mdlSndAPI.h"
 #include "support/PulseServer.h"
 
 namespace {
@@ -52,7 +52,7 @@ void playKeyClicks(benchmark::State& state, const QStringList& files,
                    int gapMs = 20) {
     RealServices real;
     const Services services = real.ports();
-    mdlSndAPI player(commands, services.app, services.waiter);
+    SoundChannels player(commands, services.app, services.waiter);
     const QString alias = services.app.executableName() + QStringLiteral("S1");
     std::vector<double> returnMs, firstBufferMs;
     int missed = 0;
@@ -156,7 +156,7 @@ void BM_StepsWithSoundsMemory(benchmark::State& state) {
     GstMediaCommands commands(GstMediaCommands::Output::Null);
     RealServices real;
     const Services services = real.ports();
-    mdlSndAPI player(commands, services.app, services.waiter);
+    SoundChannels player(commands, services.app, services.waiter);
     QTemporaryDir dir;
     const QString key = writeKeyClick(dir, QStringLiteral("key.wav"));
     const QString step = dir.filePath(QStringLiteral("step.wav"));

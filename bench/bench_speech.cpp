@@ -17,7 +17,7 @@
 #include "Measure.h"
 #include "core/SoundPlayer.h"
 #include "platform/Cp932.h"
-#include "sound/mdlK_Tape.h"
+#include "sound/Announcements.h"
 #include "sound/speech/AnnouncementEngine.h"
 #include "sound/speech/EspeakVoice.h"
 #include "sound/speech/HtsVoice.h"
@@ -52,19 +52,19 @@ void pressToFirstBuffer(benchmark::State& state, const QString& line, Voice voic
     settings.save(dir.filePath("voice.ini"));
     AnnouncementEngine* engine = nullptr;
     NoSound sound;
-    mdlK_Tape tape{TapePorts{sound,
-                             [&]() -> std::unique_ptr<SpeechEngine> {
-                                 AnnouncementEngine::Setup setup{
-                                     dir.filePath("voice.ini"),
-                                     voice.hts ? voiceFolders() : QStringList{},
-                                     AnnouncementEngine::Output::Null};
-                                 // Nothing made ready: every press makes its line anew.
-                                 if (!ready) setup.readyBytes = 0;
-                                 auto e = AnnouncementEngine::create(setup);
-                                 engine = e.get();
-                                 return e;
-                             },
-                             dir.filePath("no-readings.csv")}};
+    Announcements tape{TapePorts{sound,
+                                 [&]() -> std::unique_ptr<SpeechEngine> {
+                                     AnnouncementEngine::Setup setup{
+                                         dir.filePath("voice.ini"),
+                                         voice.hts ? voiceFolders() : QStringList{},
+                                         AnnouncementEngine::Output::Null};
+                                     // Nothing made ready: every press makes its line anew.
+                                     if (!ready) setup.readyBytes = 0;
+                                     auto e = AnnouncementEngine::create(setup);
+                                     engine = e.get();
+                                     return e;
+                                 },
+                                 dir.filePath("no-readings.csv")}};
     tape.InitSpeech();
     if (!engine || !engine->waitUntilStarted() ||
         engine->activeVoice() != QLatin1String(voice.name)) {

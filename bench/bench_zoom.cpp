@@ -9,12 +9,12 @@
 #include <QTimer>
 
 #include "Measure.h"
-#include "board/Form1.h"
-#include "controls/ChimeiCtl_A.h"
-#include "controls/chimei/GlyphSource.h"
-#include "controls/chimei/ManualScrollClock.h"
 #include "core/OptionsModel.h"
 #include "platform/widgets/RealServices.h"
+#include "ui/BoardWindow.h"
+#include "widgets/StopNameStrip.h"
+#include "widgets/strip/GlyphSource.h"
+#include "widgets/strip/ManualScrollClock.h"
 
 namespace {
 
@@ -27,16 +27,16 @@ struct ZoomedBoard {
     RealServices real;
     Services services = real.ports();
     OptionsModel options{services.clock};
-    Form1 board{options, services};
+    BoardWindow board{options, services};
     explicit ZoomedBoard(int percent) {
-        board.Form_Load();
+        board.onLoad();
         board.setView({percent, false});
     }
 };
 
 void BM_SixtyCellUpdate(benchmark::State& state) {
     ZoomedBoard zoomed(static_cast<int>(state.range(0)));
-    Form1& board = zoomed.board;
+    BoardWindow& board = zoomed.board;
     QImage target(board.Degit(1).size(), QImage::Format_RGB32);
     int stop = 0;
     for (auto _ : state) {
@@ -53,10 +53,10 @@ BENCHMARK(BM_SixtyCellUpdate)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond)
 void BM_ScrollFrame(benchmark::State& state) {
     auto clock = std::make_unique<ManualScrollClock>();
     ManualScrollClock* manual = clock.get();
-    ChimeiCtl_A strip(std::move(clock), GlyphSource::shared());
+    StopNameStrip strip(std::move(clock), GlyphSource::shared());
     strip.setZoom(state.range(0) / 100.0);
     strip.setScrollStartWait(0);
-    strip.SetChimei(kTwenty);
+    strip.showName(kTwenty);
     QImage target(strip.size(), QImage::Format_RGB32);
     for (auto _ : state) {
         manual->advanceMs(17);
@@ -72,10 +72,10 @@ void BM_ScrollCpu(benchmark::State& state) {
     double share = 0;
     for (auto _ : state) {
         ZoomedBoard zoomed(static_cast<int>(state.range(0)));
-        Form1& board = zoomed.board;
+        BoardWindow& board = zoomed.board;
         board.show();
         board.ChimeiCtl().setScrollStartWait(0);
-        board.SetChimei(kTwenty);
+        board.showName(kTwenty);
         runEventLoopFor(200);
         share = cpuShareOver(kRunMs);
         state.SetIterationTime(kRunMs / 1000.0);

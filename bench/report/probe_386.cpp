@@ -16,8 +16,8 @@
 
 #include "ProbeCommon.h"
 #include "app/Program.h"
-#include "controls/ChimeiCtl_A.h"
 #include "platform/widgets/QtTranslations.h"
+#include "widgets/StopNameStrip.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ QAbstractButton* button(const char* name) {
 // Watches the strip's paints: how far its top moved at each.
 class StepCounter : public QObject {
   public:
-    explicit StepCounter(ChimeiCtl_A& strip) : strip_(strip) { strip.installEventFilter(this); }
+    explicit StepCounter(StopNameStrip& strip) : strip_(strip) { strip.installEventFilter(this); }
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::Paint && counting) {
             const int top = strip_.stripTop();
@@ -69,7 +69,7 @@ class StepCounter : public QObject {
     int onePixel = 0, twoPixels = 0;
 
   private:
-    ChimeiCtl_A& strip_;
+    StopNameStrip& strip_;
     int last_ = 0;
 };
 
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
         probe::put("rss_mb", probe::rssMb());
     } else if (mode == QLatin1String("scroll")) {
         const int seconds = given ? int(given) : 10;
-        auto* strip = board()->findChild<ChimeiCtl_A*>();
+        auto* strip = board()->findChild<StopNameStrip*>();
         if (!strip) return 1;
         StepCounter steps(*strip);
         setRoute(QStringLiteral("12"), QStringLiteral("18"));  // 森の里ショッピングセンター

@@ -3,8 +3,8 @@
 
 #include "FuzzEntries.h"
 #include "Hy3Csv.h"
-#include "core/DataIo.h"
 #include "core/FareFile.h"
+#include "core/RouteTable.h"
 #include "platform/Failure.h"
 
 namespace FuzzEntries {
@@ -18,7 +18,7 @@ void runFareFile(QByteArrayView bytes) {
         if (n > 1) {
             const std::vector<StopRecord> records = reader.readRecords();
             require(records.size() == static_cast<size_t>(n), "every counted record is read");
-            DataIo data;
+            RouteTable data;
             data.loadRecords(records);
         }
     } catch (const Failure&) {

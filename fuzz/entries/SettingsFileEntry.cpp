@@ -4,12 +4,12 @@
 
 #include "FuzzEntries.h"
 #include "app/IniLink.h"
-#include "board/Form1.h"
 #include "core/OptionsModel.h"
 #include "platform/Ports.h"
 #include "platform/widgets/RealServices.h"
 #include "settings/SettingsCodec.h"
-#include "settings/mdlIniIo.h"
+#include "settings/SettingsFile.h"
+#include "ui/BoardWindow.h"
 
 namespace FuzzEntries {
 
@@ -60,16 +60,16 @@ void runSettingsFile(QByteArrayView bytes) {
     static RealServices real;
     static const Services services = real.ports();
     static OptionsModel options(services.clock);
-    static Form1 board(options, services);
+    static BoardWindow board(options, services);
     static BoardSettingsLink link(board);
     Panel panel;
     NoHandlers handlers;
     QuietMessages messages;
     const QString folder = QFileInfo(scratchPath(QStringLiteral("386.in4"))).absolutePath();
     writeScratch(scratchPath(QStringLiteral("386.in4")), bytes);
-    mdlIniIo ini(
+    SettingsFile ini(
         {options, link, panel, handlers, messages, {folder, QStringLiteral("386"), folder}});
-    ini.LoadIni();
+    ini.load();
 }
 
 std::vector<QByteArray> seedsSettingsFile(const QString&) {

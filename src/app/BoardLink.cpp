@@ -1,6 +1,6 @@
 #include "app/BoardLink.h"
 
-#include "board/Form1.h"
+#include "ui/BoardWindow.h"
 
 void BoardLink::setCaption(const QString& caption) { board_.setWindowTitle(caption); }
 

@@ -2,12 +2,12 @@
 
 #include "core/PanelPorts.h"
 
-class Form1;
+class BoardWindow;
 
 // The control panel's hold on the board window and its strip.
 class BoardLink : public BoardWindowControl, public StripScrollSettings {
   public:
-    explicit BoardLink(Form1& board) : board_(board) {}
+    explicit BoardLink(BoardWindow& board) : board_(board) {}
 
     void setCaption(const QString& caption) override;
     void setBoardEnabled(bool enabled) override;
@@ -15,5 +15,5 @@ class BoardLink : public BoardWindowControl, public StripScrollSettings {
     void setScroll(int16_t speed, int32_t startWaitMs) override;
 
   private:
-    Form1& board_;
+    BoardWindow& board_;
 };

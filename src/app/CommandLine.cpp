@@ -3,7 +3,7 @@
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
-#include "board/BoardView.h"
+#include "ui/BoardView.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
 #include "app/IniLink.h"
 
-#include "board/Form1.h"
-#include "settings/frmOption.h"
+#include "ui/BoardWindow.h"
+#include "ui/OptionsDialog.h"
 
-K_Degit& BoardSettingsLink::cell(int index) { return board_.Degit(index); }
+SevenSegmentGroup& BoardSettingsLink::cell(int index) { return board_.Degit(index); }
 
-K_Degit& BoardSettingsLink::clockDigit(int index) { return board_.TimeDegit(index); }
+SevenSegmentGroup& BoardSettingsLink::clockDigit(int index) { return board_.TimeDegit(index); }
 
-ChimeiCtl_A& BoardSettingsLink::strip() { return board_.ChimeiCtl(); }
+StopNameStrip& BoardSettingsLink::strip() { return board_.ChimeiCtl(); }
 
 settings::FormInfo BoardSettingsLink::GetFormInfo() const {
-    const Form1::FormInfo info = board_.GetFormInfo();
+    const BoardWindow::FormInfo info = board_.GetFormInfo();
     return {info.left, info.top};
 }
 

@@ -9,29 +9,29 @@
 #include "app/IniLink.h"
 #include "app/RouteImportLink.h"
 #include "app/TicketPreviewLink.h"
-#include "board/Backlight.h"
-#include "board/Form1.h"
-#include "board/Form1Look.h"
 #include "core/BacklightMode.h"
-#include "core/DataIo.h"
 #include "core/OptionsModel.h"
 #include "core/PanelPorts.h"
 #include "core/RouteEntry.h"
+#include "core/RouteTable.h"
 #include "platform/ProgramFiles.h"
 #include "platform/dialogs/Dlg111.h"
 #include "platform/dialogs/ImageSaveDialog.h"
 #include "platform/dialogs/QtPickers.h"
 #include "platform/seiriken/TicketPluginLibrary.h"
 #include "platform/widgets/RealServices.h"
-#include "route/frmCtl.h"
+#include "settings/SettingsFile.h"
 #include "settings/SettingsLock.h"
-#include "settings/frmOption.h"
-#include "settings/mdlIniIo.h"
-#include "sound/mdlK_Tape.h"
-#include "sound/mdlSndAPI.h"
+#include "sound/Announcements.h"
+#include "sound/SoundChannels.h"
 #include "sound/speech/AnnouncementEngine.h"
 #include "sound/speech/VoiceCatalog.h"
-#include "ticket/TicketPreviewArea.h"
+#include "ui/Backlight.h"
+#include "ui/BoardWindow.h"
+#include "ui/BoardWindowLook.h"
+#include "ui/ControlPanel.h"
+#include "ui/OptionsDialog.h"
+#include "ui/TicketPreviewArea.h"
 
 #ifndef MILNEA_VERSION_MAJOR
 #error "the project version comes from CMake"
@@ -50,9 +50,9 @@ Program::Program() : Program(Parts{}) {}
 Program::Program(Parts parts)
     : services_(chosen(parts.services, real_)),
       options_(std::make_unique<OptionsModel>(services_.clock)),
-      data_(std::make_unique<DataIo>()),
-      sound_(parts.sound ? std::move(parts.sound) : std::make_unique<mdlSndAPI>(services_.app, services_.waiter)),
-      tape_(std::make_unique<mdlK_Tape>(TapePorts{
+      data_(std::make_unique<RouteTable>()),
+      sound_(parts.sound ? std::move(parts.sound) : std::make_unique<SoundChannels>(services_.app, services_.waiter)),
+      tape_(std::make_unique<Announcements>(TapePorts{
           *sound_, parts.createSpeech ? std::move(parts.createSpeech) : [this] {
               auto engine = AnnouncementEngine::create(
                   {voiceSettingsPath(), VoiceCatalog::folders(services_.app.executableFolder())});
@@ -62,17 +62,17 @@ Program::Program(Parts parts)
               return std::unique_ptr<SpeechEngine>(std::move(engine));
           }})),
       seiriken_(std::make_unique<TicketPluginLibrary>()),
-      board_(std::make_unique<Form1>(*options_, services_)),
+      board_(std::make_unique<BoardWindow>(*options_, services_)),
       link_(std::make_unique<BoardLink>(*board_)),
       pickers_(std::make_unique<QtHelperPickers>()),
       folders_(std::make_unique<DesktopFolderOpener>()),
-      look_(std::make_unique<Form1Look>(*board_)),
+      look_(std::make_unique<BoardWindowLook>(*board_)),
       backlight_(std::make_unique<BacklightMode>()),
       dates_(std::make_unique<CalendarDateDialog>()),
       endProgram_(parts.endProgram ? std::move(parts.endProgram)
                                    : [] { QCoreApplication::exit(0); }) {
     // Created hidden before the board's load, and kept until the end.
-    optionDialog_ = std::make_unique<frmOption>(OptionDialogPorts{
+    optionDialog_ = std::make_unique<OptionsDialog>(OptionDialogPorts{
         *options_, *pickers_, *folders_, services_.messages, *look_, *backlight_});
     boardSettings_ = std::make_unique<BoardSettingsLink>(*board_);
     optionHandlers_ = std::make_unique<OptionDialogHandlers>(*optionDialog_);
@@ -85,7 +85,7 @@ Program::Program(Parts parts)
     board_->installEventFilter(this);
     // The board shows every backlight switch, from the panel, the options or the settings.
     connect(backlight_.get(), &BacklightMode::switched, this, [this](int16_t index) {
-        Backlight::Option4_Click(*board_, *options_, services_.messages, index);
+        Backlight::switchBoard(*board_, *options_, services_.messages, index);
     });
 }
 
@@ -136,13 +136,13 @@ bool Program::start(const StartOptions& options) {
             return false;
         readOnly_ = true;
     }
-    board_->Form_Load();
+    board_->onLoad();
     BoardView view = BoardView::load(viewSettingsPath());
     if (options.zoomPercent) view = {*options.zoomPercent, false};
     if (options.fullScreen) view.fullScreen = true;
     board_->setView(view);
     // Only the operator's own choices are kept, not a command line's.
-    connect(board_.get(), &Form1::viewChanged, this, [this](const BoardView& v) {
+    connect(board_.get(), &BoardWindow::viewChanged, this, [this](const BoardView& v) {
         const QString path = viewSettingsPath();
         if (!v.save(path)) reportNotSaved(path);
     });
@@ -157,13 +157,13 @@ bool Program::start(const StartOptions& options) {
 void Program::keyRoute(const QString& route, const QString& section) {
     if (!panel_) return;
     const auto key = [this](const QString& digits) {
-        for (const QChar c : digits) panel_->CommandButton1_Click(c.digitValue());
+        for (const QChar c : digits) panel_->onKeyPressed(c.digitValue());
     };
-    panel_->CommandButton1_Click(RouteEntry::kRouteKey);
+    panel_->onKeyPressed(RouteEntry::kRouteKey);
     key(route);
-    panel_->CommandButton1_Click(RouteEntry::kSectionKey);
+    panel_->onKeyPressed(RouteEntry::kSectionKey);
     key(section);
-    panel_->Command1_Click(1);
+    panel_->onResetPressed(1);
 }
 
 void Program::showControlPanel() {
@@ -178,7 +178,7 @@ void Program::showControlPanel() {
     ports.previewArea = previewArea;
     ports.openOptions = [this] { optionDialog_->showModal(panel_.get()); };
     ports.backlight = backlight_.get();
-    panel_ = std::make_unique<frmCtl>(std::move(ports));
+    panel_ = std::make_unique<ControlPanel>(std::move(ports));
     optionDialog_->attachTicketPage(
         {*options_, *seiriken_, services_.messages, *dates_, *previewArea,
          [this](QWidget* owner, int flags, const QString& filter, const QString& initial,
@@ -192,14 +192,14 @@ void Program::showControlPanel() {
 
 void Program::loadIni() {
     settings::SettingsFileLocation where = fileLocation();
-    ini_ = std::make_unique<mdlIniIo>(mdlIniIo::Ports{*options_, *boardSettings_, *panel_,
-                                                      *optionHandlers_, services_.messages,
-                                                      std::move(where), readOnly_});
-    ini_->LoadIni();
+    ini_ = std::make_unique<SettingsFile>(SettingsFile::Ports{*options_, *boardSettings_, *panel_,
+                                                              *optionHandlers_, services_.messages,
+                                                              std::move(where), readOnly_});
+    ini_->load();
 }
 
 void Program::saveIni() {
-    if (ini_) ini_->SaveIni();
+    if (ini_) ini_->save();
 }
 
 bool Program::eventFilter(QObject* watched, QEvent* event) {

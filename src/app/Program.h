@@ -13,25 +13,25 @@
 struct ProgramFileLocation;
 class BoardLink;
 class CalendarDateDialog;
-class DataIo;
+class RouteTable;
 class DesktopFolderOpener;
 class BoardSettingsLink;
 class OptionDialogHandlers;
-class Form1;
+class BoardWindow;
 class SettingsLock;
 class SpeechEngine;
-class mdlK_Tape;
-class Form1Look;
+class Announcements;
+class BoardWindowLook;
 class BacklightMode;
 class QtHelperPickers;
-class frmOption;
+class OptionsDialog;
 class OptionsModel;
 class RealServices;
 class RouteImportLink;
 class TicketPluginLibrary;
 class TicketPreviewLink;
-class frmCtl;
-class mdlIniIo;
+class ControlPanel;
+class SettingsFile;
 
 // The composition root: creates the windows and the modules they share,
 // wires them and runs the start-up.
@@ -52,7 +52,7 @@ class Program : public QObject {
     explicit Program(Parts parts);
     ~Program() override;
 
-    // Form1's load: blank cells, board defaults, the control panel shown and
+    // BoardWindow's load: blank cells, board defaults, the control panel shown and
     // placed, the board's region, the settings file; then the board shows in
     // its kept view (or the one asked for) and an asked-for route is keyed.
     // False when another program holds the settings file and the operator
@@ -61,13 +61,13 @@ class Program : public QObject {
 
     static ProgramVersion version();
 
-    Form1& board() { return *board_; }
-    frmCtl* panel() { return panel_.get(); }
+    BoardWindow& board() { return *board_; }
+    ControlPanel* panel() { return panel_.get(); }
     OptionsModel& options() { return *options_; }
-    frmOption& optionDialog() { return *optionDialog_; }
+    OptionsDialog& optionDialog() { return *optionDialog_; }
     RouteImportLink& routeImport() { return *routeImport_; }
-    DataIo& data() { return *data_; }
-    mdlK_Tape& tape() { return *tape_; }
+    RouteTable& data() { return *data_; }
+    Announcements& tape() { return *tape_; }
 
     // The speech engine's own settings file, where the settings file's rule puts it.
     QString voiceSettingsPath() const;
@@ -93,24 +93,24 @@ class Program : public QObject {
     std::unique_ptr<RealServices> real_;
     Services services_;
     std::unique_ptr<OptionsModel> options_;
-    std::unique_ptr<DataIo> data_;
+    std::unique_ptr<RouteTable> data_;
     std::unique_ptr<SoundPlayer> sound_;
-    std::unique_ptr<mdlK_Tape> tape_;
+    std::unique_ptr<Announcements> tape_;
     std::unique_ptr<TicketPluginLibrary> seiriken_;
     std::unique_ptr<TicketPreviewLink> preview_;
-    std::unique_ptr<Form1> board_;
+    std::unique_ptr<BoardWindow> board_;
     std::unique_ptr<BoardLink> link_;
-    std::unique_ptr<frmCtl> panel_;
+    std::unique_ptr<ControlPanel> panel_;
     std::unique_ptr<QtHelperPickers> pickers_;
     std::unique_ptr<DesktopFolderOpener> folders_;
-    std::unique_ptr<Form1Look> look_;
+    std::unique_ptr<BoardWindowLook> look_;
     std::unique_ptr<BacklightMode> backlight_;
     std::unique_ptr<CalendarDateDialog> dates_;
-    std::unique_ptr<frmOption> optionDialog_;
+    std::unique_ptr<OptionsDialog> optionDialog_;
     std::unique_ptr<BoardSettingsLink> boardSettings_;
     std::unique_ptr<OptionDialogHandlers> optionHandlers_;
     std::unique_ptr<RouteImportLink> routeImport_;
-    std::unique_ptr<mdlIniIo> ini_;
+    std::unique_ptr<SettingsFile> ini_;
     std::unique_ptr<SettingsLock> settingsLock_;
     bool readOnly_ = false;  // another program holds the settings file
     std::function<void()> endProgram_;

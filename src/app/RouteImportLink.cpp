@@ -3,12 +3,13 @@
 #include <QAction>
 #include <QMenu>
 
-#include "board/Form1.h"
-#include "board/RouteImportDialog.h"
-#include "settings/frmOption.h"
+#include "ui/BoardWindow.h"
+#include "ui/OptionsDialog.h"
+#include "ui/RouteImportDialog.h"
 
-RouteImportLink::RouteImportLink(Form1& board, frmOption& optionDialog, const OptionsModel& options,
-                                 MessageBoxes& messages, std::function<void(int)> setRoute)
+RouteImportLink::RouteImportLink(BoardWindow& board, OptionsDialog& optionDialog,
+                                 const OptionsModel& options, MessageBoxes& messages,
+                                 std::function<void(int)> setRoute)
     : options_(options), messages_(messages), setRoute_(std::move(setRoute)) {
     QMenu* menu = board.contextMenu();
     action_ = new QAction(QStringLiteral("路線データの取り込み…"), menu);
@@ -16,7 +17,7 @@ RouteImportLink::RouteImportLink(Form1& board, frmOption& optionDialog, const Op
     menu->insertAction(menu->actions().value(0), action_);
     menu->insertSeparator(menu->actions().value(1));
     connect(action_, &QAction::triggered, this, [this, &board] { open(&board); });
-    connect(&optionDialog, &frmOption::routeImportRequested, this,
+    connect(&optionDialog, &OptionsDialog::routeImportRequested, this,
             [this, &optionDialog] { open(&optionDialog); });
 }
 

@@ -4,14 +4,14 @@
 #include <QPointer>
 #include <functional>
 
-#include "board/RouteImportDialog.h"
+#include "ui/RouteImportDialog.h"
 
-class Form1;
+class BoardWindow;
 class MessageBoxes;
 class OptionsModel;
 class QAction;
 class QWidget;
-class frmOption;
+class OptionsDialog;
 
 // 路線データの取り込み…, from the board's right-click menu and from the
 // options dialog's first page: the import dialog over the window it came from,
@@ -19,7 +19,7 @@ class frmOption;
 class RouteImportLink : public QObject {
     Q_OBJECT
   public:
-    RouteImportLink(Form1& board, frmOption& optionDialog, const OptionsModel& options,
+    RouteImportLink(BoardWindow& board, OptionsDialog& optionDialog, const OptionsModel& options,
                     MessageBoxes& messages, std::function<void(int routeNo)> setRoute);
 
     QAction* menuAction() const { return action_; }

@@ -1,12 +1,12 @@
 #include "app/TicketPreviewLink.h"
 
-#include "core/DataIo.h"
 #include "core/FareFile.h"
 #include "core/OptionKeys.h"
 #include "core/OptionsModel.h"
+#include "core/RouteTable.h"
 #include "gtfs/Gtfs.h"
 #include "platform/Ports.h"
-#include "ticket/TicketPreviewArea.h"
+#include "ui/TicketPreviewArea.h"
 
 void TicketPreviewLink::clearPreview() { area_.clearPreview(); }
 
@@ -17,7 +17,7 @@ void TicketPreviewLink::drawPreview(int row, const QString& ticketDate) {
     area_.drawTicket(options_.get(opt::txtSeiriPlgDir), v);
 }
 
-SeirikenValues TicketPreviewLink::values(const DataIo& data, int row, const QString& ticketDate,
+SeirikenValues TicketPreviewLink::values(const RouteTable& data, int row, const QString& ticketDate,
                                          const Clock& clock, int16_t company) {
     const StopRecord& stop = data.row(row);
     SeirikenValues v;

@@ -4,7 +4,7 @@
 #include "platform/seiriken/SeirikenLibrary.h"
 
 class Clock;
-class DataIo;
+class RouteTable;
 class OptionsModel;
 class TicketPreviewArea;
 
@@ -12,7 +12,7 @@ class TicketPreviewArea;
 // area with the plug-in chosen in the options and the current stop's values.
 class TicketPreviewLink : public TicketPreview {
   public:
-    TicketPreviewLink(const DataIo& data, const OptionsModel& options, const Clock& clock,
+    TicketPreviewLink(const RouteTable& data, const OptionsModel& options, const Clock& clock,
                       TicketPreviewArea& area)
         : data_(data), options_(options), clock_(clock), area_(area) {}
 
@@ -20,11 +20,11 @@ class TicketPreviewLink : public TicketPreview {
     void drawPreview(int row, const QString& ticketDate) override;
 
     // The values the plug-in gets for a row of the route table.
-    static SeirikenValues values(const DataIo& data, int row, const QString& ticketDate,
+    static SeirikenValues values(const RouteTable& data, int row, const QString& ticketDate,
                                  const Clock& clock, int16_t company);
 
   private:
-    const DataIo& data_;
+    const RouteTable& data_;
     const OptionsModel& options_;
     const Clock& clock_;
     TicketPreviewArea& area_;

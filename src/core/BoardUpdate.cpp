@@ -1,9 +1,9 @@
 #include "core/BoardUpdate.h"
 
-#include "core/DataIo.h"
 #include "core/DisplayPorts.h"
 #include "core/OptionsModel.h"
 #include "core/PanelPorts.h"
+#include "core/RouteTable.h"
 #include "platform/Failure.h"
 #include "platform/ScalarValue.h"
 
@@ -11,7 +11,7 @@ QString BoardUpdate::ticketToday(const Clock& clock) {
     return clock.today().toString(QStringLiteral("MM-dd-yyyy"));
 }
 
-QString BoardUpdate::ticketDate(const OptionsModel& options, const DataIo& data,
+QString BoardUpdate::ticketDate(const OptionsModel& options, const RouteTable& data,
                                 const Clock& clock) {
     if (options.get(opt::Option4_0)) return ticketToday(clock);
     if (options.get(opt::Option4_1)) return data.TicketDate;
@@ -24,7 +24,7 @@ void BoardUpdate::writeInfoCell(int cell, const ScalarValue& value) {
     if (cell >= 1 && cell <= BoardCells::kCellCount) p_.cells.SetCellValue(cell, value);
 }
 
-void BoardUpdate::DispData(int nIndex) {
+void BoardUpdate::showRow(int nIndex) {
     const StopRecord& row = p_.data.row(nIndex);
     const OptionsModel& o = p_.options;
 
@@ -56,5 +56,5 @@ void BoardUpdate::DispData(int nIndex) {
     if (o.get(opt::chkUseSeiriPrev)) p_.preview.drawPreview(nIndex, date);
 
     p_.services.waiter.processPendingEvents();
-    p_.strip.SetChimei(row.StopName);
+    p_.strip.showName(row.StopName);
 }

@@ -8,13 +8,13 @@
 
 class BoardCells;
 class Clock;
-class DataIo;
+class RouteTable;
 class OptionsModel;
 class StopNameDisplay;
 class TicketPreview;
 
 struct BoardUpdatePorts {
-    const DataIo& data;
+    const RouteTable& data;
     const OptionsModel& options;
     BoardCells& cells;
     StopNameDisplay& strip;
@@ -33,10 +33,11 @@ class BoardUpdate {
     // Row 1 to 301. Fails with overflow when a doubled fare leaves 16 bits
     // (cells before it are already written) and with subscript out of range
     // for a row outside the table; the caller reports it.
-    void DispData(int nIndex);
+    void showRow(int nIndex);
 
     // The date handed to the ticket preview.
-    static QString ticketDate(const OptionsModel& options, const DataIo& data, const Clock& clock);
+    static QString ticketDate(const OptionsModel& options, const RouteTable& data,
+                              const Clock& clock);
     // Today as tickets print it, month first.
     static QString ticketToday(const Clock& clock);
 

@@ -3,10 +3,10 @@
 #include "core/DisplayPorts.h"
 #include "core/PanelPorts.h"
 
-void DisplayClear::Check1_Click(bool on) {
+void DisplayClear::set(bool on) {
     if (on) {
-        p_.strip.SetChimei(QString());
-        for (int i = 1; i <= BoardCells::kCellCount; ++i) p_.cells.ResetDegit(i, false);
+        p_.strip.showName(QString());
+        for (int i = 1; i <= BoardCells::kCellCount; ++i) p_.cells.lightAll(i, false);
         p_.board.clearClock();
         if (p_.setPanelControlsEnabled) p_.setPanelControlsEnabled(false);
         if (p_.setAnnouncementsEnabled) p_.setAnnouncementsEnabled(false);

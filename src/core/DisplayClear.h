@@ -24,7 +24,7 @@ struct DisplayClearPorts {
 class DisplayClear {
   public:
     explicit DisplayClear(DisplayClearPorts ports) : p_(std::move(ports)) {}
-    void Check1_Click(bool on);
+    void set(bool on);
 
   private:
     DisplayClearPorts p_;

@@ -11,12 +11,12 @@ class BoardCells {
     static constexpr int kCellCount = 60;
     virtual ~BoardCells() = default;
     // cell 1 to 60
-    virtual void ResetDegit(int cell, bool lit) = 0;
+    virtual void lightAll(int cell, bool lit) = 0;
     virtual void SetCellValue(int cell, const ScalarValue& value) = 0;
 };
 
 class StopNameDisplay {
   public:
     virtual ~StopNameDisplay() = default;
-    virtual void SetChimei(const QString& text) = 0;
+    virtual void showName(const QString& text) = 0;
 };

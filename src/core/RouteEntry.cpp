@@ -7,7 +7,7 @@ void RouteEntry::playKeySound() {
     sound_.play(SoundChannel::Keys, options_.get(opt::txtSelectSound_1), Wait::No);
 }
 
-void RouteEntry::CommandButton1_Click(int index) {
+void RouteEntry::pressKey(int index) {
     playKeySound();
     if (index >= 0 && index <= 9) {
         QString& target = EntryMode == -1 ? route_ : section_;

@@ -20,13 +20,13 @@ class RouteEntry {
         : options_(options), sound_(sound) {}
 
     // A keypad key, 0 to 11. Every key sounds, also when it is then ignored.
-    void CommandButton1_Click(int index);
+    void pressKey(int index);
     // A digit chosen in a route list (List2) or a section list (List3).
     void routeListClicked();
     void sectionListClicked();
 
     // The panel switch: the double-clicked panel goes to the back.
-    void Frame1_DblClick(int index) { PanelIndex = static_cast<int16_t>(index); }
+    void sendPanelBack(int index) { PanelIndex = static_cast<int16_t>(index); }
     // The panel in front: the one not last sent back.
     int frontPanel() const { return PanelIndex == 1 ? 0 : 1; }
 

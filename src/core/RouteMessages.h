@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "core/DataIo.h"
+#include "core/RouteTable.h"
 
 // The messages of route setting that name what is wrong with a route.
 namespace RouteMessages {
@@ -25,7 +25,7 @@ inline QString tooManyStops(const QString& fileName, int count) {
                "停留所までです。")
         .arg(fileName)
         .arg(count)
-        .arg(DataIo::kRowCount);
+        .arg(RouteTable::kRowCount);
 }
 
 }  // namespace RouteMessages

@@ -3,11 +3,11 @@
 #include <QFileInfo>
 
 #include "core/BoardUpdate.h"
-#include "core/DataIo.h"
 #include "core/DisplayPorts.h"
 #include "core/FareFile.h"
 #include "core/OptionsModel.h"
 #include "core/RouteMessages.h"
+#include "core/RouteTable.h"
 #include "core/SoundPlayer.h"
 #include "core/TapeLoader.h"
 #include "platform/Failure.h"
@@ -22,7 +22,7 @@ void RouteSetting::run(const QString& routeText, const QString& sectionText) {
 
     p_.sound.play(SoundChannel::Keys, p_.options.get(opt::txtSelectSound_0), Wait::No);
 
-    DataIo& d = p_.data;
+    RouteTable& d = p_.data;
 
     double section = Numeric::roundHalfEven(Numeric::val(sectionText));
     if (section == 0) section = 1;
@@ -48,7 +48,7 @@ void RouteSetting::run(const QString& routeText, const QString& sectionText) {
             showMessage(RouteMessages::sectionTooLarge());
             return;
         }
-        if (n > DataIo::kRowCount) {
+        if (n > RouteTable::kRowCount) {
             showMessage(RouteMessages::tooManyStops(QFileInfo(path).fileName(), n));
             return;
         }
@@ -60,10 +60,10 @@ void RouteSetting::run(const QString& routeText, const QString& sectionText) {
         d.StopCount = n;
         d.StopIndex = static_cast<int16_t>(sectionNo - 1);
 
-        p_.strip.SetChimei(QStringLiteral("系統設定"));
+        p_.strip.showName(QStringLiteral("系統設定"));
 
         Waiter& waiter = p_.services.waiter;
-        for (int i = 1; i <= BoardCells::kCellCount; ++i) p_.cells.ResetDegit(i, true);
+        for (int i = 1; i <= BoardCells::kCellCount; ++i) p_.cells.lightAll(i, true);
         waiter.processPendingEvents();
         lampTestRunning_ = true;
         waiter.after(kLampTestMs, &timerContext_, [this] { endLampTest(); });
@@ -74,7 +74,7 @@ void RouteSetting::run(const QString& routeText, const QString& sectionText) {
 
 void RouteSetting::endLampTest() {
     try {
-        DataIo& d = p_.data;
+        RouteTable& d = p_.data;
         for (int i = 1; i <= BoardCells::kCellCount; ++i) p_.cells.SetCellValue(i, 0);
 
         if (p_.enableControls) p_.enableControls();

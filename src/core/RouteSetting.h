@@ -8,7 +8,7 @@
 #include "platform/Services.h"
 
 class QWidget;
-class DataIo;
+class RouteTable;
 class OptionsModel;
 class SoundPlayer;
 class TapeLoader;
@@ -21,7 +21,7 @@ class BoardCells;
 // blocking wait: the windows go on painting, and the operator's actions
 // handed to whenIdle meanwhile are held and run in order when it ends.
 struct RouteSettingPorts {
-    DataIo& data;
+    RouteTable& data;
     const OptionsModel& options;
     SoundPlayer& sound;
     TapeLoader& tape;

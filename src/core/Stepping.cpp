@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/DataIo.h"
 #include "core/OptionsModel.h"
+#include "core/RouteTable.h"
 #include "core/SoundPlayer.h"
 
 std::optional<QString> Stepping::soundFor(int row) const {
@@ -23,14 +23,14 @@ std::optional<QString> Stepping::soundFor(int row) const {
     }
 }
 
-bool Stepping::Command2_Click(int index) {
-    DataIo& d = p_.data;
+bool Stepping::step(int index) {
+    RouteTable& d = p_.data;
     if (index == Back) {
         if (d.StopIndex <= 0) return false;
         --d.StopIndex;
     } else if (index == Forward) {
         // Never walks past the table's last row.
-        const int last = std::min<int>(d.StopCount, DataIo::kRowCount);
+        const int last = std::min<int>(d.StopCount, RouteTable::kRowCount);
         if (d.StopIndex + 1 >= last) return false;
         ++d.StopIndex;
     }

@@ -4,12 +4,12 @@
 #include <functional>
 #include <optional>
 
-class DataIo;
+class RouteTable;
 class OptionsModel;
 class SoundPlayer;
 
 struct SteppingPorts {
-    DataIo& data;
+    RouteTable& data;
     const OptionsModel& options;
     SoundPlayer& sound;
     std::function<void(int row)> dispData;  // the board update
@@ -25,7 +25,7 @@ class Stepping {
 
     // Index 1 forward, 0 back; any other index only replays sound and board.
     // Returns whether anything happened (false at an end).
-    bool Command2_Click(int index);
+    bool step(int index);
 
     // The sound file for stepping onto a row, if any.
     std::optional<QString> soundFor(int row) const;

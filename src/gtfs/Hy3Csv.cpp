@@ -5,9 +5,9 @@
 
 #include "CsvReader.h"
 #include "ToolText.h"
-#include "core/DataIo.h"
 #include "core/FareFile.h"
 #include "core/RouteMessages.h"
+#include "core/RouteTable.h"
 #include "platform/Cp932.h"
 #include "platform/Failure.h"
 
@@ -188,11 +188,11 @@ QStringList settingWarnings(size_t n) {
         warnings << ToolText::say("%1 record(s): route setting needs at least 2 stops",
                                   "%1 件: 路線の設定には停留所が 2 か所以上必要です")
                         .arg(n);
-    if (n > static_cast<size_t>(DataIo::kRowCount))
+    if (n > static_cast<size_t>(RouteTable::kRowCount))
         warnings << ToolText::say("%1 records: route setting takes at most %2 stops",
                                   "%1 件: 路線の設定で扱える停留所は %2 か所までです")
                         .arg(n)
-                        .arg(DataIo::kRowCount);
+                        .arg(RouteTable::kRowCount);
     return warnings;
 }
 
@@ -209,7 +209,7 @@ CheckResult check(const QString& path) {
             result.report = RouteMessages::sectionTooLarge();
             return result;
         }
-        if (n > DataIo::kRowCount) {
+        if (n > RouteTable::kRowCount) {
             result.report = RouteMessages::tooManyStops(QFileInfo(path).fileName(), n);
             return result;
         }

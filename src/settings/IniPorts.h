@@ -5,8 +5,8 @@
 
 #include "settings/SettingsBlock.h"
 
-class ChimeiCtl_A;
-class K_Degit;
+class StopNameStrip;
+class SevenSegmentGroup;
 
 // What the settings file reads from and gives back to the windows. The
 // composition root hands in the real windows through these.
@@ -16,9 +16,9 @@ namespace settings {
 class BoardSettingsTarget {
   public:
     virtual ~BoardSettingsTarget() = default;
-    virtual K_Degit& cell(int index) = 0;        // 1 to 60
-    virtual K_Degit& clockDigit(int index) = 0;  // 0 and 1
-    virtual ChimeiCtl_A& strip() = 0;
+    virtual SevenSegmentGroup& cell(int index) = 0;        // 1 to 60
+    virtual SevenSegmentGroup& clockDigit(int index) = 0;  // 0 and 1
+    virtual StopNameStrip& strip() = 0;
     virtual FormInfo GetFormInfo() const = 0;
     virtual void SetFormInfo(const FormInfo& info) = 0;
 };

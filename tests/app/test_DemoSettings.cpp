@@ -11,11 +11,11 @@
 #include "app/Program.h"
 #include "core/OptionKeys.h"
 #include "core/OptionsModel.h"
-#include "route/frmCtl.h"
-#include "settings/OptionPage5.h"
-#include "settings/frmOption.h"
 #include "support/RecordingSpeech.h"
 #include "support/TestServices.h"
+#include "ui/ControlPanel.h"
+#include "ui/OptionsDialog.h"
+#include "ui/TicketOptionsPage.h"
 
 namespace {
 

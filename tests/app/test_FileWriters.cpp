@@ -5,7 +5,6 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "board/BoardView.h"
 #include "core/FareFile.h"
 #include "platform/VoiceSettings.h"
 #include "sound/SoundFileWriter.h"
@@ -13,7 +12,8 @@
 #include "support/RouteFixtures.h"
 #include "support/SmallDisk.h"
 #include "support/TestServices.h"
-#include "ticket/TicketPreviewArea.h"
+#include "ui/BoardView.h"
+#include "ui/TicketPreviewArea.h"
 
 namespace {
 

@@ -11,16 +11,16 @@
 #include <QTest>
 
 #include "app/Program.h"
-#include "board/Form1.h"
-#include "core/DataIo.h"
 #include "core/OptionsModel.h"
 #include "core/RouteMessages.h"
-#include "route/PanelFrame.h"
-#include "route/frmCtl.h"
-#include "settings/frmOption.h"
+#include "core/RouteTable.h"
 #include "support/RecordingFakes.h"
 #include "support/RouteFixtures.h"
 #include "support/TestServices.h"
+#include "ui/BoardWindow.h"
+#include "ui/ControlPanel.h"
+#include "ui/OptionsDialog.h"
+#include "ui/PanelFrame.h"
 
 namespace {
 
@@ -48,8 +48,8 @@ struct ProgramTest : ::testing::Test {
     }
     ~ProgramTest() override { program.reset(); }
 
-    frmCtl& panel() { return *program->panel(); }
-    Form1& board() { return program->board(); }
+    ControlPanel& panel() { return *program->panel(); }
+    BoardWindow& board() { return program->board(); }
     void keys(std::initializer_list<Qt::Key> list) {
         for (Qt::Key k : list) QTest::keyClick(&panel(), k);
     }
@@ -260,12 +260,12 @@ TEST_F(ProgramTest, DemoRouteIsFoundInTheCurrentFolder) {
 namespace {
 
 TEST_F(ProgramTest, OptionsDialogAndBacklightReachTheBoard) {
-    frmOption& dialog = program->optionDialog();
+    OptionsDialog& dialog = program->optionDialog();
     EXPECT_FALSE(dialog.isVisible());
     // The dialog is a view on the program's options.
     program->options().set(opt::Command5_1, 0x0000FFu);
     program->options().set(opt::Command9_1, 0x00FF00u);
-    dialog.Command4_Click();
+    dialog.onOkPressed();
     EXPECT_EQ(board().ChimeiCtl().ForeColor(), 0x00FF00u);
     EXPECT_EQ(board().lblSeiriNum(7).ForeColor(), 0xFFFFFFu);  // OFF
     panel().Option4[1]->click();

@@ -8,13 +8,13 @@
 #include <QTimer>
 
 #include "app/Program.h"
-#include "board/BoardView.h"
-#include "board/Form1.h"
-#include "route/frmCtl.h"
-#include "sound/mdlK_Tape.h"
+#include "sound/Announcements.h"
 #include "sound/speech/EspeakVoice.h"
 #include "support/AsNormalUser.h"
 #include "support/TestServices.h"
+#include "ui/BoardView.h"
+#include "ui/BoardWindow.h"
+#include "ui/ControlPanel.h"
 
 namespace {
 

@@ -18,15 +18,15 @@
 
 #include "app/Program.h"
 #include "app/RouteImportLink.h"
-#include "board/Form1.h"
-#include "board/RouteImportDialog.h"
-#include "core/DataIo.h"
 #include "core/FareFile.h"
 #include "core/OptionsModel.h"
-#include "route/frmCtl.h"
-#include "settings/frmOption.h"
+#include "core/RouteTable.h"
 #include "support/RecordingFakes.h"
 #include "support/TestServices.h"
+#include "ui/BoardWindow.h"
+#include "ui/ControlPanel.h"
+#include "ui/OptionsDialog.h"
+#include "ui/RouteImportDialog.h"
 
 namespace {
 

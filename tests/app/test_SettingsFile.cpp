@@ -16,18 +16,18 @@
 #include <QTemporaryDir>
 
 #include "app/Program.h"
-#include "board/Form1.h"
 #include "core/OptionKeys.h"
 #include "core/OptionsModel.h"
 #include "platform/widgets/RealServices.h"
-#include "route/PanelFrame.h"
-#include "route/frmCtl.h"
 #include "settings/SettingsCodec.h"
 #include "support/AsNormalUser.h"
 #include "support/SettingsTable.h"
 #include "support/SmallDisk.h"
 #include "support/SpecialFiles.h"
 #include "support/TestServices.h"
+#include "ui/BoardWindow.h"
+#include "ui/ControlPanel.h"
+#include "ui/PanelFrame.h"
 
 namespace {
 namespace table = settings_table;
@@ -135,8 +135,8 @@ struct SettingsFileTest : ::testing::Test {
         t.removeAll(QStringLiteral("ミルネアを終了しますか？"));
         return t;
     }
-    frmCtl& panel() { return *program->panel(); }
-    Form1& board() { return program->board(); }
+    ControlPanel& panel() { return *program->panel(); }
+    BoardWindow& board() { return program->board(); }
     OptionsModel& options() { return program->options(); }
 };
 
@@ -175,7 +175,7 @@ TEST_F(SettingsFileTest, FileWrittenFromTheTableLoadsIntoItsControlsAndSavesTheS
     for (int i = 0; i < 17; ++i)
         EXPECT_EQ(options().CustColors()[size_t(i)], 0x100000u + i * 0x010101u);
     for (int cell = 1; cell <= 60; ++cell) {
-        const K_Degit& d = board().Degit(cell);
+        const SevenSegmentGroup& d = board().Degit(cell);
         EXPECT_EQ(d.Shift(), cell % 3) << cell;
         EXPECT_EQ(d.ZeroMode(), (cell / 3) % 4) << cell;
         EXPECT_EQ(d.FillZero(), cell % 5) << cell;
@@ -200,7 +200,7 @@ TEST_F(SettingsFileTest, FileWrittenFromTheTableLoadsIntoItsControlsAndSavesTheS
     EXPECT_EQ(board().ChimeiCtl().ScrollStartWait(), 2500);
     EXPECT_TRUE(panel().Check2->isChecked());
     EXPECT_TRUE(panel().Check4->isChecked());  // the preview is open
-    EXPECT_GT(panel().width(), frmCtl::kWidth);
+    EXPECT_GT(panel().width(), ControlPanel::kWidth);
     EXPECT_EQ(panel().entry().PanelIndex, 1);
     EXPECT_EQ(panel().entry().frontPanel(), 0);
     const QObjectList stack = panel().Frame1[0]->parentWidget()->children();
@@ -223,7 +223,7 @@ TEST_F(SettingsFileTest, WhatTheOperatorChangesComesBackAtTheNextStart) {
     panel().move(150, 90);
     panel().HScroll1[0]->setValue(700);
     panel().Check2->setChecked(true);
-    panel().Frame1_DblClick(1);
+    panel().onPanelDoubleClicked(1);
     quit();
 
     start();

@@ -5,14 +5,14 @@
 
 #include "app/CommandLine.h"
 #include "app/Program.h"
-#include "board/Form1.h"
-#include "core/DataIo.h"
 #include "core/OptionsModel.h"
 #include "core/RouteMessages.h"
-#include "route/frmCtl.h"
+#include "core/RouteTable.h"
 #include "support/RecordingFakes.h"
 #include "support/RouteFixtures.h"
 #include "support/TestServices.h"
+#include "ui/BoardWindow.h"
+#include "ui/ControlPanel.h"
 
 namespace {
 

@@ -8,16 +8,16 @@
 
 #include "app/Program.h"
 #include "app/TicketPreviewLink.h"
-#include "core/DataIo.h"
 #include "core/OptionKeys.h"
 #include "core/OptionsModel.h"
-#include "route/frmCtl.h"
-#include "settings/frmOption.h"
+#include "core/RouteTable.h"
 #include "support/RecordingFakes.h"
 #include "support/RecordingSeiriken.h"
 #include "support/RouteFixtures.h"
 #include "support/TestServices.h"
-#include "ticket/TicketPreviewArea.h"
+#include "ui/ControlPanel.h"
+#include "ui/OptionsDialog.h"
+#include "ui/TicketPreviewArea.h"
 
 namespace {}  // namespace
 
@@ -25,7 +25,7 @@ TEST(TicketPreviewLink, PluginGetsTheStopsValues) {
     FakeServices fakes;
     OptionsModel options(fakes.clock);
     options.set(opt::txtSeiriPlgDir, "/plugins/a.4SP");
-    DataIo data;
+    RouteTable data;
     auto route = makeRoute(6);
     route[4].TicketNo = 3;
     data.loadRecords(route);
@@ -91,7 +91,7 @@ struct TicketProgramTest : ::testing::Test {
     }
     ~TicketProgramTest() override { program.reset(); }
 
-    frmCtl& panel() { return *program->panel(); }
+    ControlPanel& panel() { return *program->panel(); }
     PreviewPicture& picture() {
         return *panel().findChild<PreviewPicture*>(QStringLiteral("picSeirikenPrev"));
     }
@@ -108,7 +108,7 @@ TEST_F(TicketProgramTest, PanelWidensForThePreviewAndTheTicketFollowsTheStops) {
     // The list shows the company the ticket prints.
     EXPECT_EQ(companies->currentIndex(), 0);
     EXPECT_FALSE(companies->currentText().isEmpty());
-    EXPECT_EQ(panel().width(), frmCtl::kWidth);
+    EXPECT_EQ(panel().width(), ControlPanel::kWidth);
     EXPECT_EQ(panel().Check4->text(), ">>");
     EXPECT_EQ(panel().Check4->toolTip(), QStringLiteral("整理券プレビューを開きます"));
     panel().Check4->click();
@@ -128,8 +128,8 @@ TEST_F(TicketProgramTest, PanelWidensForThePreviewAndTheTicketFollowsTheStops) {
     EXPECT_NE(first, second) << "stepping draws the next stop's ticket";
     panel().grab().save(MILNEA_BINARY_DIR "/panel_preview_step.png");
 
-    frmOption& dialog = program->optionDialog();
-    dialog.Option1_Click(5);
+    OptionsDialog& dialog = program->optionDialog();
+    dialog.showPage(5);
     dialog.show();
     dialog.grab().save(MILNEA_BINARY_DIR "/options_page5_dialog.png");
     dialog.hide();
@@ -140,6 +140,6 @@ TEST_F(TicketProgramTest, PanelWidensForThePreviewAndTheTicketFollowsTheStops) {
     EXPECT_TRUE(allWhite(picture().image()));
 
     panel().Check4->click();
-    EXPECT_EQ(panel().width(), frmCtl::kWidth);
+    EXPECT_EQ(panel().width(), ControlPanel::kWidth);
     EXPECT_EQ(panel().Check4->text(), ">>");
 }

@@ -4,15 +4,15 @@
 
 #include <memory>
 
-#include "board/Form1.h"
 #include "core/OptionsModel.h"
 #include "support/TestServices.h"
+#include "ui/BoardWindow.h"
 
 // A board with fake services; drags are recorded instead of handed to the
 // window system, which the offscreen platform does not have.
-class RecordingForm1 : public Form1 {
+class RecordingForm1 : public BoardWindow {
   public:
-    using Form1::Form1;
+    using BoardWindow::BoardWindow;
     int systemDrags = 0;
     bool systemDragWorks = false;
 

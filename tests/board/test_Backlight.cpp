@@ -4,11 +4,11 @@
 #include <QTemporaryDir>
 
 #include "BoardFixture.h"
-#include "board/Backlight.h"
-#include "board/Form1Look.h"
-#include "board/PanelPicture.h"
 #include "platform/Failure.h"
 #include "settings/ApplyOptions.h"
+#include "ui/Backlight.h"
+#include "ui/BoardWindowLook.h"
+#include "ui/PanelPicture.h"
 
 // The backlight switch on a real board, with picture files made here.
 namespace {
@@ -19,7 +19,7 @@ class BacklightTest : public BoardTest {
 
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        board.Form_Load();
+        board.onLoad();
     }
     QString path(const char* name) const { return QDir(dir.path()).filePath(name); }
     QString picture(const char* name, QSize size, QColor colour, const char* format = nullptr) {
@@ -43,7 +43,7 @@ class BacklightTest : public BoardTest {
         options.set(*kUser[mode], true);
         options.set(*kPath[mode], file);
     }
-    void click(int16_t index) { Backlight::Option4_Click(board, options, fakes.messages, index); }
+    void click(int16_t index) { Backlight::switchBoard(board, options, fakes.messages, index); }
     uint32_t labelColour(int i) { return board.lblSeiriNum(i).ForeColor(); }
     void expectLabels(uint32_t colour) {
         for (int i = 1; i <= 60; ++i) ASSERT_EQ(labelColour(i), colour) << i;
@@ -228,16 +228,17 @@ TEST_F(BacklightTest, PicturesStandAtTheTopLeftAtTheirOwnSize) {
 
 TEST_F(BacklightTest, ApplyingTheOptionsChangesTheBoardAtOnce) {
     struct OnlyOff : BacklightSwitch {
-        Form1& board;
+        BoardWindow& board;
         OptionsModel& options;
         MessageBoxes& messages;
-        OnlyOff(Form1& b, OptionsModel& o, MessageBoxes& m) : board(b), options(o), messages(m) {}
+        OnlyOff(BoardWindow& b, OptionsModel& o, MessageBoxes& m)
+            : board(b), options(o), messages(m) {}
         bool backlightSelected(int i) const override { return i == 0; }
         void switchTo(int16_t index) override {
-            Backlight::Option4_Click(board, options, messages, index);
+            Backlight::switchBoard(board, options, messages, index);
         }
     } panel(board, options, fakes.messages);
-    Form1Look look(board);
+    BoardWindowLook look(board);
 
     options.set(opt::Check1, false);
     options.set(opt::Combo2, 1);

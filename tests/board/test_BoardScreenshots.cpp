@@ -2,8 +2,8 @@
 #include <QTemporaryDir>
 
 #include "BoardFixture.h"
-#include "board/Backlight.h"
-#include "board/BoardLayout.h"
+#include "ui/Backlight.h"
+#include "ui/BoardLayout.h"
 
 // Grabs of the board as the operator sees it. With MILNEA_SCREENSHOT_DIR set,
 // they are also saved there as PNG files to be looked at.
@@ -28,7 +28,7 @@ constexpr QRgb kLit = qRgb(0xF8, 0xD2, 0x72);  // 0x72D2F8 as red, green, blue
 
 class BoardScreenshots : public BoardTest {
   protected:
-    void SetUp() override { board.Form_Load(); }
+    void SetUp() override { board.onLoad(); }
     QImage grab() { return board.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 };
 
@@ -46,7 +46,7 @@ TEST_F(BoardScreenshots, AtStartUp) {
 }
 
 TEST_F(BoardScreenshots, AllCellsLit) {
-    for (int i = 1; i <= 60; ++i) board.ResetDegit(i, true);
+    for (int i = 1; i <= 60; ++i) board.lightAll(i, true);
     const QImage img = grab();
     saveIfAsked(img, "board_lit.png");
     for (int i = 1; i <= 60; ++i) {
@@ -63,7 +63,7 @@ TEST_F(BoardScreenshots, SampleFares) {
     // One fare in the shifted cell 48 and a ticket beyond the route (-1) in 49.
     board.SetCellValue(48, 1050);
     board.SetCellValue(49, -1);
-    board.SetChimei(QStringLiteral("市役所前"));
+    board.showName(QStringLiteral("市役所前"));
     const QImage img = grab();
     saveIfAsked(img, "board_fares.png");
     // 150 in cell 1 lights positions 2 to 4 only.
@@ -85,7 +85,7 @@ namespace {
 // smaller than the board (the rest stays the window's grey).
 TEST_F(BoardScreenshots, BacklightOn1AndOn2) {
     options.set(opt::Command5_1, 0x40FF40u);
-    Backlight::Option4_Click(board, options, fakes.messages, 1);
+    Backlight::switchBoard(board, options, fakes.messages, 1);
     QImage img = grab();
     saveIfAsked(img, "board_on1.png");
     EXPECT_GT(countColour(img, BoardLayout::labelPixels(1), qRgb(0x40, 0xFF, 0x40)), 0);
@@ -97,7 +97,7 @@ TEST_F(BoardScreenshots, BacklightOn1AndOn2) {
     options.set(opt::Option3_1, true);
     options.set(opt::Option3_5, true);
     options.set(opt::txtSelectPanel_2, dir.filePath("on2.png"));
-    Backlight::Option4_Click(board, options, fakes.messages, 2);
+    Backlight::switchBoard(board, options, fakes.messages, 2);
     img = grab();
     saveIfAsked(img, "board_on2_user_panel.png");
     EXPECT_EQ(img.pixel(2, 2), qRgb(0x20, 0x20, 0x60));

@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "BoardFixture.h"
-#include "board/BoardLayout.h"
-#include "board/BoardView.h"
-#include "board/PanelPicture.h"
-#include "controls/ChimeiCtl_A.h"
-#include "controls/DrawScale.h"
-#include "controls/chimei/GlyphSource.h"
-#include "controls/chimei/ManualScrollClock.h"
+#include "ui/BoardLayout.h"
+#include "ui/BoardView.h"
+#include "ui/PanelPicture.h"
+#include "widgets/DrawScale.h"
+#include "widgets/StopNameStrip.h"
+#include "widgets/strip/GlyphSource.h"
+#include "widgets/strip/ManualScrollClock.h"
 
 namespace {
 
@@ -71,11 +71,11 @@ std::multiset<Box> doubled(const std::multiset<Box>& boxes) {
 class BoardZoom : public BoardTest {
   protected:
     void SetUp() override {
-        board.Form_Load();
+        board.onLoad();
         // Every digit and a point somewhere, and a name that stands still.
         const double fares[] = {150, 8888, 1234, 5678, 90, 7, 3.5, 2468, 1357, 9999};
         for (int i = 1; i <= 60; ++i) board.SetCellValue(i, fares[(i - 1) % 10]);
-        board.SetChimei(QStringLiteral("市役所前"));
+        board.showName(QStringLiteral("市役所前"));
     }
     QImage grab() { return board.grab().toImage().convertToFormat(QImage::Format_RGB32); }
     // The board rendered on an image of the given device pixel ratio, as a HiDPI screen gets it.
@@ -117,15 +117,15 @@ TEST(StripZoom, ScrollingDotsAreTwiceAsBigAndFar) {
     const auto strip = [](double zoom, ManualScrollClock*& clock) {
         auto owned = std::make_unique<ManualScrollClock>();
         clock = owned.get();
-        auto s = std::make_unique<ChimeiCtl_A>(std::move(owned), GlyphSource::shared());
+        auto s = std::make_unique<StopNameStrip>(std::move(owned), GlyphSource::shared());
         s->setZoom(zoom);
         s->setScrollStartWait(0);
-        s->SetChimei(QStringLiteral("市立総合病院前東口"));
+        s->showName(QStringLiteral("市立総合病院前東口"));
         return s;
     };
     ManualScrollClock *clock1 = nullptr, *clock2 = nullptr;
     auto at100 = strip(1, clock1), at200 = strip(2, clock2);
-    const auto grab = [](ChimeiCtl_A& s) {
+    const auto grab = [](StopNameStrip& s) {
         return s.grab().toImage().convertToFormat(QImage::Format_RGB32);
     };
     for (const int ms : {0, 250, 1000, 2500}) {
@@ -136,8 +136,8 @@ TEST(StripZoom, ScrollingDotsAreTwiceAsBigAndFar) {
         ASSERT_FALSE(dots.empty()) << ms;
         EXPECT_EQ(litAreas(grab(*at200), kLitDot), doubled(dots)) << ms;
     }
-    at100->SetChimei(QStringLiteral("駅前"));
-    at200->SetChimei(QStringLiteral("駅前"));
+    at100->showName(QStringLiteral("駅前"));
+    at200->showName(QStringLiteral("駅前"));
     EXPECT_EQ(litAreas(grab(*at200), kLitDot), doubled(litAreas(grab(*at100), kLitDot)));
 }
 
@@ -206,7 +206,7 @@ TEST(BoardViewScale, LargestHalfStepThatFits) {
 }
 
 TEST_F(BoardZoom, MenuAndF11ChangeTheViewAndSayso) {
-    QSignalSpy spy(&board, &Form1::viewChanged);
+    QSignalSpy spy(&board, &BoardWindow::viewChanged);
     QMenu* menu = board.viewMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->title(), QStringLiteral("拡大表示"));

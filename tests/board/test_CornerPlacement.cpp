@@ -4,7 +4,7 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "board/CornerPlacement.h"
+#include "ui/CornerPlacement.h"
 
 namespace {
 

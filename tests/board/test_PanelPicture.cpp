@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "board/BoardLayout.h"
-#include "board/PanelPicture.h"
-#include "board/WindowRegion.h"
+#include "ui/BoardLayout.h"
+#include "ui/PanelPicture.h"
+#include "ui/WindowRegion.h"
 
 namespace {
 

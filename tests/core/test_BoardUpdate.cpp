@@ -11,7 +11,7 @@ namespace {
 
 struct BoardUpdateTest : ::testing::Test {
     FakeServices fakes;
-    DataIo data;
+    RouteTable data;
     OptionsModel options{fakes.clock};
     RecordingCells cells;
     RecordingStrip strip;
@@ -30,7 +30,7 @@ struct BoardUpdateTest : ::testing::Test {
 
 TEST_F(BoardUpdateTest, FaresFromTheSectionOnAndCellsBelowItUntouched) {
     data.SectionNo = 5;
-    update.DispData(3);
+    update.showRow(3);
     for (int i = 1; i <= 4; ++i) EXPECT_EQ(cells.at(i), "") << i;
     for (int i = 5; i <= 60; ++i) EXPECT_EQ(cells.at(i), QString::number(30 + i)) << i;
     EXPECT_EQ(strip.names, QStringList{"停留所3"});
@@ -38,7 +38,7 @@ TEST_F(BoardUpdateTest, FaresFromTheSectionOnAndCellsBelowItUntouched) {
 
 TEST_F(BoardUpdateTest, SectionAboveSixtyWritesNoFare) {
     data.SectionNo = 61;
-    update.DispData(1);
+    update.showRow(1);
     EXPECT_EQ(cells.writes, 0);
     EXPECT_EQ(strip.names, QStringList{"停留所1"});
 }
@@ -51,12 +51,12 @@ TEST_F(BoardUpdateTest, LateNightDoublesEveryFareButMinusOne) {
     lateNight = true;
     for (const Case& c : cases) {
         setFare(1, 7, c.fare);
-        update.DispData(1);
+        update.showRow(1);
         EXPECT_EQ(cells.at(7), QString::number(c.shown)) << c.fare;
     }
     lateNight = false;
     setFare(1, 7, 150);
-    update.DispData(1);
+    update.showRow(1);
     EXPECT_EQ(cells.at(7), "150");
 }
 
@@ -68,7 +68,7 @@ TEST_F(BoardUpdateTest, DoubledFareOutsideSixteenBitsStopsAtThatCell) {
         preview.calls.clear();
         setFare(2, 10, fare);
         try {
-            update.DispData(2);
+            update.showRow(2);
             FAIL() << "no overflow for " << fare;
         } catch (const Failure& f) {
             EXPECT_EQ(f.number(), Failure::Overflow);
@@ -110,7 +110,7 @@ TEST_F(BoardUpdateTest, InformationDigitsOverwriteTheirCells) {
         for (const auto& [control, value] : c.settings) fresh.setValue(*control, value);
         cells = RecordingCells{};
         data.SectionNo = 5;
-        u.DispData(4);
+        u.showRow(4);
         EXPECT_EQ(cells.at(c.cell), c.shown) << c.name;
     }
 }
@@ -121,7 +121,7 @@ TEST_F(BoardUpdateTest, OrderAndTicketAtOneCellShowTheTicketNumber) {
     options.set(opt::Check3_1, true);
     options.set(opt::Combo4_1, 2);
     data.SetRouteData(2, 2, 99);
-    update.DispData(2);
+    update.showRow(2);
     EXPECT_EQ(cells.at(3), "99");
 }
 
@@ -130,7 +130,7 @@ TEST_F(BoardUpdateTest, DataColumnIsNeverDoubled) {
     options.set(opt::Check3_3, true);
     options.set(opt::Combo4_4, 0);  // Data(1)
     options.set(opt::Combo4_3, 29);
-    update.DispData(1);
+    update.showRow(1);
     EXPECT_EQ(cells.at(30), "11");
     EXPECT_EQ(cells.at(31), "82");  // fares still doubled
 }
@@ -141,12 +141,12 @@ TEST_F(BoardUpdateTest, InformationDigitWithoutChosenEntryWritesNothing) {
     options.set(opt::Check3_3, true);
     options.set(opt::Combo4_4, -1);
     data.SectionNo = 61;
-    update.DispData(1);
+    update.showRow(1);
     EXPECT_EQ(cells.writes, 0);
 }
 
 TEST_F(BoardUpdateTest, PreviewIsClearedEveryTimeAndDrawnOnlyWhenOn) {
-    update.DispData(2);
+    update.showRow(2);
     EXPECT_EQ(preview.calls, QStringList{"clear"});
 
     struct Case {
@@ -162,13 +162,13 @@ TEST_F(BoardUpdateTest, PreviewIsClearedEveryTimeAndDrawnOnlyWhenOn) {
     for (const Case& c : cases) {
         options.set(c.option, true);
         preview.calls.clear();
-        update.DispData(3);
+        update.showRow(3);
         EXPECT_EQ(preview.calls, QStringList({"clear", "draw 3 " + c.date})) << c.option.control;
     }
 }
 
 TEST_F(BoardUpdateTest, BoardPaintsBeforeTheStopNameWhichComesLast) {
-    update.DispData(5);
+    update.showRow(5);
     EXPECT_EQ(fakes.waiter.pendingEventRuns, 1);
     EXPECT_EQ(strip.names, QStringList{"停留所5"});
 }
@@ -176,7 +176,7 @@ TEST_F(BoardUpdateTest, BoardPaintsBeforeTheStopNameWhichComesLast) {
 TEST_F(BoardUpdateTest, RowOutsideTheTableFailsBeforeAnyWrite) {
     for (int row : {0, 302}) {
         try {
-            update.DispData(row);
+            update.showRow(row);
             FAIL() << row;
         } catch (const Failure& f) {
             EXPECT_EQ(f.number(), Failure::SubscriptOutOfRange);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/DataIo.h"
+#include "core/RouteTable.h"
 #include "platform/Failure.h"
 
 namespace {
@@ -14,8 +14,8 @@ int failureOf(const std::function<void()>& f) {
     return 0;
 }
 
-TEST(DataIo, ColumnsAddressNameTicketAndData) {
-    DataIo d;
+TEST(RouteTable, ColumnsAddressNameTicketAndData) {
+    RouteTable d;
     d.SetRouteData(7, 1, QStringLiteral("駅前"));
     d.SetRouteData(7, 2, 12);
     d.SetRouteData(7, 3, 150);
@@ -31,8 +31,8 @@ TEST(DataIo, ColumnsAddressNameTicketAndData) {
     EXPECT_EQ(d.row(1).TicketNo, 7);
 }
 
-TEST(DataIo, FailuresLeaveTheCellUnchanged) {
-    DataIo d;
+TEST(RouteTable, FailuresLeaveTheCellUnchanged) {
+    RouteTable d;
     d.SetRouteData(1, 2, 5);
     struct Case {
         int row, column;
@@ -56,8 +56,8 @@ TEST(DataIo, FailuresLeaveTheCellUnchanged) {
     EXPECT_EQ(d.row(1).TicketNo, 5);
 }
 
-TEST(DataIo, RoundsHalfToEvenBeforeTheRangeCheck) {
-    DataIo d;
+TEST(RouteTable, RoundsHalfToEvenBeforeTheRangeCheck) {
+    RouteTable d;
     const std::pair<double, int> cases[] = {
         {2.5, 2}, {3.5, 4}, {-2.5, -2}, {32766.5, 32766}, {-32768.4, -32768}};
     for (auto [in, out] : cases) {
@@ -66,8 +66,8 @@ TEST(DataIo, RoundsHalfToEvenBeforeTheRangeCheck) {
     }
 }
 
-TEST(DataIo, ClearEmptiesEveryRow) {
-    DataIo d;
+TEST(RouteTable, ClearEmptiesEveryRow) {
+    RouteTable d;
     d.SetRouteData(301, 1, QStringLiteral("終点"));
     d.SetRouteData(301, 2, 3);
     d.SetRouteData(301, 100, 9);

@@ -38,7 +38,7 @@ TEST_F(RouteEntryTest, KeySequencesFillTheDisplays) {
     for (const Case& c : cases) {
         RouteEntry e{options, sound};
         sound.played.clear();
-        for (int k : c.keys) e.CommandButton1_Click(k);
+        for (int k : c.keys) e.pressKey(k);
         EXPECT_EQ(e.routeDisplay(), c.route);
         EXPECT_EQ(e.sectionDisplay(), c.section);
         EXPECT_EQ(e.EntryMode, c.entryMode);
@@ -49,7 +49,7 @@ TEST_F(RouteEntryTest, KeySequencesFillTheDisplays) {
 }
 
 TEST_F(RouteEntryTest, SectionKeyLeavesTheRouteAlone) {
-    for (int k : {R, 1, 2, S, 1, 2, 3, S}) entry.CommandButton1_Click(k);
+    for (int k : {R, 1, 2, S, 1, 2, 3, S}) entry.pressKey(k);
     EXPECT_EQ(entry.routeDisplay(), "12");
     EXPECT_EQ(entry.sectionDisplay(), "");
 }
@@ -62,10 +62,10 @@ TEST_F(RouteEntryTest, ListClicksSoundOnTheFirstChannel) {
 
 TEST_F(RouteEntryTest, PanelSwitchSendsTheClickedPanelBack) {
     EXPECT_EQ(entry.frontPanel(), 1);  // the keypad shows at the first start
-    entry.Frame1_DblClick(1);
+    entry.sendPanelBack(1);
     EXPECT_EQ(entry.PanelIndex, 1);
     EXPECT_EQ(entry.frontPanel(), 0);
-    entry.Frame1_DblClick(0);
+    entry.sendPanelBack(0);
     EXPECT_EQ(entry.frontPanel(), 1);
 }
 

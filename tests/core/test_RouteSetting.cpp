@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "core/DataIo.h"
 #include "core/DisplayPorts.h"
 #include "core/OptionsModel.h"
 #include "core/RouteMessages.h"
 #include "core/RouteSetting.h"
+#include "core/RouteTable.h"
 #include "core/SoundPlayer.h"
 #include "platform/Failure.h"
 #include "support/RecordingFakes.h"
@@ -17,7 +17,7 @@ struct RouteSettingTest : ::testing::Test {
     FakeServices fakes;
     QTemporaryDir dir;
     CallLog log;
-    DataIo data;
+    RouteTable data;
     OptionsModel options{fakes.clock};
     RecordingSound sound;
     RecordingTape tape;

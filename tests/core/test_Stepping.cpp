@@ -11,7 +11,7 @@ namespace {
 struct SteppingTest : ::testing::Test {
     FakeServices fakes;
     CallLog log;
-    DataIo data;
+    RouteTable data;
     OptionsModel options{fakes.clock};
     RecordingSound sound;
     Stepping stepping{
@@ -48,7 +48,7 @@ TEST_F(SteppingTest, MovesOneRowAndStopsHardAtBothEnds) {
     for (const Case& c : cases) {
         setRoute(c.count, c.index);
         log.calls.clear();
-        EXPECT_EQ(stepping.Command2_Click(c.direction), c.moved);
+        EXPECT_EQ(stepping.step(c.direction), c.moved);
         EXPECT_EQ(data.StopIndex, c.expectedIndex);
         if (c.moved)
             EXPECT_EQ(log.calls, QStringList({"sound step.wav S2 0 0",
@@ -62,7 +62,7 @@ TEST_F(SteppingTest, TwoStopRouteWalksForwardAndBack) {
     setRoute(2, 0);
     QList<int> rows;
     for (int dir : {1, 1, 0, 0}) {
-        stepping.Command2_Click(dir);
+        stepping.step(dir);
         rows << data.StopIndex + 1;
     }
     EXPECT_EQ(rows, QList<int>({2, 2, 1, 1}));
@@ -72,23 +72,23 @@ TEST_F(SteppingTest, ForwardNeverLeavesTheLoadedRowsOrTheTable) {
     // A rejected route left a smaller count behind the current stop.
     setRoute(10, 7);
     data.StopCount = 3;
-    EXPECT_FALSE(stepping.Command2_Click(Stepping::Forward));
+    EXPECT_FALSE(stepping.step(Stepping::Forward));
     EXPECT_EQ(data.StopIndex, 7);
-    EXPECT_TRUE(stepping.Command2_Click(Stepping::Back));
+    EXPECT_TRUE(stepping.step(Stepping::Back));
     EXPECT_EQ(data.StopIndex, 6);
 
     // Before the first route: nothing to step to.
-    DataIo empty;
+    RouteTable empty;
     Stepping s{{empty, options, sound, [](int) {}}};
-    EXPECT_FALSE(s.Command2_Click(Stepping::Forward));
-    EXPECT_FALSE(s.Command2_Click(Stepping::Back));
+    EXPECT_FALSE(s.step(Stepping::Forward));
+    EXPECT_FALSE(s.step(Stepping::Back));
 
     // A file of more records than the table holds.
     setRoute(3, 299);
     data.StopCount = 400;
-    EXPECT_TRUE(stepping.Command2_Click(Stepping::Forward));
+    EXPECT_TRUE(stepping.step(Stepping::Forward));
     EXPECT_EQ(data.StopIndex + 1, 301);
-    EXPECT_FALSE(stepping.Command2_Click(Stepping::Forward));
+    EXPECT_FALSE(stepping.step(Stepping::Forward));
     EXPECT_EQ(data.StopIndex + 1, 301);
 }
 
@@ -105,7 +105,7 @@ TEST_F(SteppingTest, SoundByDataColumnOfTheNewRow) {
         setRoute(3, 0);
         data.SetRouteData(2, 3 + 2, c.value);
         log.calls.clear();
-        stepping.Command2_Click(Stepping::Forward);
+        stepping.step(Stepping::Forward);
         QStringList expected;
         if (!c.sound.isEmpty()) expected << "sound " + c.sound + " S2 0 0";
         expected << "disp 2";
@@ -116,7 +116,7 @@ TEST_F(SteppingTest, SoundByDataColumnOfTheNewRow) {
 TEST_F(SteppingTest, SynchronousChoiceWaitsForTheSound) {
     setRoute(3, 0);
     options.set(opt::Option6_0, true);
-    stepping.Command2_Click(Stepping::Forward);
+    stepping.step(Stepping::Forward);
     EXPECT_EQ(sound.played, QStringList{"step.wav S2 1 0"});
 }
 
@@ -124,7 +124,7 @@ TEST_F(SteppingTest, DataColumnWithoutChosenEntryPlaysNothing) {
     setRoute(3, 0);
     options.set(opt::Option2_1, true);
     options.set(opt::Combo1, -1);
-    EXPECT_TRUE(stepping.Command2_Click(Stepping::Forward));
+    EXPECT_TRUE(stepping.step(Stepping::Forward));
     EXPECT_TRUE(sound.played.isEmpty());
     EXPECT_EQ(log.calls, QStringList{"disp 2"});
 }
@@ -132,7 +132,7 @@ TEST_F(SteppingTest, DataColumnWithoutChosenEntryPlaysNothing) {
 TEST_F(SteppingTest, BackWorksDownToRowOneWhateverTheSection) {
     setRoute(8, 4);
     data.SectionNo = 5;
-    while (stepping.Command2_Click(Stepping::Back)) {
+    while (stepping.step(Stepping::Back)) {
     }
     EXPECT_EQ(data.StopIndex, 0);
 }

@@ -15,13 +15,13 @@
 #include <algorithm>
 #include <functional>
 
-#include "board/BoardLayout.h"
-#include "board/Form1.h"
-#include "controls/K_Degit.h"
 #include "core/FareFile.h"
 #include "core/OptionKeys.h"
 #include "core/OptionsModel.h"
 #include "support/TestServices.h"
+#include "ui/BoardLayout.h"
+#include "ui/BoardWindow.h"
+#include "widgets/SevenSegmentGroup.h"
 
 namespace {
 
@@ -417,10 +417,10 @@ TEST_F(EndToEnd, OperatorSetsARouteStepsClearsAndQuits) {
     // Every cell as a board just loaded has it (the operator set none).
     FakeServices fakes;
     OptionsModel options(fakes.clock);
-    Form1 fresh(options, fakes.ports());
-    fresh.Form_Load();
+    BoardWindow fresh(options, fakes.ports());
+    fresh.onLoad();
     for (int cell = 1; cell <= 60; ++cell) {
-        const K_Degit& d = fresh.Degit(cell);
+        const SevenSegmentGroup& d = fresh.Degit(cell);
         const size_t at = size_t(cell - 1) * 3;
         EXPECT_EQ(f.cells[at], d.Shift()) << "cell " << cell << " Shift";
         EXPECT_EQ(f.cells[at + 1], d.ZeroMode()) << "cell " << cell << " ZeroMode";

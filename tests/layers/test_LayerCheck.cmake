@@ -8,8 +8,8 @@ file(REMOVE_RECURSE ${WORK})
 file(WRITE ${WORK}/src/platform/Cp932.h "#pragma once\n")
 file(WRITE ${WORK}/src/core/FareFile.h "#include \"platform/Cp932.h\"\n#include <QString>\n")
 file(WRITE ${WORK}/src/core/FareFile.cpp "#include \"FareFile.h\"\n")
-file(WRITE ${WORK}/src/route/RouteSetting.cpp "#include \"core/FareFile.h\"\n")
-file(WRITE ${WORK}/src/settings/OptionsModel.h "#pragma once\n")
+file(WRITE ${WORK}/src/ui/ControlPanel.cpp "#include \"core/FareFile.h\"\n")
+file(WRITE ${WORK}/src/ui/BoardWindow.h "#pragma once\n")
 file(WRITE ${WORK}/tools/hy3tool/main.cpp "#include \"core/FareFile.h\"\n")
 
 function(run_check expect_ok)
@@ -26,11 +26,11 @@ endfunction()
 
 run_check(TRUE)
 
-# The route core reaching up into the options model, beside the file's own include.
-file(APPEND ${WORK}/src/core/FareFile.cpp "  #  include \"settings/OptionsModel.h\"\n")
+# The core reaching up into a window, beside the file's own include.
+file(APPEND ${WORK}/src/core/FareFile.cpp "  #  include \"ui/BoardWindow.h\"\n")
 run_check(FALSE)
 string(REGEX REPLACE "[ \n\t]+" " " output "${output}")
-if(NOT output MATCHES "src/core/FareFile.cpp: includes settings/OptionsModel.h \\(layer settings\\)")
+if(NOT output MATCHES "src/core/FareFile.cpp: includes ui/BoardWindow.h \\(layer ui\\)")
   message(FATAL_ERROR "the refusal does not name the file and the include:\n${output}")
 endif()
 if(NOT output MATCHES "1 include\\(s\\) against the layers")

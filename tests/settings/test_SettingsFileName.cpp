@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "settings/mdlIniIo.h"
+#include "settings/SettingsFile.h"
 #include "support/AsNormalUser.h"
 
 namespace {

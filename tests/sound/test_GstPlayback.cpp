@@ -19,8 +19,8 @@
 #include "RecordingCommandSink.h"
 #include "sound/DemoSounds.h"
 #include "sound/GstMediaCommands.h"
+#include "sound/SoundChannels.h"
 #include "sound/SoundFileWriter.h"
-#include "sound/mdlSndAPI.h"
 #include "support/ChannelNames.h"
 #include "support/TestServices.h"
 
@@ -124,7 +124,7 @@ class GstPlayback : public ::testing::Test {
     QTemporaryDir dir;
     GstMediaCommands commands{GstMediaCommands::Output::Null};
     RecordingCommandSink sink{&commands};
-    mdlSndAPI player{sink, fakes.app, fakes.waiter};
+    SoundChannels player{sink, fakes.app, fakes.waiter};
 };
 
 TEST_F(GstPlayback, AWaitedSoundBlocksForItsLengthWhileTimersRun) {

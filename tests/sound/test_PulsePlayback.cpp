@@ -13,8 +13,8 @@
 
 #include "sound/DemoSounds.h"
 #include "sound/GstMediaCommands.h"
+#include "sound/SoundChannels.h"
 #include "sound/SoundFileWriter.h"
-#include "sound/mdlSndAPI.h"
 #include "support/ChannelNames.h"
 #include "support/PulseServer.h"
 #include "support/TestServices.h"
@@ -55,7 +55,7 @@ class PulsePlayback : public ::testing::Test {
     FakeServices fakes;
     QTemporaryDir dir;
     GstMediaCommands commands{QStringLiteral("pulsesink")};
-    mdlSndAPI player{commands, fakes.app, fakes.waiter};
+    SoundChannels player{commands, fakes.app, fakes.waiter};
 };
 
 PulseServer* PulsePlayback::server_ = nullptr;

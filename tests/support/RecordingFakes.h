@@ -4,9 +4,9 @@
 #include <array>
 #include <vector>
 
-#include "core/DataIo.h"
 #include "core/DisplayPorts.h"
 #include "core/PanelPorts.h"
+#include "core/RouteTable.h"
 #include "core/SoundPlayer.h"
 #include "core/TapeLoader.h"
 
@@ -24,7 +24,7 @@ struct RecordingCells : BoardCells {
     std::array<QString, kCellCount + 1> shown{};
     int writes = 0;
 
-    void ResetDegit(int cell, bool lit) override {
+    void lightAll(int cell, bool lit) override {
         shown.at(static_cast<size_t>(cell)) = lit ? "lit" : "blank";
         if (log && (cell == 1 || cell == kCellCount))
             log->calls << QString("reset %1 %2").arg(cell).arg(lit);
@@ -41,7 +41,7 @@ struct RecordingCells : BoardCells {
 struct RecordingStrip : StopNameDisplay {
     CallLog* log = nullptr;
     QStringList names;
-    void SetChimei(const QString& text) override {
+    void showName(const QString& text) override {
         names << text;
         if (log) log->calls << "chimei " + text;
     }

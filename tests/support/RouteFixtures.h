@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <vector>
 
-#include "core/DataIo.h"
 #include "core/FareFile.h"
+#include "core/RouteTable.h"
 
 // Small routes made by code: record k is named "停留所k", has ticket number k
 // and Data(i) = 10 * k + i.
@@ -28,7 +28,7 @@ inline void writeBytes(const QString& path, const QByteArray& bytes) {
 }
 
 // Puts records into the route table as route setting does.
-inline void loadRoute(DataIo& data, const std::vector<StopRecord>& records) {
+inline void loadRoute(RouteTable& data, const std::vector<StopRecord>& records) {
     data.loadRecords(records);
     data.StopCount = static_cast<int16_t>(records.size());
 }

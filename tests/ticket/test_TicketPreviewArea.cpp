@@ -9,7 +9,7 @@
 
 #include "support/RecordingSeiriken.h"
 #include "support/TestServices.h"
-#include "ticket/TicketPreviewArea.h"
+#include "ui/TicketPreviewArea.h"
 
 namespace {
 
@@ -121,7 +121,7 @@ TEST_F(PreviewAreaTest, PictureOfAnySizeFitsAboveTheCompanyList) {
                         (double(c.plugin.width()) / c.plugin.height()),
                     1.0, 0.03);
         area.picSeirikenPrev->image().fill(Qt::black);
-        area.MnuHideCopy_Click();
+        area.onHideCopyChosen();
         EXPECT_EQ(QGuiApplication::clipboard()->image().size(), c.plugin);
         // The whole picture shows, scaled or not: its far corner is drawn.
         const QImage shown = area.grab().toImage();

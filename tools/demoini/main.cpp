@@ -10,13 +10,13 @@
 #include <cstdio>
 
 #include "app/IniLink.h"
-#include "board/Form1.h"
-#include "controls/ChimeiCtl_A.h"
 #include "core/OptionKeys.h"
 #include "core/OptionsModel.h"
 #include "platform/Ports.h"
 #include "platform/widgets/RealServices.h"
-#include "settings/mdlIniIo.h"
+#include "settings/SettingsFile.h"
+#include "ui/BoardWindow.h"
+#include "widgets/StopNameStrip.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ class StartingPanel : public settings::ControlPanelSettings {
     settings::CtrlDataInfo GetCtrlDataInfo() const override {
         settings::CtrlDataInfo info;
         // The sliders start at the strip's own values.
-        info.HScroll1 = {ChimeiCtl_A::kDefaultSpeed, ChimeiCtl_A::kDefaultScrollStartWait};
+        info.HScroll1 = {StopNameStrip::kDefaultSpeed, StopNameStrip::kDefaultScrollStartWait};
         info.preview = 1;  // the panel shows the ticket preview
         info.left = settings::twipsFromPixels(351);
         info.top = settings::twipsFromPixels(300);
@@ -98,13 +98,13 @@ int main(int argc, char** argv) {
     const Services services = real.ports();
     OptionsModel options(services.clock);
     setDemoOptions(options, QDir(args.at(2)));
-    Form1 board(options, services);
+    BoardWindow board(options, services);
     BoardSettingsLink link(board);
     StartingPanel panel;
     NoHandlers handlers;
     ReportingMessages messages;
-    mdlIniIo ini({options, link, panel, handlers, messages, where});
-    ini.SaveIni();
+    SettingsFile ini({options, link, panel, handlers, messages, where});
+    ini.save();
     if (messages.failed) return 1;
     std::printf("demoini: wrote %s\n", qPrintable(target));
     return 0;

@@ -1,0 +1,203 @@
+#include "settings/SettingsFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "core/OptionKeys.h"
+#include "core/OptionsModel.h"
+#include "platform/Failure.h"
+#include "platform/FileHelpers.h"
+#include "platform/FileReplacer.h"
+#include "platform/Ports.h"
+#include "settings/IniPorts.h"
+#include "settings/OptionInfo.h"
+#include "settings/SettingsCodec.h"
+#include "widgets/SevenSegmentGroup.h"
+#include "widgets/StopNameStrip.h"
+
+namespace settings {
+
+int pixelsFromTwips(int32_t twips) {
+    // Far beyond any screen, but never past what a window position can hold.
+    constexpr double kLimit = 1 << 24;
+    return static_cast<int>(
+        std::clamp(std::lround(double(twips) / kTwipsPerPixel), long(-kLimit), long(kLimit)));
+}
+
+QString settingsFileName(const SettingsFileLocation& where) {
+    return programFilePath(where, QStringLiteral(".in4"));
+}
+
+}  // namespace settings
+
+using namespace settings;
+
+namespace {
+constexpr int kFieldBoardLeft = 69, kFieldBoardTop = 70;
+// The panel gives its fields back in this order, each taken whole or refused;
+// its position comes first and is never refused.
+constexpr int kPanelOrder[] = {63, 64, 62, 66, 65};
+
+// Fields past the end of a short file keep the values the controls start
+// with; a text cut short keeps the bytes that are there.
+void keepStartValuesPastTheEnd(SettingsBlock& block, const SettingsBlock& start, int wholeFields) {
+    for (int field = wholeFields + 1; field <= codec::kFieldCount; ++field) {
+        const opt::Key* key = opt::byField(field);
+        const bool cutText = field == wholeFields + 1 && key && key->kind == opt::Kind::Text &&
+                             !block.field(field).text.isEmpty();
+        if (!cutText) codec::copyField(block, start, field);
+    }
+}
+
+QString failureLines(const Failure& f) {
+    return QStringLiteral("エラー Code:%1\r\n内容:%2").arg(f.number()).arg(f.description());
+}
+
+QByteArray readWhole(const QString& path) {
+    // A folder, a device or a pipe is no settings file (and a pipe would block).
+    if (!QFileInfo(path).isFile()) throw Failure::make(Failure::PathFileAccessError);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) throw Failure::make(Failure::PathFileAccessError);
+    // Longer than any file the layout describes: the rest is not ours.
+    QByteArray bytes = file.read(codec::kMaxSize);
+    if (file.error() != QFileDevice::NoError) throw Failure::make(Failure::DeviceIoError);
+    return bytes;
+}
+}  // namespace
+
+void SettingsFile::load() {
+    block_.DegitSet = {};
+    const QString path = settingsFileName(p_.location);
+    if (path.isEmpty()) return;
+    // What a save cut short by a kill left behind.
+    if (!p_.readOnly) FileReplacer::removeStrayTemporaries(path);
+    // A link that leads nowhere is no file, as a missing one is.
+    if (!QFileInfo::exists(path)) return;
+    stage_ = Stage::Reading;
+    unapplied_.reset();
+    try {
+        const codec::Decoded decoded = codec::decode(readWhole(path));
+        block_ = decoded.block;
+        keepStartValuesPastTheEnd(block_, fromControls(), decoded.wholeFields);
+        // The colour picker works on these in place.
+        p_.options.setCustColors(block_.CustColors);
+        apply();
+    } catch (const Failure& f) {
+        keepUnapplied();
+        p_.messages.show(nullptr,
+                         failureLines(f) + QStringLiteral("\r\nモジュール:mdlIniIo.LoadIni()"));
+    }
+}
+
+// A refused value stops the load, but the fields after it still hold the
+// file's values: the save writes those back unless the operator has changed
+// them since. The refused field itself is written as its control now holds it.
+void SettingsFile::keepUnapplied() {
+    if (stage_ == Stage::Reading || stage_ == Stage::Board) return;
+    Unapplied u{block_, fromControls(), {}};
+    if (stage_ == Stage::Options) {
+        const opt::KeyList order = opt::restoreOrder();
+        for (size_t i = static_cast<size_t>(restored_) + 1; i < order.size(); ++i)
+            u.fields.push_back(order[i]->field);
+        u.fields.insert(u.fields.end(), {62, 63, 64, 65, 66, 67, 68});
+    } else if (stage_ == Stage::Panel) {
+        // The first field whose control does not hold the file's value is the refused one.
+        size_t refused = 0;
+        while (refused < std::size(kPanelOrder) &&
+               (codec::sameField(u.afterLoad, block_, kPanelOrder[refused]) ||
+                (kPanelOrder[refused] == 66 &&
+                 (u.afterLoad.ctrl.preview != 0) == (block_.ctrl.preview != 0))))
+            ++refused;
+        for (size_t i = refused + 1; i < std::size(kPanelOrder); ++i)
+            u.fields.push_back(kPanelOrder[i]);
+    } else {
+        return;  // the panel and the board have taken everything
+    }
+    u.fields.insert(u.fields.end(), {kFieldBoardLeft, kFieldBoardTop});
+    unapplied_ = std::move(u);
+}
+
+SettingsBlock SettingsFile::fromControls() const {
+    SettingsBlock b;
+    for (int i = 1; i <= kCellCount; ++i) {
+        const SevenSegmentGroup& cell = p_.board.cell(i);
+        b.DegitSet[static_cast<size_t>(i - 1)] = {cell.Shift(), cell.ZeroMode(), cell.FillZero()};
+    }
+    b.options = GetOptionInfo(p_.options);
+    b.ctrl = p_.panel.GetCtrlDataInfo();
+    b.form = p_.board.GetFormInfo();
+    b.CustColors = p_.options.CustColors();
+    return b;
+}
+
+void SettingsFile::apply() {
+    stage_ = Stage::Board;
+    auto colour = [this](const opt::ColourKey& key) {
+        return static_cast<uint32_t>(block_.field(key.field).number);
+    };
+    for (int i = 1; i <= kCellCount; ++i) {
+        SevenSegmentGroup& cell = p_.board.cell(i);
+        const DegitSetting& s = block_.DegitSet[static_cast<size_t>(i - 1)];
+        cell.setZeroMode(s.ZeroMode);
+        cell.setShift(s.Shift);
+        cell.setFillZero(s.FillZero);
+        cell.setBackColor(colour(opt::Command8_0));
+        cell.setBaseForeColor(colour(opt::Command8_1));
+        cell.setDegitForeColor(colour(opt::Command8_2));
+        // No loaded cell shows a number before the first board update.
+        cell.setValue(QStringLiteral(" "));
+    }
+    for (int i = 0; i < 2; ++i) {
+        SevenSegmentGroup& clock = p_.board.clockDigit(i);
+        clock.setBackColor(colour(opt::Command8_0));
+        clock.setBaseForeColor(colour(opt::Command8_1));
+        clock.setDegitForeColor(colour(opt::Command8_2));
+    }
+    p_.board.strip().setBackColor(colour(opt::Command9_0));
+    p_.board.strip().setForeColor(colour(opt::Command9_1));
+
+    stage_ = Stage::Options;
+    SetOptionInfo(p_.options, block_.options, p_.handlers, &restored_);
+    stage_ = Stage::Panel;
+    p_.panel.SetCtrlDataInfo(block_.ctrl);
+    stage_ = Stage::Done;
+    p_.board.SetFormInfo(block_.form);
+    p_.handlers.SetProp();
+}
+
+void SettingsFile::save() {
+    if (p_.readOnly) return;
+    block_ = fromControls();
+    if (unapplied_) {
+        for (int field : unapplied_->fields)
+            if (codec::sameField(block_, unapplied_->afterLoad, field))
+                codec::copyField(block_, unapplied_->file, field);
+    }
+
+    try {
+        const QString path = settingsFileName(p_.location);
+        if (path.isEmpty()) throw Failure::badFileName();
+        // The configuration folder may not exist yet.
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        FileReplacer::removeStrayTemporaries(path);
+        // A temporary file renamed over the old one: a failed save keeps the
+        // previous settings whole.
+        switch (FileReplacer::writeWhole(path, codec::encode(block_))) {
+            case FileReplacer::Error::None:
+                break;
+            case FileReplacer::Error::DiskFull:
+                throw Failure::make(Failure::DiskFull);
+            case FileReplacer::Error::Io:
+                throw Failure::make(Failure::DeviceIoError);
+            case FileReplacer::Error::BadName:
+            case FileReplacer::Error::Access:
+                throw Failure::make(Failure::PathFileAccessError);
+        }
+    } catch (const Failure& f) {
+        p_.messages.show(nullptr, failureLines(f));
+    }
+}

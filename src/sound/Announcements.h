@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/TapeLoader.h"
+#include "core/TapeOptions.h"
+#include "sound/SpeechEngine.h"
+#include "sound/TapeFile.h"
+
+class QWidget;
+class SoundPlayer;
+
+using TapeLine = TapeFile::Line;
+
+// The announcement frame grpK_Tape of the control panel and its four buttons.
+struct TapeGroupView {
+    std::function<void(bool)> setGroupEnabled;
+    std::function<void(const QString&)> setGroupCaption;
+    std::function<void(bool)> setButtonsEnabled;
+};
+
+struct TapePorts {
+    SoundPlayer& sound;
+    // Makes the speech engine; none (or an empty function) when there is none.
+    std::function<std::unique_ptr<SpeechEngine>()> createEngine = {};
+    // The user's own readings table; empty: the one in the configuration folder.
+    QString userReadings = {};
+};
+
+// The announcement tape: the route's broadcast data, stepped through line by
+// line, each line spoken after its sound.
+class Announcements : public TapeLoader {
+  public:
+    static constexpr const char* kAvailableCaption = "音合使用可";
+    static constexpr const char* kUnavailableCaption = "音合使用不可";
+    static constexpr const char* kSettingsTitle = "音声の調節";
+
+    explicit Announcements(TapePorts ports);
+    ~Announcements() override;
+
+    void attachView(TapeGroupView view) { view_ = std::move(view); }
+
+    void InitSpeech();
+    // Drops the engine; speech stops with it.
+    void ReleaseSpeech();
+    void LoadTapeData(const QString& folder, const QString& stem) override;
+    // One line forward or back; true when the line reached says the board
+    // moves with it. Nothing happens unless the current route's broadcast
+    // data was loaded.
+    bool TapeNext(const TapeSoundOptions& options);
+    bool TapeBack(const TapeSoundOptions& options);
+    void SpeakTapeLine(int32_t i);
+    void StopSpeech();
+    void ShowSpeechSettings(QWidget* owner);
+
+    int32_t GetTapePos() const { return TapePos_; }
+    int32_t GetTapeCount() const { return TapeCount_; }
+    int16_t GetStepFlag(int32_t i) const;
+    int16_t GetSoundFlag(int32_t i) const;
+    bool SpeechAvailable() const { return SpeechAvailable_; }
+    // Speech exists and the broadcast data of the route set last was loaded;
+    // a route without its own data never speaks an earlier route's lines.
+    bool readyToAnnounce() const { return SpeechAvailable_ && loadedForRoute_; }
+    // Lines 1 to TapeCount are TapeList()[0] to [TapeCount - 1].
+    const std::vector<TapeLine>& TapeList() const { return TapeList_; }
+    // What line i says: its text in its readings, or the recording it names.
+    SpeechPiece pieceOf(int32_t i) const;
+    SpeechEngine* Speech() const { return Speech_.get(); }
+
+  private:
+    void load(const QString& path);
+    // The sound of a sound flag: 1, 2, 3 choose txtSelectSound(4), (5), (6).
+    static QString flagSound(const TapeSoundOptions& options, int16_t flag);
+    void setGroupEnabled(bool enabled);
+    // The lines around the position, nearest first, for the engine to make ready.
+    void prepareAround(int32_t position);
+
+    TapePorts p_;
+    TapeGroupView view_;
+    std::vector<TapeLine> TapeList_;
+    std::vector<SpeechPiece> pieces_;  // one a line
+    int32_t TapeCount_ = 0;
+    int32_t TapePos_ = 0;
+    bool SpeechAvailable_ = false;
+    bool loadedForRoute_ = false;
+    std::unique_ptr<SpeechEngine> Speech_;
+};

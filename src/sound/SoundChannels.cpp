@@ -1,0 +1,81 @@
+#include "sound/SoundChannels.h"
+
+#include <thread>
+
+#include "platform/FileHelpers.h"
+#include "platform/Ports.h"
+#include "sound/GstMediaCommands.h"
+#include "sound/MediaCommand.h"
+#include "sound/MediaCommandSink.h"
+
+namespace {
+
+// Blanks only, as the ending is compared after a plain trim.
+QString trimBlanks(const QString& text) {
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text[begin] == QLatin1Char(' ')) ++begin;
+    while (end > begin && text[end - 1] == QLatin1Char(' ')) --end;
+    return text.mid(begin, end - begin);
+}
+
+}  // namespace
+
+SoundChannels::SoundChannels(const AppInfo& app, Waiter& waiter)
+    : SoundChannels(systemMediaCommands(), app, waiter) {}
+
+SoundChannels::SoundChannels(MediaCommandSink& sink, const AppInfo& app, Waiter& waiter)
+    : sink_(sink), app_(app), waiter_(waiter) {}
+
+QString SoundChannels::aliasOf(SoundChannel channel) const {
+    return app_.executableName() + channelName(channel);
+}
+
+int SoundChannels::send(MediaCommand::Verb verb, const QString& alias, bool wait) {
+    MediaCommand c;
+    c.verb = verb;
+    c.alias = alias;
+    c.wait = wait;
+    if (verb == MediaCommand::Verb::Play) c.fromMs = 0;
+    return sink_.execute(c);
+}
+
+std::optional<MediaCommand::DeviceType> SoundChannels::deviceTypeOf(const QString& fileName) {
+    const QString ending = trimBlanks(fileName.right(3).toUpper());
+    if (ending == QLatin1String("WAV")) return MediaCommand::DeviceType::WaveAudio;
+    if (ending == QLatin1String("MP3")) return MediaCommand::DeviceType::MpegVideo;
+    if (ending == QLatin1String("MID")) return MediaCommand::DeviceType::Sequencer;
+    return std::nullopt;
+}
+
+void SoundChannels::play(SoundChannel channel, const QString& fileName, Wait wait, int pauseMs) {
+    using Verb = MediaCommand::Verb;
+    if (fileName.isEmpty() || !FileHelpers::FileExists(fileName)) return;
+    const QString alias = aliasOf(channel);
+    send(Verb::Close, alias);
+
+    const std::optional<MediaCommand::DeviceType> type = deviceTypeOf(fileName);
+    if (!type) return;
+    MediaCommand open;
+    open.verb = Verb::Open;
+    open.file = fileName;
+    open.deviceType = *type;
+    open.alias = alias;
+    open.wait = true;
+    if (sink_.execute(open) != 0) return;
+
+    if (wait == Wait::Yes) {
+        send(Verb::Play, alias, true);
+        // A negative pause would be an endless sleep; it counts as none.
+        if (pauseMs > 0) waiter_.waitMs(pauseMs);
+    } else {
+        send(Verb::Stop, alias);
+        send(Verb::Play, alias);
+        std::this_thread::yield();
+    }
+}
+
+void SoundChannels::closeAllChannels() {
+    for (const SoundChannel c : {SoundChannel::Keys, SoundChannel::Stepping,
+                                 SoundChannel::Announcement, SoundChannel::Spare})
+        send(MediaCommand::Verb::Close, aliasOf(c));
+}

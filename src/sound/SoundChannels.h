@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "core/SoundPlayer.h"
+#include "sound/MediaCommand.h"
+
+class AppInfo;
+class MediaCommandSink;
+class Waiter;
+
+// The sound player: turns each play into the media commands of its channel
+// and hands them to a command sink. Each channel is a device alias made of the
+// executable's name and the channel's name ("386S1"), holding one sound.
+class SoundChannels : public SoundPlayer {
+  public:
+    // Sends to the process-wide GStreamer command interpreter. The aliases
+    // come from the executable's name; pauses after a sound are waits.
+    SoundChannels(const AppInfo& app, Waiter& waiter);
+    SoundChannels(MediaCommandSink& sink, const AppInfo& app, Waiter& waiter);
+
+    void play(SoundChannel channel, const QString& fileName, Wait wait, int pauseMs = 0) override;
+    void closeAllChannels() override;
+
+    // The device type for a file name, by its last three characters
+    // upper-cased and trimmed; none for an ending that plays nothing.
+    static std::optional<MediaCommand::DeviceType> deviceTypeOf(const QString& fileName);
+
+  private:
+    int send(MediaCommand::Verb verb, const QString& alias, bool wait = false);
+    QString aliasOf(SoundChannel channel) const;
+
+    MediaCommandSink& sink_;
+    const AppInfo& app_;
+    Waiter& waiter_;
+};

@@ -1,0 +1,86 @@
+#include "ui/BoardSetup.h"
+
+#include "core/OptionsModel.h"
+#include "platform/Failure.h"
+#include "ui/BoardWindow.h"
+
+namespace BoardSetup {
+
+void ResetAllDegits(BoardWindow& board) {
+    for (int i = 1; i <= BoardLayout::kCellCount; ++i) board.Degit(i).lightAll(false);
+}
+
+QString fullWidthNumber(int n, bool zeroPad) {
+    QString text = QString::number(n);
+    if (zeroPad && n >= 0 && n < 10) text.prepend(u'0');
+    for (auto& ch : text)
+        if (ch >= u'0' && ch <= u'9') ch = QChar(0xFF10 + (ch.unicode() - u'0'));
+    return text;
+}
+
+QString firstLabelWord(int style) {
+    switch (style) {
+        case 2:
+        case 3:
+            return QStringLiteral("な し");
+        case 4:
+        case 5:
+            return QStringLiteral("無 券");
+        case 6:
+        case 7:
+            return QStringLiteral("券なし");
+        case 8:
+        case 9:
+            return QStringLiteral("券無し");
+        default:
+            return QString();
+    }
+}
+
+QString seirikenFailureText(const Failure& failure) {
+    return QStringLiteral("エラーです！\r\n\r\nコード：") + QString::number(failure.number()) +
+           QStringLiteral("\r\n\r\n内容：") + failure.description() +
+           QStringLiteral("\r\n\r\nモジュール：IniIO-SeirikenNumSet( )");
+}
+
+void SeirikenNumSet(BoardWindow& board, int16_t nStyle, int16_t nZeroPad) {
+    try {
+        const QString word = firstLabelWord(nStyle);
+        if (nStyle < 2) {
+            board.lblSeiriNum(1).setFontName(QStringLiteral("K_NumC1"));
+        } else {
+            board.lblSeiriNum(1).setFontName(QStringLiteral("ＭＳ Ｐゴシック"));
+            board.lblSeiriNum(1).setText(word);
+        }
+        if (nStyle < 0 || nStyle > 11) return;
+
+        const bool pad = nZeroPad != 0;
+        const auto T = [pad](int n) { return fullWidthNumber(n, pad); };
+        const int n = BoardLayout::kCellCount;
+        if (nStyle == 0) {
+            for (int i = 1; i <= n; ++i) board.lblSeiriNum(i).setText(T(i));
+        } else if (nStyle == 1) {
+            for (int i = 1; i <= n; ++i) board.lblSeiriNum(i).setText(T(i - 1));
+        } else if (nStyle % 2 == 0) {
+            for (int i = 2; i <= n; ++i) board.lblSeiriNum(i).setText(T(i - 1));
+        } else {
+            for (int i = 2; i <= n; ++i) board.lblSeiriNum(i).setText(T(i));
+        }
+    } catch (const Failure& f) {
+        board.messages().show(&board, seirikenFailureText(f), QStringLiteral("エラー！"),
+                              MessageBoxes::Buttons::Ok, MessageBoxes::Icon::Error);
+    }
+}
+
+void SetBoardDefaults(BoardWindow& board, OptionsModel& options) {
+    options.set(opt::Check1, true);
+    options.set(opt::Command5_0, 0xFFFFFF);
+    options.set(opt::Command5_1, 0xC0FFC0);
+    options.set(opt::Command5_2, 0xC0FFC0);
+    SeirikenNumSet(board, 0, 0);
+    board.setPicture(board.imgRes(0));
+    board.imgRes(1) = board.imgRes(0);
+    board.imgRes(2) = board.imgRes(0);
+}
+
+}  // namespace BoardSetup

@@ -1,0 +1,361 @@
+#include "ui/BoardWindow.h"
+
+#include <QActionGroup>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+
+#include "platform/Failure.h"
+#include "platform/widgets/ReachablePlace.h"
+#include "ui/BoardSetup.h"
+#include "ui/CornerPlacement.h"
+#include "ui/PanelPicture.h"
+#include "ui/WindowRegion.h"
+#include "widgets/DrawScale.h"
+
+namespace {
+
+QString indexed(const char* name, int index) {
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
+// Cells with their settings moved one position to the left until the digit
+// settings are set by the settings file or a double-click.
+bool startsShifted(int cell) { return cell == 48 || cell == 50 || cell == 58 || cell == 60; }
+
+}  // namespace
+
+BoardWindow::BoardWindow(OptionsModel& options, const Services& services, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      options_(options),
+      services_(services) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Form2"));
+    setFixedSize(BoardLayout::kClientWidthTwips / BoardLayout::kTwipsPerPixel,
+                 BoardLayout::kClientHeightTwips / BoardLayout::kTwipsPerPixel);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    imgRes_[0] = PanelPicture::builtIn();
+
+    chimeiCtl_ = new StopNameStrip(this);
+    chimeiCtl_->setObjectName(QStringLiteral("ChimeiCtl"));
+    chimeiCtl_->setGeometry(BoardLayout::toPixels(BoardLayout::kChimeiCtl));
+
+    // The cells as the window defines them: through their stored property sets,
+    // so each shows only its background until its first redraw.
+    for (int i = 0; i <= BoardLayout::kCellCount; ++i) {
+        auto* d = new SevenSegmentGroup(this);
+        d->setDialogs(services_.dialogs);
+        d->setObjectName(indexed("Degit", i));
+        DegitPropertySet stored{{QStringLiteral("keta"), 4}};
+        if (startsShifted(i)) stored.emplace_back(QStringLiteral("shift"), 1);
+        d->ReadProperties(stored);
+        d->setGeometry(BoardLayout::toPixels(i == 0 ? BoardLayout::kDegitTemplate
+                                                    : BoardLayout::cellTwips(i)));
+        connect(d, &SevenSegmentGroup::DblClick, this, [this, i] { onCellDoubleClicked(i); });
+        degit_[i] = d;
+
+        auto* l = new TicketNumberLabel(this);
+        l->setObjectName(indexed("lblSeiriNum", i));
+        l->setGeometry(BoardLayout::toPixels(i == 0 ? BoardLayout::kLabelTemplate
+                                                    : BoardLayout::labelTwips(i)));
+        labels_[i] = l;
+    }
+    degit_[0]->hide();
+    labels_[0]->setFontName(QStringLiteral("カナリエ数字平体"));
+    labels_[0]->setFontSize(12.75);
+    labels_[0]->setText(QStringLiteral("１"));
+    labels_[0]->hide();
+
+    // The clock groups: hidden on this board; kept for their colours.
+    for (int i = 0; i < 2; ++i) {
+        auto* t = new SevenSegmentGroup(this);
+        t->setDialogs(services_.dialogs);
+        t->setObjectName(indexed("TimeDegit", i));
+        t->ReadProperties({{QStringLiteral("keta"), 2}});
+        t->setGeometry(BoardLayout::toPixels(BoardLayout::kTimeDegit[i]));
+        t->hide();
+        timeDegit_[i] = t;
+    }
+    buildViewMenu();
+}
+
+namespace {
+QSize designedBoardSize() {
+    return {BoardLayout::kClientWidthTwips / BoardLayout::kTwipsPerPixel,
+            BoardLayout::kClientHeightTwips / BoardLayout::kTwipsPerPixel};
+}
+}  // namespace
+
+void BoardWindow::buildViewMenu() {
+    contextMenu_ = new QMenu(this);
+    viewMenu_ = contextMenu_->addMenu(QStringLiteral("拡大表示"));
+    viewMenu_->setObjectName(QStringLiteral("viewMenu"));
+    auto* group = new QActionGroup(this);
+    for (const int percent : BoardView::kZoomSteps) {
+        QAction* a = viewMenu_->addAction(QStringLiteral("%1 %").arg(percent));
+        a->setCheckable(true);
+        a->setData(percent);
+        a->setChecked(percent == view_.zoomPercent);
+        group->addAction(a);
+        connect(a, &QAction::triggered, this, [this, percent] { setView({percent, false}); });
+    }
+    viewMenu_->addSeparator();
+    fullScreenAction_ = viewMenu_->addAction(QStringLiteral("全画面表示"));
+    fullScreenAction_->setCheckable(true);
+    fullScreenAction_->setShortcut(QKeySequence(Qt::Key_F11));
+    // F11 works whichever of the program's windows is active.
+    fullScreenAction_->setShortcutContext(Qt::ApplicationShortcut);
+    addAction(fullScreenAction_);
+    connect(fullScreenAction_, &QAction::triggered, this, [this] {
+        setView({view_.zoomPercent, !view_.fullScreen});
+    });
+}
+
+void BoardWindow::setView(const BoardView& view) {
+    const bool wasFullScreen = view_.fullScreen;
+    view_ = view;
+    if (!BoardView::isZoomStep(view_.zoomPercent)) view_.zoomPercent = 100;
+    const QSize designed = designedBoardSize();
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (view_.fullScreen && s) {
+        const QRect whole = s->geometry();
+        scale_ = BoardView::fullScreenScale(whole.size(), designed);
+        const QSize board = DrawScale::scaled(designed, scale_);
+        origin_ =
+            QPoint((whole.width() - board.width()) / 2, (whole.height() - board.height()) / 2);
+        if (!wasFullScreen) windowedPosition_ = pos();
+        clearMask();
+        setFixedSize(whole.size());
+        move(whole.topLeft());
+        setWindowState(windowState() | Qt::WindowFullScreen);
+    } else {
+        view_.fullScreen = false;
+        scale_ = view_.zoomPercent / 100.0;
+        origin_ = QPoint();
+        if (wasFullScreen) setWindowState(windowState() & ~Qt::WindowFullScreen);
+        setFixedSize(DrawScale::scaled(designed, scale_));
+        if (wasFullScreen) move(windowedPosition_);
+        applyWindowRegion();
+    }
+    layoutControls();
+    for (QAction* a : viewMenu_->actions())
+        if (a != fullScreenAction_ && a->isCheckable())
+            a->setChecked(a->data().toInt() == view_.zoomPercent);
+    fullScreenAction_->setChecked(view_.fullScreen);
+    scaledPictureFor_ = 0;
+    update();
+    emit viewChanged(view_);
+}
+
+void BoardWindow::layoutControls() {
+    const auto at = [this](const QRect& twips) {
+        return BoardLayout::place(twips, scale_).translated(origin_);
+    };
+    // Cells keep the size their digit settings give them, at the new scale.
+    for (int i = 0; i <= BoardLayout::kCellCount; ++i) {
+        degit_[i]->setZoom(scale_);
+        degit_[i]->move(
+            at(i == 0 ? BoardLayout::kDegitTemplate : BoardLayout::cellTwips(i)).topLeft());
+        labels_[i]->setZoom(scale_);
+        labels_[i]->setGeometry(
+            at(i == 0 ? BoardLayout::kLabelTemplate : BoardLayout::labelTwips(i)));
+    }
+    for (int i = 0; i < 2; ++i) {
+        timeDegit_[i]->setZoom(scale_);
+        timeDegit_[i]->move(at(BoardLayout::kTimeDegit[i]).topLeft());
+    }
+    chimeiCtl_->setZoom(scale_);
+    chimeiCtl_->move(at(BoardLayout::kChimeiCtl).topLeft());
+}
+
+QImage BoardWindow::pictureAt(double deviceScale) const {
+    // The built-in picture is drawn anew; a user's picture (a photo, often)
+    // is scaled smoothly.
+    if (picture_.cacheKey() == PanelPicture::builtIn().cacheKey())
+        return PanelPicture::builtInAt(deviceScale);
+    return picture_.scaled(DrawScale::scaled(picture_.size(), deviceScale), Qt::IgnoreAspectRatio,
+                           Qt::SmoothTransformation);
+}
+
+void BoardWindow::contextMenuEvent(QContextMenuEvent* event) {
+    contextMenu_->popup(event->globalPos());
+    event->accept();
+}
+
+void BoardWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && view_.fullScreen) {
+        setView({view_.zoomPercent, false});
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+BoardWindow::~BoardWindow() = default;
+
+void BoardWindow::onLoad() {
+    BoardSetup::ResetAllDegits(*this);
+    // The options model stands in for the options dialog; it exists already.
+    BoardSetup::SetBoardDefaults(*this, options_);
+    if (hooks_.showControlPanel) hooks_.showControlPanel();
+    // Top of the window order, not topmost.
+    if (controlPanel_) controlPanel_->raise();
+    move(0, 0);
+    placeControlPanel();
+    applyWindowRegion();
+    update();
+    if (hooks_.loadIni) hooks_.loadIni();
+}
+
+void BoardWindow::placeControlPanel() {
+    if (!controlPanel_) return;
+    if (!panelPlacement_ || panelPlacement_->parent() != controlPanel_)
+        panelPlacement_ = new CornerPlacement(controlPanel_);
+    panelPlacement_->place();
+}
+
+void BoardWindow::applyWindowRegion() { setMask(roundRectRegion(width(), height(), 1, 1)); }
+
+SevenSegmentGroup& BoardWindow::Degit(int index) {
+    if (index < 0 || index > BoardLayout::kCellCount) throw Failure::subscriptOutOfRange();
+    return *degit_[index];
+}
+
+TicketNumberLabel& BoardWindow::lblSeiriNum(int index) {
+    if (index < 0 || index > BoardLayout::kCellCount) throw Failure::subscriptOutOfRange();
+    return *labels_[index];
+}
+
+SevenSegmentGroup& BoardWindow::TimeDegit(int index) {
+    if (index < 0 || index > 1) throw Failure::subscriptOutOfRange();
+    return *timeDegit_[index];
+}
+
+QImage& BoardWindow::imgRes(int index) {
+    if (index < 0 || index > 2) throw Failure::subscriptOutOfRange();
+    return imgRes_[index];
+}
+
+void BoardWindow::setPicture(const QImage& picture) {
+    picture_ = picture;
+    scaledPictureFor_ = 0;
+    update();
+}
+
+BoardWindow::FormInfo BoardWindow::GetFormInfo() const {
+    // In full screen, where the window goes back to.
+    const QPoint p = view_.fullScreen ? windowedPosition_ : frameGeometry().topLeft();
+    return {p.x() * BoardLayout::kTwipsPerPixel, p.y() * BoardLayout::kTwipsPerPixel};
+}
+
+void BoardWindow::SetFormInfo(const FormInfo& info) {
+    move(reachablePlace({BoardLayout::toPixels(info.left), BoardLayout::toPixels(info.top)},
+                        frameGeometry().size()));
+}
+
+SevenSegmentGroup& BoardWindow::fareCell(int cell) {
+    // The hidden template 0 is no fare cell.
+    if (cell < 1 || cell > BoardLayout::kCellCount) throw Failure::subscriptOutOfRange();
+    return *degit_[cell];
+}
+
+void BoardWindow::lightAll(int cell, bool lit) { fareCell(cell).lightAll(lit); }
+
+void BoardWindow::SetCellValue(int cell, const ScalarValue& value) {
+    fareCell(cell).setValue(value);
+}
+
+void BoardWindow::showName(const QString& text) { chimeiCtl_->showName(text); }
+
+void BoardWindow::onCellDoubleClicked(int index) {
+    SevenSegmentGroup& clicked = Degit(index);
+    if (!clicked.UserSet()) return;
+
+    // The control panel waits while the dialog is open, whatever the dialog's result.
+    QPointer<QWidget> panel = controlPanel_;
+    struct Reenable {
+        QPointer<QWidget>& panel;
+        ~Reenable() {
+            if (panel) panel->setEnabled(true);
+        }
+    } reenable{panel};
+    if (panel) panel->setEnabled(false);
+
+    if (clicked.ShowSetDlg() != 1) return;
+    const int16_t zero = clicked.ZeroMode(), shift = clicked.Shift(), fill = clicked.FillZero();
+    for (int i = 1; i <= BoardLayout::kCellCount; ++i) {
+        SevenSegmentGroup& d = Degit(i);
+        const ScalarValue v = d.Value();
+        d.setShift(shift);
+        d.setFillZero(fill);
+        d.setZeroMode(zero);
+        d.setValue(v);
+    }
+}
+
+void BoardWindow::clearClock() {
+    TimeDegit(0).setValue(QString());
+    TimeDegit(1).setValue(QString());
+}
+
+void BoardWindow::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    // The picture at its own size from the top left; where it ends, the
+    // window's grey. In full screen the board stands on black around it.
+    const QRect board(origin_, DrawScale::scaled(designedBoardSize(), scale_));
+    if (!origin_.isNull()) p.fillRect(event->rect(), Qt::black);
+    p.fillRect(event->rect() & board, QColor(0xC0, 0xC0, 0xC0));
+    if (picture_.isNull()) return;
+    // The ratio of what is painted on: the screen, or an image rendered at its own.
+    const double dpr = p.device()->devicePixelRatioF(), deviceScale = scale_ * dpr;
+    if (deviceScale == 1.0 && origin_.isNull()) {
+        p.drawImage(QPoint(0, 0), picture_);
+        return;
+    }
+    if (scaledPictureFor_ != deviceScale) {
+        scaledPicture_ = pictureAt(deviceScale);
+        scaledPictureFor_ = deviceScale;
+    }
+    p.setClipRect(board);
+    // In device pixels, so the picture is never stretched again on the way.
+    p.scale(1 / dpr, 1 / dpr);
+    p.drawImage(DrawScale::scaled(QRect(origin_, QSize(1, 1)), dpr).topLeft(), scaledPicture_);
+}
+
+bool BoardWindow::startSystemDrag() {
+    QWindow* w = windowHandle();
+    return w && w->startSystemMove();
+}
+
+void BoardWindow::mousePressEvent(QMouseEvent* event) {
+    // Only the window's own surface drags: presses on cells, labels or the strip do not.
+    if (event->button() != Qt::LeftButton || view_.fullScreen ||
+        childAt(event->position().toPoint())) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (startSystemDrag()) return;
+    dragging_ = true;
+    dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+}
+
+void BoardWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (dragging_ && (event->buttons() & Qt::LeftButton)) {
+        move(event->globalPosition().toPoint() - dragOffset_);
+        event->accept();
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void BoardWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) dragging_ = false;
+    QWidget::mouseReleaseEvent(event);
+}

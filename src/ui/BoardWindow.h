@@ -1,0 +1,145 @@
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "core/DisplayPorts.h"
+#include "platform/Services.h"
+#include "ui/BoardLayout.h"
+#include "ui/BoardView.h"
+#include "ui/TicketNumberLabel.h"
+#include "widgets/SevenSegmentGroup.h"
+#include "widgets/StopNameStrip.h"
+
+class OptionsModel;
+class QAction;
+class QMenu;
+class CornerPlacement;
+
+// The fare board: a frameless 704 x 289 window with the panel picture, 60 fare
+// cells in 6 rows of 10 with a ticket-number label above each, and the
+// stop-name strip at the left. It is the program's start-up window.
+class BoardWindow : public QWidget, public BoardCells, public StopNameDisplay {
+    Q_OBJECT
+  public:
+    // The steps of start-up that belong to other windows.
+    struct LoadHooks {
+        // Creates and shows the control panel; it registers itself with setControlPanel.
+        std::function<void()> showControlPanel;
+        // Reads the settings file, if there is one, into the windows.
+        std::function<void()> loadIni;
+    };
+
+    // The window's position for the settings file, in twips.
+    struct FormInfo {
+        int32_t left = 0;
+        int32_t top = 0;
+    };
+
+    BoardWindow(OptionsModel& options, const Services& services, QWidget* parent = nullptr);
+    ~BoardWindow() override;
+
+    // Start-up; runs once, before the window is first shown.
+    void onLoad();
+    void setLoadHooks(LoadHooks hooks) { hooks_ = std::move(hooks); }
+
+    // The control panel window: disabled while the digit settings dialog is open,
+    // raised and put at the screen's bottom right corner at start-up.
+    void setControlPanel(QWidget* panel) { controlPanel_ = panel; }
+    QWidget* controlPanel() const { return controlPanel_; }
+
+    // Cells 1 to 60 and the hidden template 0; labels likewise; clock groups 0 and 1.
+    // Any other index fails with subscript out of range.
+    SevenSegmentGroup& Degit(int index);
+    TicketNumberLabel& lblSeiriNum(int index);
+    SevenSegmentGroup& TimeDegit(int index);
+    StopNameStrip& ChimeiCtl() { return *chimeiCtl_; }
+    // The clock groups are hidden on this board and never tick; display clear
+    // empties them.
+    void clearClock();
+    // Picture holders of the backlight modes OFF, ON1 and ON2.
+    QImage& imgRes(int index);
+
+    // The window's picture, drawn under every control.
+    const QImage& Picture() const { return picture_; }
+    void setPicture(const QImage& picture);
+
+    FormInfo GetFormInfo() const;
+    // Where the board's own messages go.
+    MessageBoxes& messages() const { return services_.messages; }
+    void SetFormInfo(const FormInfo& info);
+
+    // Zoom or full screen; everything is laid out again from the twips layout.
+    const BoardView& view() const { return view_; }
+    void setView(const BoardView& view);
+    // The scale the board is drawn at now and where its designed top left
+    // stands in the window (off the origin only in full screen).
+    double scale() const { return scale_; }
+    QPoint boardOrigin() const { return origin_; }
+    // The right-click menu, its "拡大表示" entries and the F11 toggle.
+    QMenu* contextMenu() const { return contextMenu_; }
+    QMenu* viewMenu() const { return viewMenu_; }
+    QAction* fullScreenAction() const { return fullScreenAction_; }
+
+    // BoardCells, StopNameDisplay
+    void lightAll(int cell, bool lit) override;
+    void SetCellValue(int cell, const ScalarValue& value) override;
+    void showName(const QString& text) override;
+
+    // Event handlers, public so the sequences can be driven directly.
+    void onCellDoubleClicked(int index);
+
+  signals:
+    void viewChanged(const BoardView& view);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+    // Hands the drag to the window system; false where it cannot move windows.
+    virtual bool startSystemDrag();
+
+  private:
+    // Cells 1 to 60 only; anything else fails with subscript out of range.
+    SevenSegmentGroup& fareCell(int cell);
+    void placeControlPanel();
+    void applyWindowRegion();
+    void buildViewMenu();
+    void layoutControls();
+    QImage pictureAt(double deviceScale) const;
+
+    OptionsModel& options_;
+    Services services_;
+    LoadHooks hooks_;
+    QPointer<QWidget> controlPanel_;
+    QPointer<CornerPlacement> panelPlacement_;
+
+    std::array<SevenSegmentGroup*, BoardLayout::kCellCount + 1> degit_{};
+    std::array<TicketNumberLabel*, BoardLayout::kCellCount + 1> labels_{};
+    std::array<SevenSegmentGroup*, 2> timeDegit_{};
+    StopNameStrip* chimeiCtl_ = nullptr;
+    std::array<QImage, 3> imgRes_;
+    QImage picture_;
+
+    BoardView view_;
+    double scale_ = 1.0;
+    QPoint origin_;
+    QPoint windowedPosition_;
+    QMenu* contextMenu_ = nullptr;
+    QMenu* viewMenu_ = nullptr;
+    QAction* fullScreenAction_ = nullptr;
+    QImage scaledPicture_;
+    double scaledPictureFor_ = 0;
+
+    // Our own move, where the window system offers none.
+    bool dragging_ = false;
+    QPoint dragOffset_;
+};

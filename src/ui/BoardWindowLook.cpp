@@ -1,0 +1,36 @@
+#include "ui/BoardWindowLook.h"
+
+#include "ui/Backlight.h"
+#include "ui/BoardSetup.h"
+#include "ui/BoardWindow.h"
+
+void BoardWindowLook::setLabelsVisible(bool visible) {
+    for (int i = 1; i <= BoardLayout::kCellCount; ++i) board_.lblSeiriNum(i).setVisible(visible);
+}
+
+void BoardWindowLook::SeirikenNumSet(int16_t style, int16_t zeroPad) {
+    BoardSetup::SeirikenNumSet(board_, style, zeroPad);
+}
+
+void BoardWindowLook::setLabelColour(uint32_t colour) { Backlight::setLabelColour(board_, colour); }
+
+void BoardWindowLook::setDigitColours(uint32_t back, uint32_t unlit, uint32_t lit) {
+    const auto paint = [&](SevenSegmentGroup& d) {
+        d.setBackColor(back);
+        d.setBaseForeColor(unlit);
+        d.setDegitForeColor(lit);
+    };
+    for (int i = 1; i <= BoardLayout::kCellCount; ++i) paint(board_.Degit(i));
+    // The clock takes the cells' colours whether it is shown or not.
+    for (int i = 0; i < 2; ++i) paint(board_.TimeDegit(i));
+}
+
+void BoardWindowLook::setStripColours(uint32_t back, uint32_t fore) {
+    board_.ChimeiCtl().setBackColor(back);
+    board_.ChimeiCtl().setForeColor(fore);
+}
+
+void BoardWindowLook::setStripFont(int16_t fontMode, bool bold) {
+    board_.ChimeiCtl().setFontMode(fontMode);
+    board_.ChimeiCtl().setFontBold(bold);
+}

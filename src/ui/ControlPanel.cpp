@@ -1,0 +1,596 @@
+#include "ui/ControlPanel.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+
+#include "core/BacklightMode.h"
+#include "core/DisplayPorts.h"
+#include "core/PanelPorts.h"
+#include "core/QuitSequence.h"
+#include "core/RouteTable.h"
+#include "core/SoundPlayer.h"
+#include "core/TapeOptions.h"
+#include "platform/Failure.h"
+#include "ui/BacklightFrame.h"
+#include "ui/PanelFrame.h"
+#include "widgets/StopNameStrip.h"
+
+namespace {
+using Target = KeyboardShortcuts::Target;
+
+const char* const kPanelStyle = R"(
+QLabel { color: white; }
+QCheckBox { color: white; }
+QCheckBox:disabled, QLabel:disabled { color: #808080; }
+PanelFrame { background: #202020; border: 1px solid #606060; }
+QPushButton { background: #C0C0C0; color: black; border: 1px solid #404040; padding: 0; }
+QPushButton:pressed, QPushButton:checked { background: #909090; }
+QPushButton:disabled { color: #808080; }
+QPushButton[keyKind="digit"], QPushButton[keyKind="mode"] { margin: 2px; border-radius: 1px; }
+QPushButton[keyKind="mode"], QPushButton[keyKind="data"] { background: #FFFF00; }
+QPushButton[keyKind="mode"]:pressed, QPushButton[keyKind="data"]:pressed { background: #C8C800; }
+QPushButton[keyKind="mode"]:disabled, QPushButton[keyKind="data"]:disabled {
+    background: #808040; color: #404020; }
+QLabel[display="true"] { color: #FF8000; }
+QLabel[bordered="true"] { border: 1px solid #808080; }
+QFrame#Frame6, QFrame#BacklightFrame { background: black; border: 1px solid #404040; }
+QRadioButton { color: white; }
+QRadioButton:disabled { color: #808080; }
+QListWidget { background: white; color: black; border: 1px solid #606060; }
+QListWidget::item { padding: 0; }
+QListWidget::item:selected { background: #000080; color: white; }
+QListWidget QScrollBar:vertical { width: 10px; }
+)";
+
+QFont face(const QString& family, double points, bool bold = false) {
+    QFont f(family);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+// The keys lose a 2-pixel margin and get rounded corners: the rounded
+// rectangle (2, 2)-(28, 25) with 2 x 2 corner ellipses.
+QRegion roundedKeyRegion() {
+    QRegion r(2, 2, 26, 23);
+    for (const QPoint corner : {QPoint(2, 2), QPoint(27, 2), QPoint(2, 24), QPoint(27, 24)})
+        r -= QRegion(corner.x(), corner.y(), 1, 1);
+    return r;
+}
+
+QLabel* label(QWidget* parent, const QString& name, const QString& text, QRect where,
+              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setGeometry(where);
+    l->setAlignment(align);
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& text, QRect where,
+                    const char* kind = nullptr) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setGeometry(where);
+    if (kind) b->setProperty("keyKind", kind);
+    return b;
+}
+
+QListWidget* digitList(QWidget* parent, const QString& name, QRect where) {
+    auto* l = new QListWidget(parent);
+    l->setObjectName(name);
+    l->setGeometry(where);
+    // One item fills the list's view, so exactly one digit shows at a time.
+    const int itemHeight = where.height() - 2;
+    for (int d = 0; d <= 9; ++d) {
+        auto* item = new QListWidgetItem(QString::number(d), l);
+        item->setTextAlignment(Qt::AlignCenter);
+        item->setSizeHint(QSize(0, itemHeight));
+    }
+    l->setSelectionMode(QAbstractItemView::SingleSelection);
+    l->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    l->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    l->setCurrentRow(-1);
+    l->clearSelection();
+    return l;
+}
+
+QString selectedDigit(const QListWidget* list) {
+    const auto items = list->selectedItems();
+    return items.isEmpty() ? QString() : items.first()->text();
+}
+}  // namespace
+
+ControlPanel::ControlPanel(ControlPanelPorts ports, QWidget* parent)
+    : QWidget(parent,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      p_(std::move(ports)),
+      entry_(p_.options, p_.sound),
+      boardUpdate_({p_.data, p_.options, p_.cells, p_.strip, p_.preview, p_.services,
+                    [this] { return lateNight(); }}),
+      routeSetting_({p_.data, p_.options, p_.sound, p_.tape, p_.strip, p_.cells, p_.services,
+                     [this] { enableAfterRoute(); }, [this](int row) { showRow(row); }, this}),
+      stepping_({p_.data, p_.options, p_.sound, [this](int row) { showStop(row); }}),
+      displayClear_({p_.strip, p_.cells, p_.board,
+                     [this](bool enabled) { setPanelControlsEnabled(enabled); },
+                     [this](bool enabled) { grpK_Tape->setEnabled(enabled); },
+                     [this] { return p_.tape.SpeechAvailable(); },
+                     [this] { showStop(p_.data.StopIndex + 1); }}) {
+    setObjectName(QStringLiteral("frmCtl"));
+    setWindowTitle(QStringLiteral("集中操作盤"));
+    setAttribute(Qt::WA_StyledBackground);
+    setFixedSize(kWidth, kHeight);
+    setFont(face(QStringLiteral("IPAPGothic"), 9));
+    setStyleSheet(QStringLiteral("ControlPanel { background: black; }"));
+    // The controls' look stays on their own surface, so that the boxes the
+    // panel owns keep the standard look.
+    surface_ = new QWidget(this);
+    surface_->setObjectName(QStringLiteral("surface"));
+    surface_->setGeometry(0, 0, kWidth, kHeight);
+    surface_->setStyleSheet(QString::fromUtf8(kPanelStyle));
+
+    // The list panel lies under the keypad panel, which shows at the first start.
+    buildListPanel();
+    buildKeypadPanel();
+    buildRightSide();
+    buildPreviewToggle();
+    buildTapeGroup();
+    setTooltips();
+    setAccessibleNames();
+
+    shortcuts_ = new KeyboardShortcuts(
+        {this}, [this](Target t) { actOnKey(t); }, this);
+    qApp->installEventFilter(shortcuts_);
+
+    onLoad();
+}
+
+ControlPanel::~ControlPanel() {
+    qApp->removeEventFilter(shortcuts_);
+    p_.tape.attachView({});
+}
+
+void ControlPanel::watchKeysOf(QWidget* window) { shortcuts_->addWindow(window); }
+
+PanelFrame* ControlPanel::addEntryPanel(int index) {
+    auto* f = new PanelFrame(surface_);
+    f->setObjectName(QStringLiteral("Frame1(%1)").arg(index));
+    f->setGeometry(0, 0, 133, kEntryHeight);
+    Frame1[static_cast<size_t>(index)] = f;
+    connect(f, &PanelFrame::backgroundDoubleClicked, this,
+            [this, index] { onPanelDoubleClicked(index); });
+    return f;
+}
+
+// Called last, so that the button keeps its place at the end of the panel's tab order.
+void ControlPanel::addResetButton(int index) {
+    QPushButton* b =
+        button(Frame1[static_cast<size_t>(index)], QStringLiteral("Command1(%1)").arg(index),
+               QStringLiteral("リセット"), {23, 142, 86, 26});
+    Command1[static_cast<size_t>(index)] = b;
+    connect(b, &QPushButton::clicked, this, [this, index] { onResetPressed(index); });
+}
+
+void ControlPanel::buildKeypadPanel() {
+    PanelFrame* f = addEntryPanel(1);
+
+    Label9 = label(f, QStringLiteral("Label9"), {}, {6, 6, 121, 26});
+    Label9->setProperty("bordered", true);
+    const QFont displayFace = face(QStringLiteral("IPAGothic"), 14.25);
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    Label2[0] = label(f, QStringLiteral("Label2(0)"), {}, {10, 9, 62, 20}, right);
+    Label2[1] = label(f, QStringLiteral("Label2(1)"), QStringLiteral("-"), {72, 9, 12, 20},
+                      Qt::AlignCenter);
+    Label2[2] = label(f, QStringLiteral("Label2(2)"), {}, {84, 9, 38, 20}, right);
+    for (QLabel* l : Label2) {
+        l->setFont(displayFace);
+        l->setProperty("display", true);
+    }
+
+    // 7 8 9 / 4 5 6 / 1 2 3 / 0 系統 区間
+    static constexpr int kLayout[4][3] = {{7, 8, 9}, {4, 5, 6}, {1, 2, 3}, {0, 10, 11}};
+    const QFont digitFace = face(QStringLiteral("IPAPGothic"), 15.75, true);
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            const int k = kLayout[r][c];
+            const QString text = k == RouteEntry::kRouteKey     ? QStringLiteral("系統")
+                                 : k == RouteEntry::kSectionKey ? QStringLiteral("区間")
+                                                                : QString::number(k);
+            auto* b = button(f, QStringLiteral("CommandButton1(%1)").arg(k), text,
+                             {21 + 30 * c, 36 + 26 * r, 30, 26}, k <= 9 ? "digit" : "mode");
+            if (k <= 9) b->setFont(digitFace);
+            CommandButton1[static_cast<size_t>(k)] = b;
+            connect(b, &QPushButton::clicked, this, [this, k] { onKeyPressed(k); });
+        }
+    }
+
+    addResetButton(1);
+}
+
+void ControlPanel::buildListPanel() {
+    PanelFrame* f = addEntryPanel(0);
+
+    Label5 = label(f, QStringLiteral("Label5"), QStringLiteral("系統設定"), {4, 3, 125, 16},
+                   Qt::AlignCenter);
+    Label6 = label(f, QStringLiteral("Label6"), QStringLiteral("系　統"), {4, 21, 125, 14});
+    for (int i = 0; i < 5; ++i) {
+        List2[static_cast<size_t>(i)] =
+            digitList(f, QStringLiteral("List2(%1)").arg(i), {4 + 25 * i, 37, 25, 21});
+        // A change by mouse or keyboard sounds, once.
+        connect(List2[static_cast<size_t>(i)], &QListWidget::itemSelectionChanged, this,
+                [this] { routeSetting_.whenIdle([this] { entry_.routeListClicked(); }); });
+    }
+    auto* picture = new QWidget(f);
+    picture->setObjectName(QStringLiteral("Picture1"));
+    picture->setGeometry(4, 63, 125, 3);
+    picture->setStyleSheet(QStringLiteral("background: black;"));
+    picture->setAttribute(Qt::WA_StyledBackground);
+    Picture1 = picture;
+    Label7 = label(f, QStringLiteral("Label7"), QStringLiteral("区間"), {4, 70, 125, 14});
+    for (int i = 0; i < 3; ++i) {
+        List3[static_cast<size_t>(i)] =
+            digitList(f, QStringLiteral("List3(%1)").arg(i), {4 + 25 * i, 86, 25, 21});
+        connect(List3[static_cast<size_t>(i)], &QListWidget::itemSelectionChanged, this,
+                [this] { routeSetting_.whenIdle([this] { entry_.sectionListClicked(); }); });
+    }
+
+    addResetButton(0);
+}
+
+void ControlPanel::buildRightSide() {
+    const QFont dataFace = face(QStringLiteral("IPAPGothic"), 12, true);
+    Command2[0] = button(surface_, QStringLiteral("Command2(0)"), QStringLiteral("データ戻し"),
+                         {137, 4, 92, 56}, "data");
+    Command2[1] = button(surface_, QStringLiteral("Command2(1)"), QStringLiteral("データ送り"),
+                         {233, 4, 92, 56}, "data");
+    for (int i = 0; i < 2; ++i) {
+        QPushButton* b = Command2[static_cast<size_t>(i)];
+        b->setFont(dataFace);
+        b->setEnabled(false);
+        connect(b, &QPushButton::clicked, this, [this, i] { onStepPressed(i); });
+    }
+
+    Check1 =
+        button(surface_, QStringLiteral("Check1"), QStringLiteral("表示消去"), {137, 64, 68, 24});
+    Check1->setCheckable(true);
+    Check1->setEnabled(false);
+    connect(Check1, &QPushButton::toggled, this, [this] { onDisplayClearToggled(); });
+
+    Command4 =
+        button(surface_, QStringLiteral("Command4"), QStringLiteral("設定..."), {209, 64, 68, 24});
+    Command4->setEnabled(static_cast<bool>(p_.openOptions));
+    connect(Command4, &QPushButton::clicked, this,
+            [this] { routeSetting_.whenIdle([this] { onSettingsPressed(); }); });
+    Command8 =
+        button(surface_, QStringLiteral("Command8"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ"), {281, 64, 68, 24});
+    connect(Command8, &QPushButton::clicked, this,
+            [this] { routeSetting_.whenIdle([this] { onVersionPressed(); }); });
+
+    auto* frame = new QFrame(surface_);
+    frame->setObjectName(QStringLiteral("Frame6"));
+    frame->setGeometry(137, 92, 212, 77);
+    Frame6 = frame;
+    struct Slider {
+        const char* caption;
+        int leftEnd, rightEnd, start;
+    };
+    // They start at the strip's own values, so the first touch changes only
+    // the value touched.
+    static constexpr Slider kSliders[2] = {
+        {"ｽｸﾛｰﾙ速度", 2000, 1, StopNameStrip::kDefaultSpeed},
+        {"ｽｸﾛｰﾙ間隔", 3000, 0, StopNameStrip::kDefaultScrollStartWait}};
+    for (int i = 0; i < 2; ++i) {
+        const auto s = static_cast<size_t>(i);
+        const int y = 6 + 22 * i;
+        Label3[s] = label(frame, QStringLiteral("Label3(%1)").arg(i),
+                          QString::fromUtf8(kSliders[i].caption), {4, y, 60, 16});
+        auto* bar = new QSlider(Qt::Horizontal, frame);
+        bar->setObjectName(QStringLiteral("HScroll1(%1)").arg(i));
+        bar->setGeometry(66, y, 104, 16);
+        // The left end is the larger value.
+        bar->setRange(kSliders[i].rightEnd, kSliders[i].leftEnd);
+        bar->setInvertedAppearance(true);
+        bar->setSingleStep(1);
+        bar->setPageStep(i == 0 ? 100 : 250);
+        bar->setValue(kSliders[i].start);
+        HScroll1[s] = bar;
+        Label1[s] =
+            label(frame, QStringLiteral("Label1(%1)").arg(i), QString::number(kSliders[i].start),
+                  {174, y, 34, 16}, Qt::AlignRight | Qt::AlignVCenter);
+        Label1[s]->setProperty("bordered", true);
+        connect(bar, &QSlider::valueChanged, this, [this, i] { onScrollChanged(i); });
+    }
+    Check2 = new QCheckBox(QStringLiteral("深夜料金"), frame);
+    Check2->setObjectName(QStringLiteral("Check2"));
+    Check2->setGeometry(4, 52, 100, 20);
+    // The check mark takes the caption's white: on a dark box it shows.
+    QPalette dark = Check2->palette();
+    dark.setColor(QPalette::Base, Qt::black);
+    Check2->setPalette(dark);
+
+    Backlight = new BacklightFrame(surface_);
+    Backlight->setGeometry(4, kEntryHeight + kTapeRowHeight, kWidth - 8, BacklightFrame::kHeight);
+    Option4 = Backlight->Option4;
+    connect(Backlight, &BacklightFrame::clicked, this,
+            [this](int i) { onBacklightPressed(static_cast<int16_t>(i)); });
+    if (p_.backlight) {
+        Backlight->showMode(p_.backlight->mode());
+        connect(p_.backlight, &BacklightMode::modeChanged, Backlight, &BacklightFrame::showMode);
+    }
+}
+
+// What a person reads on each control: its caption, or its label's text.
+void ControlPanel::setAccessibleNames() {
+    for (QAbstractButton* b : findChildren<QAbstractButton*>())
+        if (b->accessibleName().isEmpty()) b->setAccessibleName(b->text());
+    for (size_t i = 0; i < List2.size(); ++i) {
+        List2[i]->setAccessibleName(Label6->text());
+        List2[i]->setAccessibleDescription(QStringLiteral("%1桁目").arg(i + 1));
+    }
+    for (size_t i = 0; i < List3.size(); ++i) {
+        List3[i]->setAccessibleName(Label7->text());
+        List3[i]->setAccessibleDescription(QStringLiteral("%1桁目").arg(i + 1));
+    }
+    for (size_t i = 0; i < HScroll1.size(); ++i) {
+        HScroll1[i]->setAccessibleName(Label3[i]->text());
+        Label3[i]->setBuddy(HScroll1[i]);
+    }
+}
+
+void ControlPanel::buildPreviewToggle() {
+    Check4 = button(surface_, QStringLiteral("Check4"), QStringLiteral(">>"), {329, 3, 22, 20});
+    Check4->setCheckable(true);
+    Check4->setToolTip(QStringLiteral("整理券プレビューを開きます"));
+    connect(Check4, &QPushButton::toggled, this, [this] { onPreviewToggled(); });
+    if (QWidget* area = p_.previewArea) {
+        area->setParent(this);
+        area->setGeometry(kWidth, 0, kOpenWidth - kWidth, height());
+        area->show();
+    }
+}
+
+void ControlPanel::onPreviewToggled() {
+    const bool open = Check4->isChecked();
+    setFixedSize(open ? kOpenWidth : kWidth, height());
+    Check4->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
+    Check4->setToolTip(open ? QStringLiteral("整理券プレビューを隠します")
+                            : QStringLiteral("整理券プレビューを開きます"));
+}
+
+void ControlPanel::buildTapeGroup() {
+    auto* g = new QGroupBox(QString::fromUtf8(Announcements::kUnavailableCaption), surface_);
+    g->setObjectName(QStringLiteral("grpK_Tape"));
+    g->setGeometry(4, kEntryHeight + 2, kWidth - 8, kTapeRowHeight - 6);
+    g->setStyleSheet(QStringLiteral(
+        "QGroupBox { color: white; border: 1px solid #606060; margin-top: 6px; }"
+        "QGroupBox:disabled { color: #808080; }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }"));
+    grpK_Tape = g;
+    struct Key {
+        QPushButton* ControlPanel::*member;
+        const char* name;
+        const char* caption;
+        void (ControlPanel::*click)();
+    };
+    static constexpr Key kKeys[4] = {
+        {&ControlPanel::cmdTapeBack, "cmdTapeBack", "戻し", &ControlPanel::onAnnounceBackPressed},
+        {&ControlPanel::cmdTapeNext, "cmdTapeNext", "送り", &ControlPanel::onAnnounceNextPressed},
+        {&ControlPanel::cmdTapeStop, "cmdTapeStop", "■", &ControlPanel::onAnnounceStopPressed},
+        {&ControlPanel::cmdTapeSet, "cmdTapeSet", "調整", &ControlPanel::onVoiceSettingsPressed},
+    };
+    const int w = (g->width() - 10 - 3 * 6) / 4;
+    for (int i = 0; i < 4; ++i) {
+        QPushButton* b = button(g, QLatin1String(kKeys[i].name),
+                                QString::fromUtf8(kKeys[i].caption), {5 + i * (w + 6), 12, w, 24});
+        b->setEnabled(false);
+        connect(b, &QPushButton::clicked, this, kKeys[i].click);
+        this->*kKeys[i].member = b;
+    }
+    p_.tape.attachView(
+        {[this](bool on) { grpK_Tape->setEnabled(on); },
+         [this](const QString& caption) { grpK_Tape->setTitle(caption); },
+         [this](bool on) {
+             for (QPushButton* b : {cmdTapeBack, cmdTapeNext, cmdTapeStop, cmdTapeSet})
+                 b->setEnabled(on);
+         }});
+}
+
+void ControlPanel::setTooltips() {
+    for (int k = 0; k < kKeyCount; ++k) {
+        const Target t = k <= 9 ? static_cast<Target>(static_cast<int>(Target::Digit0) + k)
+                         : k == RouteEntry::kRouteKey ? Target::RouteKey
+                                                      : Target::SectionKey;
+        CommandButton1[static_cast<size_t>(k)]->setToolTip(KeyboardShortcuts::keyNames(t));
+    }
+    for (QPushButton* b : Command1) b->setToolTip(KeyboardShortcuts::keyNames(Target::Reset));
+    Command2[0]->setToolTip(KeyboardShortcuts::keyNames(Target::Back));
+    Command2[1]->setToolTip(KeyboardShortcuts::keyNames(Target::Forward));
+}
+
+void ControlPanel::onLoad() {
+    p_.board.setCaption(QStringLiteral("ミルネア - 型番:") + p_.services.app.executableName());
+    const QRegion shape = roundedKeyRegion();
+    for (QPushButton* key : CommandButton1) key->setMask(shape);
+    p_.tape.InitSpeech();
+}
+
+void ControlPanel::closeEvent(QCloseEvent* event) {
+    if (routeSetting_.lampTestRunning()) {
+        event->ignore();
+        routeSetting_.whenIdle([this] { close(); });
+        return;
+    }
+    if (!confirmQuit(this, p_.services.messages)) {
+        event->ignore();
+        return;
+    }
+    QuitSteps steps;
+    steps.blankStrip = [this] { p_.strip.showName(QString()); };
+    steps.closeAllSounds = [this] { p_.sound.closeAllChannels(); };
+    steps.releaseSpeech = [this] { p_.tape.ReleaseSpeech(); };
+    steps.saveIni = p_.saveIni;
+    steps.endProgram = p_.endProgram;
+    runQuitSteps(steps);
+    event->accept();
+}
+
+void ControlPanel::onBacklightPressed(int16_t index) {
+    routeSetting_.whenIdle([this, index] {
+        if (p_.backlight) p_.backlight->switchTo(index);
+    });
+}
+
+bool ControlPanel::backlightSelected(int index) const {
+    return index >= 0 && index <= 2 && Option4[static_cast<size_t>(index)]->isChecked();
+}
+
+void ControlPanel::showRow(int nIndex) { boardUpdate_.showRow(nIndex); }
+
+bool ControlPanel::lateNight() const { return Check2->isChecked(); }
+
+void ControlPanel::refreshDisplays() {
+    Label2[0]->setText(entry_.routeDisplay());
+    Label2[2]->setText(entry_.sectionDisplay());
+}
+
+void ControlPanel::onKeyPressed(int index) {
+    routeSetting_.whenIdle([this, index] {
+        entry_.pressKey(index);
+        refreshDisplays();
+    });
+}
+
+void ControlPanel::onResetPressed(int index) {
+    routeSetting_.whenIdle([this, index] { setRoute(index); });
+}
+
+void ControlPanel::setRoute(int index) {
+    if (index == 0) {
+        QStringList route, section;
+        for (const QListWidget* l : List2) route << selectedDigit(l);
+        for (const QListWidget* l : List3) section << selectedDigit(l);
+        routeSetting_.run(RouteEntry::joinSelected(route), RouteEntry::joinSelected(section));
+    } else {
+        routeSetting_.run(entry_.routeDisplay(), entry_.sectionDisplay());
+    }
+}
+
+void ControlPanel::onStepPressed(int index) {
+    routeSetting_.whenIdle([this, index] { stepping_.step(index); });
+}
+
+void ControlPanel::onPanelDoubleClicked(int index) {
+    if (index < 0 || index > 1) return;
+    routeSetting_.whenIdle([this, index] {
+        entry_.sendPanelBack(index);
+        Frame1[static_cast<size_t>(index)]->lower();
+    });
+}
+
+void ControlPanel::onDisplayClearToggled() {
+    const bool on = Check1->isChecked();
+    routeSetting_.whenIdle([this, on] { displayClear_.set(on); });
+}
+
+void ControlPanel::onScrollChanged(int index) {
+    if (index < 0 || index > 1) return;
+    Label1[static_cast<size_t>(index)]->setText(
+        QString::number(HScroll1[static_cast<size_t>(index)]->value()));
+    p_.scroll.setScroll(static_cast<int16_t>(HScroll1[0]->value()),
+                        static_cast<int32_t>(HScroll1[1]->value()));
+}
+
+void ControlPanel::onSettingsPressed() {
+    if (!p_.openOptions) return;
+    p_.board.setBoardEnabled(false);
+    setEnabled(false);
+    p_.openOptions();
+    p_.board.setBoardEnabled(true);
+    setEnabled(true);
+    // Draw the current name anew with the options now in force.
+    p_.strip.showName(QString());
+    p_.strip.showName(p_.data.currentRow().StopName);
+}
+
+void ControlPanel::onVersionPressed() {
+    const QString text =
+        versionText(p_.services.app.executableName(), p_.version, p_.services.clock.today().year());
+    p_.board.setBoardEnabled(false);
+    p_.services.dialogs.Call_dlg110(this, 1, text);
+    p_.board.setBoardEnabled(true);
+}
+
+void ControlPanel::onAnnounceNextPressed() {
+    routeSetting_.whenIdle([this] {
+        if (p_.tape.TapeNext(tapeSoundOptions(p_.options))) stepping_.step(1);
+    });
+}
+
+void ControlPanel::onAnnounceBackPressed() {
+    routeSetting_.whenIdle([this] {
+        if (p_.tape.TapeBack(tapeSoundOptions(p_.options))) stepping_.step(0);
+    });
+}
+
+void ControlPanel::onAnnounceStopPressed() { p_.tape.StopSpeech(); }
+
+void ControlPanel::onVoiceSettingsPressed() { p_.tape.ShowSpeechSettings(this); }
+
+void ControlPanel::enableAfterRoute() {
+    for (QPushButton* b : Command2) b->setEnabled(true);
+    Check1->setEnabled(true);
+}
+
+void ControlPanel::setPanelControlsEnabled(bool enabled) {
+    for (PanelFrame* f : Frame1) f->setEnabled(enabled);
+    for (QPushButton* b : Command2) b->setEnabled(enabled);
+    Frame6->setEnabled(enabled);
+}
+
+void ControlPanel::showStop(int row) {
+    try {
+        showRow(row);
+    } catch (const Failure& f) {
+        p_.services.messages.show(this, f.description());
+    }
+}
+
+void ControlPanel::actOnKey(Target target) {
+    const bool keypadInFront = entry_.frontPanel() == 1;
+    // A key does what its button does, and only while that button takes clicks.
+    const auto act = [](QAbstractButton* button, const std::function<void()>& action) {
+        if (button->isEnabled()) action();
+    };
+    switch (target) {
+        case Target::None:
+            return;
+        case Target::Reset: {
+            const int front = entry_.frontPanel();
+            act(Command1[static_cast<size_t>(front)], [this, front] { onResetPressed(front); });
+            return;
+        }
+        case Target::Forward:
+            act(Command2[1], [this] { onStepPressed(1); });
+            return;
+        case Target::Back:
+            act(Command2[0], [this] { onStepPressed(0); });
+            return;
+        default: {
+            if (!keypadInFront) return;
+            const int key = target == Target::RouteKey ? RouteEntry::kRouteKey
+                            : target == Target::SectionKey
+                                ? RouteEntry::kSectionKey
+                                : static_cast<int>(target) - static_cast<int>(Target::Digit0);
+            act(CommandButton1[static_cast<size_t>(key)], [this, key] { onKeyPressed(key); });
+            return;
+        }
+    }
+}

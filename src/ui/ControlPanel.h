@@ -1,0 +1,183 @@
+#pragma once
+
+#include <QRegion>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <optional>
+
+#include "core/BoardUpdate.h"
+#include "core/DisplayClear.h"
+#include "core/RouteEntry.h"
+#include "core/RouteSetting.h"
+#include "core/Stepping.h"
+#include "core/VersionText.h"
+#include "platform/Services.h"
+#include "settings/IniPorts.h"
+#include "sound/Announcements.h"
+#include "ui/KeyboardShortcuts.h"
+
+class QAbstractButton;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QSlider;
+class BacklightFrame;
+class BacklightMode;
+class BoardWindowControl;
+class PanelFrame;
+class QRadioButton;
+class StripScrollSettings;
+
+struct ControlPanelPorts {
+    RouteTable& data;
+    OptionsModel& options;
+    SoundPlayer& sound;
+    Announcements& tape;
+    BoardCells& cells;
+    StopNameDisplay& strip;
+    TicketPreview& preview;
+    BoardWindowControl& board;
+    StripScrollSettings& scroll;
+    Services services;
+    ProgramVersion version;
+
+    // Each of these may stay empty (as in tests); the panel then skips it.
+    std::function<void()> openOptions = {};  // the options dialog, shown modally
+    // The ticket preview area; the panel takes it over and shows it to the
+    // right of its designed width when Check4 opens it.
+    QWidget* previewArea = nullptr;
+    // The board's backlight mode, which the OFF, ON1 and ON2 buttons show and switch.
+    BacklightMode* backlight = nullptr;
+    std::function<void()> saveIni = {};
+    // Ends the program at once; the last step of the quit.
+    std::function<void()> endProgram = {};
+};
+
+// The operator's control panel "集中操作盤": the two entry panels, the data
+// buttons, display clear, the scroll sliders, the late-night toggle and the
+// settings and version buttons. The behaviour lives in the modules it wires.
+class ControlPanel : public QWidget, public settings::ControlPanelSettings {
+    Q_OBJECT
+  public:
+    static constexpr int kKeyCount = 12;
+    static constexpr int kWidth = 353;              // 5295 twips
+    static constexpr int kEntryHeight = 173;        // 2595 twips: the entry panels
+    static constexpr int kTapeRowHeight = 48;       // the announcement group below them
+    static constexpr int kBacklightRowHeight = 30;  // the backlight frame below that
+    static constexpr int kHeight = kEntryHeight + kTapeRowHeight + kBacklightRowHeight;
+    // With the ticket preview open: 9000 twips outer width, 5385 with it hidden.
+    static constexpr int kOpenWidth = kWidth + (9000 - 5385) / 15;
+
+    explicit ControlPanel(ControlPanelPorts ports, QWidget* parent = nullptr);
+    ~ControlPanel() override;
+
+    // The backlight switch (also run by applying the options).
+    void onBacklightPressed(int16_t index);
+    bool backlightSelected(int index) const;
+
+    // The board update of row nIndex; failures go to the caller.
+    void showRow(int nIndex);
+
+    // The panel's share of the settings file: position, sliders, PanelIndex,
+    // the preview and late-night toggles. Restoring fails on a value a
+    // control refuses, keeping what was given before it.
+    settings::CtrlDataInfo GetCtrlDataInfo() const override;
+    void SetCtrlDataInfo(const settings::CtrlDataInfo& info) override;
+
+    // Event handlers, public so that the settings restore and the
+    // announcements can call them as the buttons do.
+    void onKeyPressed(int index);
+    void onResetPressed(int index);
+    void onStepPressed(int index);
+    void onPanelDoubleClicked(int index);
+    void onDisplayClearToggled();
+    void onScrollChanged(int index);
+    void onSettingsPressed();
+    void onVersionPressed();
+    // Opens (checked) or hides the ticket preview area.
+    void onPreviewToggled();
+    void onAnnounceNextPressed();
+    void onAnnounceBackPressed();
+    void onAnnounceStopPressed();
+    void onVoiceSettingsPressed();
+
+    RouteEntry& entry() { return entry_; }
+    const RouteEntry& entry() const { return entry_; }
+    bool lateNight() const;
+    // Application-wide keys; watches the given windows besides the panel.
+    void watchKeysOf(QWidget* window);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+  private:
+    void onLoad();
+    // An entry panel's frame and its reset button, the same on both panels.
+    PanelFrame* addEntryPanel(int index);
+    void addResetButton(int index);
+    void buildKeypadPanel();
+    void buildListPanel();
+    void buildRightSide();
+    void buildPreviewToggle();
+    void buildTapeGroup();
+    void setTooltips();
+    void setAccessibleNames();
+    void refreshDisplays();
+    // Route setting from the list panel (0) or the keypad panel (1).
+    void setRoute(int index);
+    void enableAfterRoute();
+    void setPanelControlsEnabled(bool enabled);
+    // The board update of stepping and display clear: an overflow is shown
+    // as route setting shows it, and the program goes on.
+    void showStop(int row);
+    // What a key does: the action of its button, if that button takes clicks now.
+    void actOnKey(KeyboardShortcuts::Target target);
+
+    ControlPanelPorts p_;
+    RouteEntry entry_;
+    // The frame's place from the settings, kept until the window manager has
+    // framed the panel: before that a move places the client area there.
+    std::optional<QPoint> restoredFrameAt_;
+    void placeRestoredFrame();
+    BoardUpdate boardUpdate_;
+    RouteSetting routeSetting_;
+    Stepping stepping_;
+    DisplayClear displayClear_;
+    QWidget* surface_ = nullptr;
+    KeyboardShortcuts* shortcuts_ = nullptr;
+
+  public:
+    // The controls, named as the operator's manual names them.
+    std::array<PanelFrame*, 2> Frame1{};
+    std::array<QPushButton*, kKeyCount> CommandButton1{};
+    std::array<QLabel*, 3> Label2{};
+    QLabel* Label9 = nullptr;
+    std::array<QPushButton*, 2> Command1{};
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    std::array<QListWidget*, 5> List2{};
+    std::array<QListWidget*, 3> List3{};
+    QWidget* Picture1 = nullptr;
+    std::array<QPushButton*, 2> Command2{};
+    QPushButton* Check1 = nullptr;
+    QWidget* Frame6 = nullptr;
+    std::array<QLabel*, 2> Label3{};
+    std::array<QSlider*, 2> HScroll1{};
+    std::array<QLabel*, 2> Label1{};
+    QCheckBox* Check2 = nullptr;
+    QPushButton* Command4 = nullptr;
+    QPushButton* Command8 = nullptr;
+    QPushButton* Check4 = nullptr;
+    QGroupBox* grpK_Tape = nullptr;
+    QPushButton* cmdTapeBack = nullptr;
+    QPushButton* cmdTapeNext = nullptr;
+    QPushButton* cmdTapeStop = nullptr;
+    QPushButton* cmdTapeSet = nullptr;
+    BacklightFrame* Backlight = nullptr;
+    std::array<QRadioButton*, 3> Option4{};
+};

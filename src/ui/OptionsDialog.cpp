@@ -1,0 +1,709 @@
+#include "ui/OptionsDialog.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTimer>
+#include <QWindow>
+
+#include "core/OptionsModel.h"
+#include "platform/Pickers.h"
+#include "ui/OptionBinders.h"
+#include "ui/OptionWidgets.h"
+#include "widgets/SevenSegmentGroup.h"
+
+namespace {
+
+// The keys of the control arrays, by index.
+constexpr const opt::TextKey* kText2[2] = {&opt::Text2_0, &opt::Text2_1};
+constexpr const opt::ColourKey* kCommand5[3] = {&opt::Command5_0, &opt::Command5_1,
+                                                &opt::Command5_2};
+constexpr const opt::OptionKey* kOption3[8] = {&opt::Option3_0, &opt::Option3_1, &opt::Option3_2,
+                                               &opt::Option3_3, &opt::Option3_4, &opt::Option3_5,
+                                               &opt::Option3_6, &opt::Option3_7};
+constexpr const opt::TextKey* kSelectPanel[3] = {&opt::txtSelectPanel_0, &opt::txtSelectPanel_1,
+                                                 &opt::txtSelectPanel_2};
+constexpr const opt::ColourKey* kCommand8[3] = {&opt::Command8_0, &opt::Command8_1,
+                                                &opt::Command8_2};
+constexpr const opt::CheckKey* kCheck3[5] = {&opt::Check3_0, &opt::Check3_1, &opt::Check3_2,
+                                             &opt::Check3_3, &opt::Check3_4};
+constexpr const opt::ListKey* kCombo4[5] = {&opt::Combo4_0, &opt::Combo4_1, &opt::Combo4_2,
+                                            &opt::Combo4_3, &opt::Combo4_4};
+constexpr const opt::ColourKey* kCommand9[2] = {&opt::Command9_0, &opt::Command9_1};
+// There is no sound box 2.
+constexpr const opt::TextKey* kSelectSound[11] = {
+    &opt::txtSelectSound_0, &opt::txtSelectSound_1, nullptr,
+    &opt::txtSelectSound_3, &opt::txtSelectSound_4, &opt::txtSelectSound_5,
+    &opt::txtSelectSound_6, &opt::txtSelectSound_7, &opt::txtSelectSound_8,
+    &opt::txtSelectSound_9, &opt::txtSelectSound_10};
+constexpr const opt::OptionKey* kOption2[4] = {&opt::Option2_0, &opt::Option2_1, &opt::Option2_2,
+                                               &opt::Option2_3};
+
+constexpr int kFieldHeight = 20;
+constexpr int kPickWidth = 28;  // the "..." buttons
+
+QFont dialogFace() {
+    QFont f(QStringLiteral("IPAPGothic"));
+    f.setPointSizeF(9);
+    return f;
+}
+
+QGroupBox* frame(QWidget* parent, const QString& name, const QString& caption, QRect where) {
+    auto* f = new QGroupBox(caption, parent);
+    f->setObjectName(name);
+    f->setGeometry(where);
+    f->setAccessibleName(caption);
+    return f;
+}
+
+QLabel* label(QWidget* parent, const QString& text, QRect where, bool wrap = false) {
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(where);
+    l->setWordWrap(wrap);
+    l->setAlignment(Qt::AlignLeft | (wrap ? Qt::AlignTop : Qt::AlignVCenter));
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption, QRect where) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setGeometry(where);
+    b->setAccessibleName(caption);
+    b->setAutoDefault(false);
+    return b;
+}
+
+// A caption and its control: the label names the control for the keyboard and
+// for screen readers.
+void caption(QLabel* l, QWidget* control) {
+    l->setBuddy(control);
+    control->setAccessibleName(l->text());
+}
+
+}  // namespace
+
+QString OptionsDialog::indexed(const char* name, int index) {
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
+QString OptionsDialog::soundFilter() {
+    return PickerFilters::pairs({{"Waveサウンド(*.wav)", "*.wav"},
+                                 {"MP3サウンド(*.mp3)", "*.mp3"},
+                                 {"MIDIシーケンス(*.mid)", "*.mid"}});
+}
+
+QString OptionsDialog::pictureFilter() {
+    // Every format the board can load comes first, so that the picker opens
+    // hiding none of them; then one entry per kind.
+    QStringList patterns;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    return QStringLiteral("すべての画像") + QChar(u'\0') + patterns.join(u';') + QChar(u'\0') +
+           PickerFilters::pairs({{"ビットマップ(*.bmp)", "*.bmp"},
+                                 {"GIF画像(*.gif)", "*.gif"},
+                                 {"JPEG画像(*.jpg)", "*.jpg"},
+                                 {"PNG画像(*.png)", "*.png"}});
+}
+
+OptionsDialog::OptionsDialog(OptionDialogPorts ports, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      p_(ports) {
+    setObjectName(QStringLiteral("frmOption"));
+    setWindowTitle(QStringLiteral("オプション"));
+    setFixedSize(kWidth, kHeight);
+    setFont(dialogFace());
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    grey.setColor(QPalette::Button, QColor(0xC0, 0xC0, 0xC0));
+    // Disabled texts as a grey dialog shows them, readable on its grey.
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        grey.setColor(QPalette::Disabled, role, QColor(0x80, 0x80, 0x80));
+    setPalette(grey);
+    setAutoFillBackground(true);
+
+    static const char* const kPages[6][2] = {
+        {"運賃データと　放送用データ", "運賃データと放送用データ"},
+        {"パネルと整理券番号表示", "パネルと整理券番号表示"},
+        {"デジタル部品と情報用数字", "デジタル部品と情報用数字"},
+        {"停名の設定", "停名の設定"},
+        {"サウンド", "サウンド（鳴らさなくてもいい項目にはファイル名を入れないで下さい）"},
+        {"　　整理券　　　プレビュー", "整理券プレビュー"},
+    };
+    // The page buttons first, so that the keyboard reaches them before the page.
+    // Their own group: a parent's exclusivity would reach the pages' option buttons.
+    auto* pageButtons = new QButtonGroup(this);
+    for (int i = 0; i < 6; ++i) {
+        auto* b = new PageButton(QString::fromUtf8(kPages[i][0]), this);
+        pageButtons->addButton(b);
+        b->setObjectName(indexed("Option1", i));
+        b->setGeometry(6, 20 + 48 * i, 86, 44);
+        b->setAccessibleName(QString::fromUtf8(kPages[i][0]).remove(u'　'));
+        b->setAutoDefault(false);
+        Option1[static_cast<size_t>(i)] = b;
+        // Toggled, not clicked: a screen reader's Toggle action turns the page too.
+        connect(b, &QPushButton::toggled, this, [this, i](bool on) {
+            if (on) showPage(i);
+        });
+    }
+    for (int i = 0; i < 6; ++i) {
+        Frame1[static_cast<size_t>(i)] =
+            frame(this, indexed("Frame1", i), QString::fromUtf8(kPages[i][1]),
+                  {98, 20, kPageWidth, kPageHeight});
+        Frame1[static_cast<size_t>(i)]->setAutoFillBackground(true);
+    }
+    buildPage0();
+    buildPage1();
+    buildPage2();
+    buildPage3();
+    buildPage4();
+    buildPage5();
+
+    Command4 = button(this, QStringLiteral("Command4"), QStringLiteral("OK"),
+                      {6, 20 + kPageHeight - 30, 86, 30});
+    Command4->setDefault(true);
+    Command4->setAutoDefault(true);
+    connect(Command4, &QPushButton::clicked, this, [this] { onOkPressed(); });
+
+    followRules();
+    connect(&p_.options, &OptionsModel::changed, this, &OptionsDialog::onOptionChanged);
+
+    Option1[0]->setChecked(true);
+    showPage(0);
+    Option5[1]->setChecked(true);
+    showSoundFrame(1);
+}
+
+OptionsDialog::~OptionsDialog() = default;
+
+void OptionsDialog::attachTicketPage(TicketPagePorts ports) {
+    page5_ = std::make_unique<TicketOptionsPage>(*Frame10, *Frame7, std::move(ports));
+}
+
+int32_t OptionsDialog::SetPlgin(const QString& strFileName) {
+    return page5_ ? page5_->SetPlgin(strFileName) : 0;
+}
+
+void OptionsDialog::buildPage0() {
+    QGroupBox* page = Frame1[0];
+    static const char* const kLabels[2] = {"運賃データ(*.hy3)のあるフォルダー：",
+                                           "放送用データ(*****Tp.csv)のあるフォルダー："};
+    static const char* const kOpen[2] = {"上記運賃データのフォルダーを開く",
+                                         "上記放送用データのフォルダーを開く"};
+    for (int i = 0; i < 2; ++i) {
+        const auto s = static_cast<size_t>(i);
+        const int y = 32 + 100 * i;
+        QLabel* l = label(page, QString::fromUtf8(kLabels[i]), {16, y, 480, 16});
+        Text2[s] = boundText(page, *kText2[i], {16, y + 18, 464, kFieldHeight}, {});
+        caption(l, Text2[s]);
+        Command3[s] = button(page, indexed("Command3", i), QStringLiteral("..."),
+                             {484, y + 18, kPickWidth, kFieldHeight});
+        connect(Command3[s], &QPushButton::clicked, this, [this, i] { onPickFolderPressed(i); });
+        Command10[s] = button(page, indexed("Command10", i), QString::fromUtf8(kOpen[i]),
+                              {16, y + 44, 300, 24});
+        connect(Command10[s], &QPushButton::clicked, this, [this, i] { onOpenFolderPressed(i); });
+        if (i > 0) continue;
+        // A route of an operator's feed, written into the folders of this page.
+        RouteImport = button(page, QStringLiteral("RouteImport"),
+                             QStringLiteral("路線データの取り込み…"), {324, y + 44, 180, 24});
+        connect(RouteImport, &QPushButton::clicked, this, &OptionsDialog::routeImportRequested);
+    }
+}
+
+void OptionsDialog::buildPage1() {
+    QGroupBox* page = Frame1[1];
+    Check1 = boundCheck(page, opt::Check1, QStringLiteral("整理券番号自動表示機能を使用"),
+                        {12, 20, 400, 18});
+
+    Frame3 = frame(page, QStringLiteral("Frame3"), {}, {12, 40, 509, 116});
+    label(Frame3, QStringLiteral("整理券番号のバックライトカラー(文字色)"), {8, 6, 300, 16});
+    static const char* const kModes[3] = {"OFF：", "ON1：", "ON2："};
+    for (int i = 0; i < 3; ++i) {
+        const int x = 8 + 96 * i;
+        label(Frame3, QString::fromUtf8(kModes[i]), {x, 24, 36, kFieldHeight});
+        Command5[static_cast<size_t>(i)] = boundColour(
+            Frame3, *kCommand5[i], {x + 38, 24, 44, kFieldHeight}, QString::fromUtf8(kModes[i]));
+    }
+    QLabel* styleLabel =
+        label(Frame3, QStringLiteral("整理券番号表示設定"), {8, 50, 120, kFieldHeight});
+    Combo2 = boundList(Frame3, opt::Combo2, {128, 50, 260, kFieldHeight}, {});
+    caption(styleLabel, Combo2);
+    Check2 = boundCheck(Frame3, opt::Check2, QStringLiteral("数字が1桁の番号は頭に0を付け足す"),
+                        {8, 74, 400, 18});
+    label(
+        Frame3,
+        QStringLiteral(
+            "※ユーザーパネルに直接番号をデザインしている場合には上記チェックをOFFにしてください。"),
+        {8, 94, 495, 16});
+
+    Frame4 =
+        frame(page, QStringLiteral("Frame4"), QStringLiteral("本体パネル"), {12, 160, 509, 112});
+    Option3[0] =
+        boundOption(Frame4, opt::Option3_0, QStringLiteral("内蔵しているパネルを自動で割り当てる"),
+                    {8, 18, 260, 18});
+    Option3[1] =
+        boundOption(Frame4, opt::Option3_1, QStringLiteral("個別に設定する"), {280, 18, 200, 18});
+    struct PictureFrame {
+        const char* caption;
+        int builtIn, user;
+    };
+    static constexpr PictureFrame kFrames[3] = {
+        {"バックライトOFF時の画像：", 7, 6}, {"ON1の画像：", 3, 2}, {"ON2の画像：", 4, 5}};
+    for (int i = 0; i < 3; ++i) {
+        const auto s = static_cast<size_t>(i);
+        const QString title = QString::fromUtf8(kFrames[i].caption);
+        QGroupBox* f = frame(Frame4, indexed("Frame6", i), title, {8 + 166 * i, 40, 160, 66});
+        Frame6[s] = f;
+        Option3[static_cast<size_t>(kFrames[i].builtIn)] =
+            boundOption(f, *kOption3[kFrames[i].builtIn], QStringLiteral("内蔵"), {6, 18, 50, 18});
+        Option3[static_cast<size_t>(kFrames[i].user)] = boundOption(
+            f, *kOption3[kFrames[i].user], QStringLiteral("ユーザーパネル"), {58, 18, 98, 18});
+        txtSelectPanel[s] = boundText(f, *kSelectPanel[i], {6, 40, 118, kFieldHeight}, title);
+        Command6[s] = button(f, indexed("Command6", i), QStringLiteral("..."),
+                             {126, 40, kPickWidth, kFieldHeight});
+        connect(Command6[s], &QPushButton::clicked, this,
+                [this, i] { onPickPanelPicturePressed(i); });
+    }
+
+    QLabel* note =
+        label(page,
+              QStringLiteral("※ユーザーパネルには、現在の機種に対応の画像をご使用ください。"
+                             "大きいパネルの場合、はみ出た部分（右・下）が切り取られます。"
+                             "逆に小さいパネルの場合は左上から表示され、余白部分はグレーになります"
+                             "のでご注意ください。"),
+              {12, 278, 509, 48}, true);
+    note->setObjectName(QStringLiteral("lblPanelNote"));
+    note->setStyleSheet(QStringLiteral("background: #FFFF00; padding: 2px;"));
+}
+
+void OptionsDialog::buildPage2() {
+    QGroupBox* page = Frame1[2];
+    Frame5[0] = frame(
+        page, QStringLiteral("Frame5(0)"),
+        QStringLiteral("デジタル部品の背景色と文字色（時計つきの場合はこの部分も同色となります）"),
+        {12, 20, 509, 96});
+    static const char* const kColours[3] = {"背景色：", "未発光時の文字色：", "発光時の文字色："};
+    for (int i = 0; i < 3; ++i) {
+        const int y = 20 + 24 * i;
+        label(Frame5[0], QString::fromUtf8(kColours[i]), {12, y, 120, kFieldHeight});
+        Command8[static_cast<size_t>(i)] = boundColour(
+            Frame5[0], *kCommand8[i], {132, y, 44, kFieldHeight}, QString::fromUtf8(kColours[i]));
+    }
+    QLabel* previewLabel = label(Frame5[0], QStringLiteral("プレビュー"), {240, 20, 100, 16});
+    K_Degit1 = new SevenSegmentGroup(Frame5[0]);
+    K_Degit1->setObjectName(QStringLiteral("K_Degit1"));
+    K_Degit1->setDegitSize(0);
+    K_Degit1->move(240, 40);
+    K_Degit1->setValue(QStringLiteral("123"));
+    caption(previewLabel, K_Degit1);
+
+    Frame5[1] = frame(page, QStringLiteral("Frame5(1)"), QStringLiteral("情報用数字の設定"),
+                      {12, 122, 509, 148});
+    QWidget* f = Frame5[1];
+    // Each check box's caption has gaps in which its lists stand.
+    struct Piece {
+        int list;  // -1: a text
+        const char* text;
+        int width;
+    };
+    const auto row = [&](int check, const char* first, std::initializer_list<Piece> rest, int x,
+                         int y) {
+        QString whole = QString::fromUtf8(first);
+        for (const Piece& p : rest)
+            if (p.list < 0) whole += QString::fromUtf8(p.text);
+        const QString firstText = QString::fromUtf8(first);
+        const int firstWidth = fontMetrics().horizontalAdvance(firstText) + 24;
+        QCheckBox* c = boundCheck(f, *kCheck3[check], firstText, {x, y, firstWidth, 18});
+        c->setAccessibleName(whole);
+        Check3[static_cast<size_t>(check)] = c;
+        x += firstWidth;
+        QComboBox* last = nullptr;
+        for (const Piece& p : rest) {
+            if (p.list >= 0) {
+                last = boundList(f, *kCombo4[p.list], {x, y - 1, p.width, kFieldHeight}, whole);
+                Combo4[static_cast<size_t>(p.list)] = last;
+                x += p.width + 4;
+            } else {
+                const QString t = QString::fromUtf8(p.text);
+                const int w = fontMetrics().horizontalAdvance(t) + 4;
+                auto* tail = new CaptionTail(t, *c, f);
+                tail->setGeometry(x, y, w, 18);
+                x += w + 2;
+            }
+        }
+    };
+    row(0, "停留所の順番（区間・個数）を、", {{0, nullptr, 56}, {-1, "コマ目に表示する。", 0}}, 12,
+        22);
+    Check3[4] = boundCheck(f, opt::Check3_4, QStringLiteral("0から数える"), {36, 46, 200, 18});
+    row(1, "整理券番号を、", {{1, nullptr, 56}, {-1, "コマ目に表示する。", 0}}, 12, 70);
+    row(2, "系統番号を、", {{2, nullptr, 56}, {-1, "コマ目に表示する。", 0}}, 12, 94);
+    row(3, "データの",
+        {{4, nullptr, 62},
+         {-1, "列目の値を、", 0},
+         {3, nullptr, 56},
+         {-1, "コマ目に表示する。", 0}},
+        12, 118);
+
+    label(page,
+          QStringLiteral(
+              "デジタル数字の桁ずらし、ゼロ埋めの設定は各部品をダブルクリックして設定してください。"
+              "また、これら情報用数字は運賃の表示よりも優先されます。"),
+          {12, 278, 509, 40}, true);
+}
+
+void OptionsDialog::buildPage3() {
+    QGroupBox* page = Frame1[3];
+    static const char* const kColours[2] = {"背景色：", "文字色："};
+    for (int i = 0; i < 2; ++i) {
+        const int y = 28 + 28 * i;
+        label(page, QString::fromUtf8(kColours[i]), {16, y, 120, kFieldHeight});
+        Command9[static_cast<size_t>(i)] = boundColour(
+            page, *kCommand9[i], {136, y, 44, kFieldHeight}, QString::fromUtf8(kColours[i]));
+    }
+    QLabel* l = label(page, QStringLiteral("フォントオプション："), {16, 92, 120, kFieldHeight});
+    Combo3 = boundList(page, opt::Combo3, {136, 92, 280, kFieldHeight}, {});
+    caption(l, Combo3);
+    Check4 = boundCheck(page, opt::Check4, QStringLiteral("太字（表示の不具合はサポート対象外）"),
+                        {16, 124, 400, 18});
+}
+
+QWidget* OptionsDialog::soundRow(QWidget* parent, int index, const QString& caption, int x, int y,
+                                 int labelWidth) {
+    const auto s = static_cast<size_t>(index);
+    QLabel* l =
+        caption.isEmpty() ? nullptr : label(parent, caption, {x, y, labelWidth, kFieldHeight});
+    const int boxLeft = x + labelWidth;
+    const int boxWidth = parent->width() - boxLeft - kPickWidth - 12;
+    txtSelectSound[s] =
+        boundText(parent, *kSelectSound[index], {boxLeft, y, boxWidth, kFieldHeight}, caption);
+    if (l) ::caption(l, txtSelectSound[s]);
+    cmdSelectSound[s] = button(parent, indexed("cmdSelectSound", index), QStringLiteral("..."),
+                               {boxLeft + boxWidth + 4, y, kPickWidth, kFieldHeight});
+    connect(cmdSelectSound[s], &QPushButton::clicked, this,
+            [this, index] { onPickSoundPressed(index); });
+    return txtSelectSound[s];
+}
+
+void OptionsDialog::buildPage4() {
+    QGroupBox* page = Frame1[4];
+    soundRow(page, 0, QStringLiteral("系統設定時のサウンド："), 10, 20, 140);
+    soundRow(page, 1, QStringLiteral("リセット時のサウンド："), 10, 42, 140);
+
+    static const char* const kFrameButtons[2] = {"放送前のサウンド...",
+                                                 "送り・戻し時のサウンド..."};
+    // Stepping first, as the page reads.
+    auto* frameButtons = new QButtonGroup(page);
+    for (int i : {1, 0}) {
+        auto* b = new PageButton(QString::fromUtf8(kFrameButtons[i]), page);
+        frameButtons->addButton(b);
+        b->setObjectName(indexed("Option5", i));
+        b->setGeometry(i == 1 ? 10 : 176, 66, 162, 22);
+        b->setAccessibleName(b->text());
+        b->setAutoDefault(false);
+        Option5[static_cast<size_t>(i)] = b;
+        connect(b, &QPushButton::toggled, this, [this, i](bool on) {
+            if (on) showSoundFrame(i);
+        });
+    }
+    buildSoundFrame(1);
+    buildSoundFrame(0);
+
+    label(page,
+          QStringLiteral(
+              "「放送前のサウンド」再生時は、停名のスクロールが停止することがありますので、"
+              "あらかじめご了承ください。"),
+          {10, 302, 513, 28}, true);
+}
+
+void OptionsDialog::buildSoundFrame(int index) {
+    QGroupBox* page = Frame1[4];
+    const bool stepping = index == 1;
+    QGroupBox* f = frame(page, indexed("Frame2", index),
+                         stepping ? QStringLiteral("送り・戻し時のサウンド")
+                                  : QStringLiteral("放送前のサウンド：※音声合成放送機能が有効でない"
+                                                   "場合は以下の設定は意味を持ちません。"),
+                         {4, 90, 525, 212});
+    f->setAutoFillBackground(true);
+    Frame2[static_cast<size_t>(index)] = f;
+
+    QGroupBox* how = frame(f, stepping ? QStringLiteral("Frame8") : QStringLiteral("Frame9"),
+                           QStringLiteral("再生方法"), {8, 20, 509, 48});
+    (stepping ? Frame8 : Frame9) = how;
+    auto& ways = stepping ? Option6 : Option7;
+    ways[0] = boundOption(
+        how, stepping ? opt::Option6_0 : opt::Option7_0,
+        stepping ? QStringLiteral("同期再生(サウンドが完全に再生された後で運賃切り替え)")
+                 : QStringLiteral("同期再生(サウンドが完全に再生された後で放送開始)"),
+        {8, 12, 490, 17});
+    ways[1] =
+        boundOption(how, stepping ? opt::Option6_1 : opt::Option7_1,
+                    stepping ? QStringLiteral("非同期再生(サウンドを再生しながら運賃切り替え)")
+                             : QStringLiteral("非同期再生(サウンドを再生しながら放送開始)"),
+                    {8, 29, 490, 17});
+
+    const int always = stepping ? 0 : 2;
+    const int byValue = always + 1;
+    const QString alwaysText = QStringLiteral("常に右記のサウンドを鳴らす");
+    Option2[static_cast<size_t>(always)] =
+        boundOption(f, *kOption2[always], alwaysText, {8, 70, 190, kFieldHeight});
+    soundRow(f, stepping ? 7 : 3, {}, 198, 70, 0)->setAccessibleName(alwaysText);
+    Option2[static_cast<size_t>(byValue)] = boundOption(
+        f, *kOption2[byValue],
+        stepping
+            ? QStringLiteral(
+                  "運賃データ(*.hy3)の特定の列のデータから判断して、以下の指定したサウンドを鳴らす"
+                  "（指定した列のデータの内容が1～3以外の場合はサウンドは鳴りません）")
+            : QStringLiteral(
+                  "放送データ(*.Tp.csv)内のフラグから判断して、以下の指定したサウンドを鳴らす"
+                  "（フラグの内容が1～3以外の場合はサウンドは鳴りません）"),
+        {8, 94, 509, 30}, true);
+
+    int y = 126;
+    if (stepping) {
+        const int x = 28;
+        QLabel* l = label(f, QStringLiteral("運賃データの"), {x, y, 78, kFieldHeight});
+        Combo1 = boundList(f, opt::Combo1, {x + 78, y, 62, kFieldHeight}, {});
+        caption(l, Combo1);
+        label(f, QStringLiteral("列目"), {x + 144, y, 30, kFieldHeight});
+        label(f, QStringLiteral("のデータが、"), {x + 176, y, 90, kFieldHeight});
+        y += 22;
+    }
+    static const char* const kValues[3] = {"「1」の場合", "「2」の場合", "「3」の場合"};
+    const int first = stepping ? 8 : 4;
+    for (int v = 0; v < 3; ++v, y += 22)
+        soundRow(f, first + v, QString::fromUtf8(kValues[v]), 28, y, 80);
+}
+
+void OptionsDialog::buildPage5() {
+    QGroupBox* page = Frame1[5];
+    chkUseSeiriPrev =
+        boundCheck(page, opt::chkUseSeiriPrev, QStringLiteral("整理券プレビュー機能を使用する"),
+                   {12, 20, 400, 18});
+    Frame10 = frame(page, QStringLiteral("Frame10"), QStringLiteral("整理券プラグイン設定"),
+                    {12, 42, 509, 176});
+    Frame7 = frame(
+        page, QStringLiteral("Frame7"),
+        QStringLiteral("日付の設定（整理券プラグインが日付の印字をサポートしているときに有効）"),
+        {12, 222, 509, 104});
+}
+
+// ---- binding -------------------------------------------------------------
+
+void OptionsDialog::follow(const opt::Key& key, std::function<void()> refresh) {
+    refresh();
+    followers_[key.field].push_back(std::move(refresh));
+}
+
+void OptionsDialog::onOptionChanged(int field) {
+    const auto it = followers_.constFind(field);
+    if (it == followers_.constEnd()) return;
+    for (const auto& refresh : *it) refresh();
+}
+
+QCheckBox* OptionsDialog::boundCheck(QWidget* parent, const opt::CheckKey& key,
+                                     const QString& caption, QRect where) {
+    auto* c = new QCheckBox(caption, parent);
+    c->setGeometry(where);
+    c->setAccessibleName(caption);
+    opt::bindCheckBox(*c, p_.options, key);
+    return c;
+}
+
+QRadioButton* OptionsDialog::boundOption(QWidget* parent, const opt::OptionKey& key,
+                                         const QString& caption, QRect where, bool wrapped) {
+    QRadioButton* r =
+        wrapped ? new WrappedRadioButton(caption, parent) : new QRadioButton(caption, parent);
+    r->setGeometry(where);
+    r->setAccessibleName(caption);
+    // The buttons of one frame exclude each other, as the option's group does.
+    opt::bindOptionButton(*r, p_.options, key);
+    return r;
+}
+
+QComboBox* OptionsDialog::boundList(QWidget* parent, const opt::ListKey& key, QRect where,
+                                    const QString& accessibleName) {
+    auto* c = new QComboBox(parent);
+    c->setGeometry(where);
+    c->setEditable(false);
+    c->setMaxVisibleItems(20);
+    if (!accessibleName.isEmpty()) c->setAccessibleName(accessibleName);
+    opt::bindComboBox(*c, p_.options, key);
+    return c;
+}
+
+QPushButton* OptionsDialog::boundColour(QWidget* parent, const opt::ColourKey& key, QRect where,
+                                        const QString& labelText) {
+    auto* b = new ColourButton(parent);
+    b->setGeometry(where);
+    b->setAccessibleName(labelText);
+    b->setAutoDefault(false);
+    opt::bindColourButton(*b, p_.options, key,
+                          [this](uint32_t current) { return chooseColour(current); });
+    return b;
+}
+
+QLineEdit* OptionsDialog::boundText(QWidget* parent, const opt::TextKey& key, QRect where,
+                                    const QString& accessibleName) {
+    auto* e = new QLineEdit(parent);
+    e->setGeometry(where);
+    if (!accessibleName.isEmpty()) e->setAccessibleName(accessibleName);
+    opt::bindLineEdit(*e, p_.options, key);
+    return e;
+}
+
+void OptionsDialog::followRules() {
+    const OptionsModel& o = p_.options;
+    const auto on = [&o](const opt::CheckKey& key) { return o.value(key) != 0; };
+    follow(opt::Check1, [this, on] { Frame3->setEnabled(on(opt::Check1)); });
+    follow(opt::Check3_0, [this, on] {
+        Combo4[0]->setEnabled(on(opt::Check3_0));
+        Check3[4]->setEnabled(on(opt::Check3_0));
+    });
+    follow(opt::Check3_1, [this, on] { Combo4[1]->setEnabled(on(opt::Check3_1)); });
+    follow(opt::Check3_2, [this, on] { Combo4[2]->setEnabled(on(opt::Check3_2)); });
+    follow(opt::Check3_3, [this, on] {
+        Combo4[3]->setEnabled(on(opt::Check3_3));
+        Combo4[4]->setEnabled(on(opt::Check3_3));
+    });
+    follow(opt::Option3_0, [this, &o] {
+        const bool each = !o.get(opt::Option3_0);
+        for (QGroupBox* f : Frame6) {
+            f->setEnabled(each);
+            f->setVisible(each);
+        }
+    });
+    const auto preview = [this, &o] {
+        K_Degit1->setBackColor(o.get(opt::Command8_0));
+        K_Degit1->setBaseForeColor(o.get(opt::Command8_1));
+        K_Degit1->setDegitForeColor(o.get(opt::Command8_2));
+    };
+    for (const opt::ColourKey* key : {&opt::Command8_0, &opt::Command8_1, &opt::Command8_2})
+        follow(*key, preview);
+    follow(opt::chkUseSeiriPrev, [this, on] {
+        const bool shown = on(opt::chkUseSeiriPrev);
+        for (QGroupBox* f : {Frame10, Frame7}) {
+            f->setEnabled(shown);
+            f->setVisible(shown);
+        }
+    });
+}
+
+// ---- handlers ------------------------------------------------------------
+
+void OptionsDialog::showPage(int index) {
+    if (index < 0 || index > 5) return;
+    frontPage_ = index;
+    // Only the page in front is shown, so the keyboard never reaches a page behind it.
+    for (int i = 0; i < 6; ++i) Frame1[static_cast<size_t>(i)]->setVisible(i == index);
+    Frame1[static_cast<size_t>(index)]->raise();
+    Option1[static_cast<size_t>(index)]->setChecked(true);
+}
+
+void OptionsDialog::showSoundFrame(int index) {
+    if (index < 0 || index > 1) return;
+    frontSoundFrame_ = index;
+    for (int i = 0; i < 2; ++i) Frame2[static_cast<size_t>(i)]->setVisible(i == index);
+    Frame2[static_cast<size_t>(index)]->raise();
+    Option5[static_cast<size_t>(index)]->setChecked(true);
+}
+
+QString OptionsDialog::GetPathString(const QString& initial) {
+    return p_.pickers.Mn3FolderDlg(this, QStringLiteral("フォルダーを選択してください"), initial);
+}
+
+std::optional<uint32_t> OptionsDialog::chooseColour(uint32_t current) {
+    // The picker may change the custom colours whatever it returns.
+    OptionsModel::CustomColours custom = p_.options.CustColors();
+    const int chosen = p_.pickers.Mn3ChooseColor(this, current, custom);
+    p_.options.setCustColors(custom);
+    if (chosen == 0) return std::nullopt;
+    return current;
+}
+
+bool OptionsDialog::GetBtnColor(const opt::ColourKey& key) {
+    const std::optional<uint32_t> colour = chooseColour(p_.options.get(key));
+    if (colour) p_.options.set(key, *colour);
+    return colour.has_value();
+}
+
+void OptionsDialog::onLabelColourPressed(int index) {
+    if (index >= 0 && index <= 2) GetBtnColor(*kCommand5[index]);
+}
+
+void OptionsDialog::onDigitColourPressed(int index) {
+    if (index >= 0 && index <= 2) GetBtnColor(*kCommand8[index]);
+}
+
+void OptionsDialog::onStripColourPressed(int index) {
+    if (index >= 0 && index <= 1) GetBtnColor(*kCommand9[index]);
+}
+
+void OptionsDialog::onPickFolderPressed(int index) {
+    if (index < 0 || index > 1) return;
+    // The picker opens at the folder typed in the box.
+    const QString folder = GetPathString(p_.options.get(*kText2[index]));
+    if (!folder.isEmpty()) p_.options.set(*kText2[index], folder);
+}
+
+void OptionsDialog::onOpenFolderPressed(int index) {
+    if (index < 0 || index > 1) return;
+    p_.folders.openFolder(this, p_.options.get(*kText2[index]));
+}
+
+void OptionsDialog::onPickSoundPressed(int index) {
+    if (index < 0 || index > 10 || !kSelectSound[index]) return;
+    const QString file =
+        p_.pickers.Mn3FileDlg(this, 0, soundFilter(), QString(), QStringLiteral("サウンドの選択"));
+    if (!file.isEmpty()) p_.options.set(*kSelectSound[index], file);
+}
+
+void OptionsDialog::onPickPanelPicturePressed(int index) {
+    if (index < 0 || index > 2) return;
+    const QString file = p_.pickers.Mn3FileDlg(this, 0, pictureFilter(), QString(),
+                                               QStringLiteral("パネル画像の選択"));
+    if (!file.isEmpty()) p_.options.set(*kSelectPanel[index], file);
+}
+
+void OptionsDialog::SetProp() { ApplyOptions::SetProp(p_.options, p_.board, p_.backlight); }
+
+void OptionsDialog::refreshBacklight() { ApplyOptions::refreshBacklight(p_.backlight); }
+
+void OptionsDialog::onOkPressed() {
+    SetProp();
+    accept();
+}
+
+void OptionsDialog::showModal(QWidget* owner) {
+    setWindowModality(Qt::ApplicationModal);
+    // Not a child of the owner, which is disabled while the dialog is open; a
+    // transient window of it, so that the dialog has no task bar entry.
+    if (owner) {
+        winId();
+        if (QWindow* w = windowHandle()) w->setTransientParent(owner->window()->windowHandle());
+    }
+    exec();
+}
+
+void OptionsDialog::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !(windowState() & Qt::WindowMinimized))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible()) return;
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        show();
+        raise();
+        activateWindow();
+    });
+}
+
+void OptionsDialog::closeEvent(QCloseEvent* event) {
+    // OK is the only way out.
+    event->ignore();
+}

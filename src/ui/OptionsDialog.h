@@ -1,0 +1,186 @@
+#pragma once
+
+#include <QDialog>
+#include <QHash>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/OptionKeys.h"
+#include "settings/ApplyOptions.h"
+#include "ui/TicketOptionsPage.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class FolderOpener;
+class HelperPickers;
+class SevenSegmentGroup;
+class MessageBoxes;
+class OptionsModel;
+class PageButton;
+
+struct OptionDialogPorts {
+    OptionsModel& options;
+    HelperPickers& pickers;
+    FolderOpener& folders;
+    MessageBoxes& messages;
+    BoardLook& board;
+    BacklightSwitch& backlight;
+};
+
+// The options dialog "オプション": six pages of every option, a view on the
+// options model. Each edit goes into the model at once (there is no cancel),
+// and the controls follow the model's changes. OK applies the options that
+// change the board's look and hides the dialog; it is the only way out.
+class OptionsDialog : public QDialog {
+    Q_OBJECT
+  public:
+    static constexpr int kWidth = 638;       // 9570 twips
+    static constexpr int kHeight = 374;      // 5610 twips
+    static constexpr int kPageWidth = 533;   // 8000 twips
+    static constexpr int kPageHeight = 333;  // 5000 twips
+
+    explicit OptionsDialog(OptionDialogPorts ports, QWidget* parent = nullptr);
+    ~OptionsDialog() override;
+
+    // Shown modally over the owner until OK.
+    void showModal(QWidget* owner = nullptr);
+
+    // The folder picker; empty when none was chosen.
+    QString GetPathString(const QString& strDefPath);
+    // The colour picker on a colour option; true when a colour was chosen.
+    bool GetBtnColor(const opt::ColourKey& key);
+    void SetProp();
+    // Page 5's plug-in host, once the control panel's preview exists.
+    void attachTicketPage(TicketPagePorts ports);
+    // Loads a ticket plug-in: 2 when accepted, 0 when not (or before page 5 is attached).
+    int32_t SetPlgin(const QString& strFileName);
+    TicketOptionsPage* page5() const { return page5_.get(); }
+    // The backlight switch run again for the control panel's selected mode.
+    void refreshBacklight();
+
+    // Event handlers, public so that they can be driven as the buttons do.
+    void showPage(int index);
+    void showSoundFrame(int index);
+    void onPickFolderPressed(int index);
+    void onOpenFolderPressed(int index);
+    void onPickSoundPressed(int index);
+    void onPickPanelPicturePressed(int index);
+    void onLabelColourPressed(int index);
+    // The preview digit follows the three colours through the model.
+    void onDigitColourPressed(int index);
+    void onStripColourPressed(int index);
+    void onOkPressed();
+
+    // The page in front (0 to 5) and the sound frame in front (0 or 1).
+    int frontPage() const { return frontPage_; }
+    int frontSoundFrame() const { return frontSoundFrame_; }
+
+    const OptionDialogPorts& ports() const { return p_; }
+
+    static QString indexed(const char* name, int index);
+    static QString soundFilter();
+    static QString pictureFilter();
+
+  signals:
+    // The page's 路線データの取り込み… button.
+    void routeImportRequested();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    // A window manager that minimises it anyway gets it back at once: while it
+    // is open the other windows take no input, so a hidden dialog would leave
+    // nothing to use.
+    void changeEvent(QEvent* event) override;
+
+  public slots:
+    // No cancel: Escape and the window system's close do nothing.
+    void reject() override {}
+
+  private:
+    void buildPage0();
+    void buildPage1();
+    void buildPage2();
+    void buildPage3();
+    void buildPage4();
+    void buildPage5();
+    void buildSoundFrame(int index);
+    QWidget* soundRow(QWidget* parent, int index, const QString& caption, int x, int y,
+                      int labelWidth);
+
+    // Binding of a control to its option: set from the model now and at each
+    // change, edits written to the model at once.
+    QCheckBox* boundCheck(QWidget* parent, const opt::CheckKey& key, const QString& caption,
+                          QRect where);
+    QRadioButton* boundOption(QWidget* parent, const opt::OptionKey& key, const QString& caption,
+                              QRect where, bool wrapped = false);
+    QComboBox* boundList(QWidget* parent, const opt::ListKey& key, QRect where,
+                         const QString& accessibleName);
+    QPushButton* boundColour(QWidget* parent, const opt::ColourKey& key, QRect where,
+                             const QString& labelText);
+    QLineEdit* boundText(QWidget* parent, const opt::TextKey& key, QRect where,
+                         const QString& accessibleName);
+    std::optional<uint32_t> chooseColour(uint32_t current);
+    void follow(const opt::Key& key, std::function<void()> refresh);
+    // The enabled and visible rules that follow from option values.
+    void followRules();
+    void onOptionChanged(int field);
+
+    OptionDialogPorts p_;
+    QHash<int, std::vector<std::function<void()>>> followers_;
+    int frontPage_ = 0;
+    int frontSoundFrame_ = 1;
+
+  public:
+    // The controls, named as the dialog names them.
+    std::array<PageButton*, 6> Option1{};
+    std::array<QGroupBox*, 6> Frame1{};
+    std::array<QLineEdit*, 2> Text2{};
+    std::array<QPushButton*, 2> Command3{};
+    std::array<QPushButton*, 2> Command10{};
+    QPushButton* RouteImport = nullptr;
+    QCheckBox* Check1 = nullptr;
+    QGroupBox* Frame3 = nullptr;
+    std::array<QPushButton*, 3> Command5{};
+    QComboBox* Combo2 = nullptr;
+    QCheckBox* Check2 = nullptr;
+    QGroupBox* Frame4 = nullptr;
+    std::array<QRadioButton*, 8> Option3{};
+    std::array<QGroupBox*, 3> Frame6{};
+    std::array<QLineEdit*, 3> txtSelectPanel{};
+    std::array<QPushButton*, 3> Command6{};
+    std::array<QGroupBox*, 2> Frame5{};
+    std::array<QPushButton*, 3> Command8{};
+    SevenSegmentGroup* K_Degit1 = nullptr;
+    std::array<QCheckBox*, 5> Check3{};
+    std::array<QComboBox*, 5> Combo4{};
+    std::array<QPushButton*, 2> Command9{};
+    QComboBox* Combo3 = nullptr;
+    QCheckBox* Check4 = nullptr;
+    std::array<PageButton*, 2> Option5{};
+    std::array<QGroupBox*, 2> Frame2{};
+    std::array<QLineEdit*, 11> txtSelectSound{};
+    std::array<QPushButton*, 11> cmdSelectSound{};
+    QGroupBox* Frame8 = nullptr;
+    std::array<QRadioButton*, 2> Option6{};
+    std::array<QRadioButton*, 4> Option2{};
+    QComboBox* Combo1 = nullptr;
+    QGroupBox* Frame9 = nullptr;
+    std::array<QRadioButton*, 2> Option7{};
+    QCheckBox* chkUseSeiriPrev = nullptr;
+    // Page 5's frames: the ticket plug-in's controls are placed in them.
+    QGroupBox* Frame10 = nullptr;
+    QGroupBox* Frame7 = nullptr;
+
+  private:
+    std::unique_ptr<TicketOptionsPage> page5_;
+
+  public:
+    QPushButton* Command4 = nullptr;
+};

@@ -1,0 +1,196 @@
+#include "ui/TicketOptionsPage.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "core/OptionKeys.h"
+#include "core/OptionsModel.h"
+#include "platform/Ports.h"
+#include "platform/dialogs/Dlg111.h"
+#include "platform/seiriken/SeirikenLibrary.h"
+#include "ui/OptionBinders.h"
+
+namespace {
+
+QLabel* label(QWidget* parent, const QString& text, QRect where) {
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(where);
+    return l;
+}
+
+QString yesNo(bool yes) { return yes ? QStringLiteral("---> 可能") : QStringLiteral("---> 不可"); }
+
+}  // namespace
+
+TicketOptionsPage::TicketOptionsPage(QGroupBox& frame10, QGroupBox& frame7, TicketPagePorts ports,
+                                     QObject* parent)
+    : QObject(parent), p_(std::move(ports)), frame10_(&frame10) {
+    buildPluginFrame(frame10);
+    buildDateFrame(frame7);
+}
+
+void TicketOptionsPage::buildPluginFrame(QGroupBox& f) {
+    Label2 = label(&f,
+                   QStringLiteral("整理券プラグイン（整理券プレビューを使用しない場合は、"
+                                  "何も入れないでください）："),
+                   {10, 20, 490, 16});
+    Label2->setObjectName(QStringLiteral("Label2"));
+    // The path is chosen with the buttons, so that it is always one the host has checked.
+    txtSeiriPlgDir = new QLineEdit(&f);
+    txtSeiriPlgDir->setGeometry(10, 38, 436, 22);
+    txtSeiriPlgDir->setReadOnly(true);
+    opt::bindLineEdit(*txtSeiriPlgDir, p_.options, opt::txtSeiriPlgDir);
+    txtSeiriPlgDir->setAccessibleName(Label2->text());
+    Command1 = new QPushButton(QStringLiteral("..."), &f);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(450, 38, 26, 22);
+    Command1->setAccessibleName(QStringLiteral("プラグインの選択"));
+    connect(Command1, &QPushButton::clicked, this, [this] { onPickPluginPressed(); });
+    // Marlett's "r" is a cross; without that face the cross itself stands in.
+    Command11 = new QPushButton(QStringLiteral("×"), &f);
+    Command11->setObjectName(QStringLiteral("Command11"));
+    Command11->setGeometry(478, 38, 24, 22);
+    Command11->setAccessibleName(QStringLiteral("プラグインの解除"));
+    connect(Command11, &QPushButton::clicked, this, [this] { onClearPluginPressed(); });
+
+    Label11 = label(&f, QStringLiteral("上記プラグインのプロパティ："), {10, 66, 240, 16});
+    Label11->setObjectName(QStringLiteral("Label11"));
+    List1 = new QListWidget(&f);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setGeometry(10, 84, 240, 84);
+    List1->setAccessibleName(Label11->text());
+    // A line longer than the list scrolls; its tooltip holds it whole.
+    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    Label13 = label(&f, QStringLiteral("上記プラグインの特記事項："), {258, 66, 244, 16});
+    Label13->setObjectName(QStringLiteral("Label13"));
+    txtPlginComment = new QPlainTextEdit(&f);
+    txtPlginComment->setObjectName(QStringLiteral("txtPlginComment"));
+    txtPlginComment->setGeometry(258, 84, 244, 84);
+    txtPlginComment->setReadOnly(true);
+    txtPlginComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtPlginComment->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #C0C0C0; }"));
+    txtPlginComment->setAccessibleName(Label13->text());
+}
+
+void TicketOptionsPage::buildDateFrame(QGroupBox& f) {
+    static const char* const kCaptions[3] = {
+        "システムの日付を使用（整理券印字と同時に日付を更新、デフォルト）",
+        "システムの日付を使用（系統設定した時点の日付を保持）", "右記の日付に固定"};
+    static const QRect kPlaces[3] = {{10, 18, 490, 18}, {10, 37, 490, 18}, {10, 80, 130, 18}};
+    for (size_t i = 0; i < 3; ++i) {
+        Option4[i] = new QRadioButton(QString::fromUtf8(kCaptions[i]), &f);
+        Option4[i]->setGeometry(kPlaces[i]);
+    }
+    auto* group = new QButtonGroup(&f);
+    opt::bindButtonGroup(*group, p_.options,
+                         {{Option4[0], &opt::Option4_0},
+                          {Option4[1], &opt::Option4_1},
+                          {Option4[2], &opt::Option4_2}});
+    Label14 = label(&f,
+                    QStringLiteral("系統設定した際の日付が保持され、日付が途中で変わっても次回系統"
+                                   "設定するまで整理券の日付変更を行いません。"),
+                    {28, 55, 474, 24});
+    Label14->setObjectName(QStringLiteral("Label14"));
+    Label14->setWordWrap(true);
+    QFont small = Label14->font();
+    small.setPointSizeF(small.pointSizeF() * 0.8);
+    Label14->setFont(small);
+    Label10 = new QLabel(&f);
+    Label10->setGeometry(144, 79, 90, 20);
+    Label10->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Label10->setAlignment(Qt::AlignCenter);
+    opt::bindLabel(*Label10, p_.options, opt::Label10);
+    Command7 = new QPushButton(QStringLiteral("日付選択..."), &f);
+    Command7->setObjectName(QStringLiteral("Command7"));
+    Command7->setGeometry(240, 78, 90, 22);
+    connect(Command7, &QPushButton::clicked, this, [this] { onPickDatePressed(); });
+}
+
+QWidget* TicketOptionsPage::owner() const { return frame10_->window(); }
+
+QStringList TicketOptionsPage::propertyLines(const PlgInfo& info) {
+    QStringList lines = {QStringLiteral("日付の印字 ") + yesNo(info.CanDate == 1),
+                         QStringLiteral("時刻の印字 ") + yesNo(info.CanTime == 1),
+                         QStringLiteral("系統番号の印字 ") + yesNo(info.CanRouteNo == 1),
+                         QStringLiteral("停名の印字 ") + yesNo(info.CanStopName == 1),
+                         QStringLiteral("バーコード印字 ") + yesNo(info.CanBarcode == 1)};
+    if (info.CanBarcode == 1) {
+        lines << QStringLiteral("バーコード本数 ---> ") + QString::number(info.BarcodeCount)
+              << QStringLiteral("バーコード系統方式 ") +
+                     (info.BarcodeScheme == 1 ? QStringLiteral("---> 連番式")
+                                              : QStringLiteral("---> 系統番号＋往復フラグ"))
+              << QStringLiteral("設定可能な系統範囲 ---> 1 ～ ") + QString::number(info.RouteMax)
+              << QStringLiteral("停留所認識範囲 ---> ") + QString::number(info.StopMin) +
+                     QStringLiteral(" ～ ") + QString::number(info.StopMax);
+    }
+    lines << QStringLiteral("社名切り替え:") + yesNo(info.CorpCount > 0);
+    return lines;
+}
+
+int32_t TicketOptionsPage::SetPlgin(const QString& strFileName) {
+    if (strFileName.isEmpty()) return 0;
+    PlgInfo info;
+    if (p_.library.MN4_GetPlgInfo(strFileName, info) == 0) return 0;
+    p_.library.MN4_SetPlgComment(strFileName, *txtPlginComment);
+    List1->clear();
+    for (const QString& line : propertyLines(info)) {
+        auto* item = new QListWidgetItem(line, List1);
+        item->setToolTip(line);
+    }
+    p_.preview.resizePicture(info.PrevWidth, info.PrevHeight);
+    if (info.CorpCount > 0) p_.library.MN4_SetCorpAddList(strFileName, p_.preview.companyList());
+    return 2;
+}
+
+void TicketOptionsPage::onPickPluginPressed() {
+    QString path;
+    if (p_.chooseFile)
+        path = p_.chooseFile(owner(), 0,
+                             QStringLiteral("整理券プラグイン(*.4SP)") + QChar(0) +
+                                 QStringLiteral("*.4SP") + QChar(0) + QChar(0),
+                             QString(), QStringLiteral("プラグインの選択"));
+    // A cancel is no choice: the plug-in in use keeps its companies.
+    if (path.isEmpty()) return;
+    QComboBox& companies = p_.preview.companyList();
+    QStringList kept;
+    for (int i = 0; i < companies.count(); ++i) kept << companies.itemText(i);
+    const int keptIndex = companies.currentIndex();
+    companies.clear();
+    if (SetPlgin(path) != 0) {
+        p_.options.set(opt::txtSeiriPlgDir, path);
+        return;
+    }
+    // The old plug-in stays in use, and so do its companies.
+    companies.addItems(kept);
+    companies.setCurrentIndex(keptIndex);
+    p_.messages.show(owner(),
+                     QStringLiteral("指定したファイルはプラグインでないか、内容が不正です"),
+                     QStringLiteral("プラグインロードエラー"), MessageBoxes::Buttons::Ok,
+                     MessageBoxes::Icon::Error);
+}
+
+void TicketOptionsPage::onClearPluginPressed() {
+    p_.options.set(opt::txtSeiriPlgDir, QString());
+    List1->clear();
+    txtPlginComment->clear();
+}
+
+QString TicketOptionsPage::fixedDateText(int year, int month, int day) {
+    return QStringLiteral("%1/%2/%3")
+        .arg(year)
+        .arg(month, 2, 10, QLatin1Char('0'))
+        .arg(day, 2, 10, QLatin1Char('0'));
+}
+
+void TicketOptionsPage::onPickDatePressed() {
+    SystemTime date;
+    if (p_.dates.Call_dlg111(owner(), date) == 0) return;
+    p_.options.set(opt::Label10, fixedDateText(date.wYear, date.wMonth, date.wDay));
+}

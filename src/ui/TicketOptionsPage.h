@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "platform/seiriken/PlgInfo.h"
+#include "ui/PluginPreviewTarget.h"
+
+class DateDialog;
+class MessageBoxes;
+class OptionsModel;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class SeirikenLibrary;
+
+struct TicketPagePorts {
+    OptionsModel& options;
+    SeirikenLibrary& library;
+    MessageBoxes& messages;
+    DateDialog& dates;
+    PluginPreviewTarget& preview;
+    // The helper library's file picker: owner, flags, filter pairs, initial
+    // text, title; the chosen path or empty.
+    std::function<QString(QWidget*, int, const QString&, const QString&, const QString&)>
+        chooseFile;
+};
+
+// Page 5 of the options dialog, 整理券プレビュー: the plug-in file and what it
+// can print (inside Frame10) and the ticket date (inside Frame7). The frames
+// and the check box that shows them belong to the dialog.
+class TicketOptionsPage : public QObject {
+    Q_OBJECT
+  public:
+    TicketOptionsPage(QGroupBox& frame10, QGroupBox& frame7, TicketPagePorts ports,
+                      QObject* parent = nullptr);
+
+    // Loads the plug-in's properties: 2 when the file is a plug-in, else 0
+    // with nothing changed.
+    int32_t SetPlgin(const QString& strFileName);
+
+    void onPickPluginPressed();
+    void onClearPluginPressed();
+    void onPickDatePressed();
+
+    // The capability lines for a plug-in's record.
+    static QStringList propertyLines(const PlgInfo& info);
+    static QString fixedDateText(int year, int month, int day);
+
+    QLabel* Label2 = nullptr;
+    QLineEdit* txtSeiriPlgDir = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command11 = nullptr;
+    QLabel* Label11 = nullptr;
+    QListWidget* List1 = nullptr;
+    QLabel* Label13 = nullptr;
+    QPlainTextEdit* txtPlginComment = nullptr;
+    std::array<QRadioButton*, 3> Option4{};
+    QLabel* Label14 = nullptr;
+    QLabel* Label10 = nullptr;
+    QPushButton* Command7 = nullptr;
+
+  private:
+    void buildPluginFrame(QGroupBox& frame);
+    void buildDateFrame(QGroupBox& frame);
+    QWidget* owner() const;
+
+    TicketPagePorts p_;
+    QGroupBox* frame10_;
+};

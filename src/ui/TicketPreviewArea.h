@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+
+#include "platform/seiriken/SeirikenLibrary.h"
+#include "ui/PluginPreviewTarget.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class MessageBoxes;
+
+// The ticket picture: a persistent image, shown as drawn, or scaled down
+// when the area cannot hold it whole. A press of exactly the right button asks
+// for the menu.
+class PreviewPicture : public QWidget {
+    Q_OBJECT
+  public:
+    explicit PreviewPicture(QWidget* parent = nullptr);
+    QImage& image() { return image_; }
+    const QImage& image() const { return image_; }
+    void resizeImage(int width, int height);
+    void clear();
+    // The picture as large as it is, or scaled down to fit `room`.
+    void fitInto(QSize room);
+
+  signals:
+    void rightButtonDown(QPoint globalPos);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+  private:
+    QImage image_;
+};
+
+struct TicketPreviewAreaPorts {
+    SeirikenLibrary& library;
+    MessageBoxes& messages;
+    // Where to save the picture as PNG; empty when the operator cancels.
+    std::function<QString(QWidget* owner)> askSavePath = {};
+};
+
+// The preview area of the control panel: heading, ticket picture, company
+// list and the picture's pop-up menu. Its place is the strip that opens to the
+// right of the designed panel; positions are relative to that strip.
+class TicketPreviewArea : public QWidget, public PluginPreviewTarget {
+    Q_OBJECT
+  public:
+    static constexpr int kWidth = 241;  // 9000 - 5385 twips
+    // The designed picture, before any plug-in gives its size.
+    static constexpr int kPictureWidth = 220, kPictureHeight = 93;
+    static constexpr int kPictureLeft = 8, kPictureTop = 26;
+    static constexpr int kCompanyTop = 144, kCompanyHeight = 20;
+
+    explicit TicketPreviewArea(TicketPreviewAreaPorts ports, QWidget* parent = nullptr);
+
+    void clearPreview();
+    // Draws the plug-in's ticket and shows it.
+    void drawTicket(const QString& plugin, const SeirikenValues& values);
+    // The selected company's position, -1 when none is selected.
+    int16_t company() const;
+    void resizePicture(int width, int height) override;
+    QComboBox& companyList() override { return *Combo1; }
+    // Where the picture may go: the area's width, and its height above the company list.
+    QSize pictureRoom() const;
+
+    void onPreviewPressed(QPoint globalPos);
+    void onHideCopyChosen();
+    void saveAsImage();
+
+    QLabel* Label4 = nullptr;
+    PreviewPicture* picSeirikenPrev = nullptr;
+    QComboBox* Combo1 = nullptr;
+    QMenu* MnuHide = nullptr;
+    QAction* MnuHideCopy = nullptr;
+    QAction* MnuHideSave = nullptr;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    // The picture, then the company list below it, never over it.
+    void layoutParts();
+
+    TicketPreviewAreaPorts p_;
+};

@@ -1,0 +1,294 @@
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+
+#include "BoardFixture.h"
+#include "platform/Failure.h"
+#include "ui/BoardSetup.h"
+#include "ui/PanelPicture.h"
+#include "widgets/segments/DegitFormat.h"
+
+namespace {
+
+constexpr int kColumnLeftPx[10] = {121, 178, 235, 291, 348, 404, 461, 518, 574, 631};
+constexpr int kCellTopPx[6] = {45, 85, 126, 164, 205, 244};
+constexpr int kLabelTopPx[6] = {28, 68, 108, 147, 188, 227};
+
+TEST_F(BoardTest, IsAFramelessWindowOfTheBoardsSize) {
+    EXPECT_TRUE(board.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(board.isWindow());
+    EXPECT_EQ(board.size(), QSize(704, 289));
+    EXPECT_EQ(board.windowTitle(), QStringLiteral("Form2"));
+    EXPECT_EQ(board.objectName(), QStringLiteral("Form1"));
+}
+
+TEST_F(BoardTest, CellsAndLabelsSitAtTheirTablePositions) {
+    for (int i = 1; i <= 60; ++i) {
+        const int r = (i - 1) / 10, c = (i - 1) % 10;
+        SCOPED_TRACE(i);
+        EXPECT_EQ(board.Degit(i).geometry(), QRect(kColumnLeftPx[c], kCellTopPx[r], 52, 20));
+        EXPECT_EQ(board.lblSeiriNum(i).geometry(), QRect(kColumnLeftPx[c], kLabelTopPx[r], 52, 16));
+        EXPECT_EQ(board.Degit(i).Keta(), 4);
+        EXPECT_EQ(board.Degit(i).DegitSize(), 0);
+        EXPECT_TRUE(board.Degit(i).UserSet());
+        const bool shifted = i == 48 || i == 50 || i == 58 || i == 60;
+        EXPECT_EQ(board.Degit(i).Shift(), shifted ? 1 : 0);
+        EXPECT_EQ(board.Degit(i).ZeroMode(), 0);
+        EXPECT_EQ(board.Degit(i).FillZero(), 0);
+        EXPECT_FALSE(board.Degit(i).isHidden());
+        // Labels never overlap their cells.
+        EXPECT_FALSE(board.lblSeiriNum(i).geometry().intersects(board.Degit(i).geometry()));
+        EXPECT_TRUE(board.rect().contains(board.Degit(i).geometry()));
+    }
+    EXPECT_EQ(board.ChimeiCtl().geometry(), QRect(32, 47, 37, 196));
+}
+
+TEST_F(BoardTest, EveryWidgetIsFoundByItsIndexedName) {
+    EXPECT_EQ(board.findChild<SevenSegmentGroup*>(QStringLiteral("Degit(12)")), &board.Degit(12));
+    EXPECT_EQ(board.findChild<SevenSegmentGroup*>(QStringLiteral("Degit(0)")), &board.Degit(0));
+    EXPECT_EQ(board.findChild<TicketNumberLabel*>(QStringLiteral("lblSeiriNum(3)")),
+              &board.lblSeiriNum(3));
+    EXPECT_EQ(board.findChild<SevenSegmentGroup*>(QStringLiteral("TimeDegit(1)")),
+              &board.TimeDegit(1));
+    EXPECT_EQ(board.findChild<StopNameStrip*>(QStringLiteral("ChimeiCtl")), &board.ChimeiCtl());
+}
+
+TEST_F(BoardTest, TemplatesAndClockAreHidden) {
+    EXPECT_TRUE(board.Degit(0).isHidden());
+    EXPECT_EQ(board.Degit(0).geometry(), QRect(140, 2, 52, 20));
+    EXPECT_TRUE(board.lblSeiriNum(0).isHidden());
+    EXPECT_EQ(board.lblSeiriNum(0).geometry(), QRect(79, 3, 52, 16));
+    EXPECT_EQ(board.lblSeiriNum(0).text(), QStringLiteral("１"));
+    EXPECT_EQ(board.lblSeiriNum(0).FontName(), QStringLiteral("カナリエ数字平体"));
+    EXPECT_DOUBLE_EQ(board.lblSeiriNum(0).FontSize(), 12.75);
+    EXPECT_TRUE(board.lblSeiriNum(0).FontBold());
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(board.TimeDegit(i).isHidden());
+        EXPECT_EQ(board.TimeDegit(i).Keta(), 2);
+    }
+    EXPECT_EQ(board.TimeDegit(0).geometry(), QRect(363, 2, 26, 20));
+    EXPECT_EQ(board.TimeDegit(1).geometry(), QRect(390, 2, 26, 20));
+}
+
+TEST_F(BoardTest, IndexesOutsideTheArraysFail) {
+    for (int bad : {-1, 61}) {
+        EXPECT_THROW(board.Degit(bad), Failure);
+        EXPECT_THROW(board.lblSeiriNum(bad), Failure);
+    }
+    EXPECT_THROW(board.TimeDegit(2), Failure);
+    EXPECT_THROW(board.imgRes(3), Failure);
+    try {
+        board.SetCellValue(0, 5);
+        FAIL() << "cell 0 is not a fare cell";
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.number(), Failure::SubscriptOutOfRange);
+    }
+    EXPECT_THROW(board.lightAll(61, true), Failure);
+}
+
+TEST_F(BoardTest, CellsShowOnlyTheirBackgroundUntilTheirFirstRedraw) {
+    const QImage s = board.Degit(7).surface();
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x) ASSERT_EQ(s.pixel(x, y) & 0xFFFFFF, 0x808080u);
+}
+
+TEST_F(BoardTest, LoadGivesBlankCellsDefaultsAndTheTopLeftCorner) {
+    board.move(50, 60);
+    board.Degit(3).setValue(150);
+    board.onLoad();
+    for (int i = 1; i <= 60; ++i) {
+        EXPECT_EQ(board.Degit(i).shownText(), QString()) << i;
+        EXPECT_EQ(board.Degit(i).Value(), ScalarValue(QString())) << i;
+        EXPECT_EQ(board.lblSeiriNum(i).text(), BoardSetup::fullWidthNumber(i, false));
+        EXPECT_EQ(board.lblSeiriNum(i).FontName(), QStringLiteral("K_NumC1"));
+    }
+    // The four shifted cells keep their shift for the next redraw.
+    EXPECT_EQ(board.Degit(48).Shift(), 1);
+    EXPECT_EQ(board.pos(), QPoint(0, 0));
+    EXPECT_EQ(board.Picture(), PanelPicture::builtIn());
+    EXPECT_EQ(board.imgRes(1), board.imgRes(0));
+    EXPECT_EQ(board.imgRes(2), board.imgRes(0));
+    EXPECT_EQ(board.mask(), QRegion(0, 0, 704, 289));
+    EXPECT_TRUE(options.get(opt::Check1));
+}
+
+TEST_F(BoardTest, LoadRunsTheLaterStepsInOrderAndPlacesThePanel) {
+    QStringList steps;
+    QWidget panel;
+    panel.resize(300, 200);
+    board.setLoadHooks({[&] {
+                            steps << QStringLiteral("panel");
+                            // The panel sees the board's defaults already in place.
+                            EXPECT_EQ(board.lblSeiriNum(60).text(), QStringLiteral("６０"));
+                            panel.show();
+                            board.setControlPanel(&panel);
+                        },
+                        [&] {
+                            steps << QStringLiteral("ini");
+                            // The settings file finds the board at the corner with its region.
+                            EXPECT_EQ(board.pos(), QPoint(0, 0));
+                            EXPECT_FALSE(board.mask().isEmpty());
+                        }});
+    board.onLoad();
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("panel"), QStringLiteral("ini")}));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(panel.frameGeometry().bottomRight(), screen.bottomRight());
+}
+
+TEST_F(BoardTest, LoadWithoutHooksOrPanelStillCompletes) {
+    board.setLoadHooks({});
+    board.onLoad();
+    EXPECT_EQ(board.controlPanel(), nullptr);
+    EXPECT_EQ(board.pos(), QPoint(0, 0));
+}
+
+class DoubleClickTest : public BoardTest {
+  protected:
+    ScriptedDialogs& dialogs = fakes.dialogs;
+    QWidget panel;
+    bool panelEnabledDuringDialog = true;
+
+    void SetUp() override {
+        // An answer other than 1 may still carry edits: the clicked cell keeps them.
+        dialogs.editsWhenCancelled = true;
+        dialogs.during = [this] { panelEnabledDuringDialog = panel.isEnabled(); };
+        board.setControlPanel(&panel);
+        board.onLoad();
+        for (int i = 1; i <= 60; ++i) board.Degit(i).setValue(i * 10);
+    }
+};
+
+TEST_F(DoubleClickTest, ConfirmedSettingsReachEveryCellWithinItsLimits) {
+    dialogs.dlg100 = {1, 1, 3, 5};
+    QTest::mouseDClick(&board.Degit(12), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(dialogs.dlg100Calls, 1);
+    EXPECT_EQ(dialogs.lastDigits, 4);
+    EXPECT_FALSE(panelEnabledDuringDialog);
+    EXPECT_TRUE(panel.isEnabled());
+    for (int i = 1; i <= 60; ++i) {
+        SCOPED_TRACE(i);
+        const SevenSegmentGroup& d = board.Degit(i);
+        EXPECT_EQ(d.ZeroMode(), 1);
+        EXPECT_EQ(d.Shift(), 3);
+        EXPECT_EQ(d.FillZero(), 4);
+        EXPECT_EQ(d.Value(), ScalarValue(i * 10));
+        // Redrawn at once with the new settings.
+        EXPECT_EQ(board.Degit(i).shownText(), DegitFormat::shownText(i * 10, 1, 4, 3, 4));
+    }
+    // The template is not one of the cells.
+    EXPECT_EQ(board.Degit(0).Shift(), 0);
+}
+
+TEST_F(DoubleClickTest, ConfirmedSettingsReplaceTheInitialShift) {
+    dialogs.dlg100 = {1, 2, 0, 2};
+    board.onCellDoubleClicked(1);
+    for (int i : {48, 50, 58, 60}) {
+        EXPECT_EQ(board.Degit(i).Shift(), 0);
+        EXPECT_EQ(board.Degit(i).shownText(), DegitFormat::shownText(i * 10, 2, 2, 0, 4));
+    }
+}
+
+TEST_F(DoubleClickTest, AnyOtherResultChangesOnlyTheClickedCell) {
+    dialogs.dlg100 = {0, 3, 9, 9};
+    board.onCellDoubleClicked(20);
+    EXPECT_TRUE(panel.isEnabled());
+    // The clicked cell keeps what the dialog handed back, unlimited.
+    EXPECT_EQ(board.Degit(20).ZeroMode(), 3);
+    EXPECT_EQ(board.Degit(20).Shift(), 9);
+    EXPECT_EQ(board.Degit(20).FillZero(), 9);
+    for (int i = 1; i <= 60; ++i) {
+        if (i == 20) continue;
+        EXPECT_EQ(board.Degit(i).ZeroMode(), 0) << i;
+        EXPECT_EQ(board.Degit(i).Shift(), (i == 48 || i == 50 || i == 58 || i == 60) ? 1 : 0);
+        EXPECT_EQ(board.Degit(i).FillZero(), 0) << i;
+        EXPECT_EQ(board.Degit(i).Value(), ScalarValue(i * 10));
+    }
+}
+
+TEST_F(DoubleClickTest, CellsNotOpenToTheUserOpenNoDialog) {
+    board.Degit(5).setUserSet(false);
+    dialogs.dlg100 = {1, 1, 1, 1};
+    board.onCellDoubleClicked(5);
+    EXPECT_EQ(dialogs.dlg100Calls, 0);
+    EXPECT_EQ(board.Degit(6).Shift(), 0);
+    EXPECT_TRUE(panel.isEnabled());
+}
+
+class DragTest : public BoardTest {
+  protected:
+    void SetUp() override {
+        board.onLoad();
+        board.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&board));
+    }
+};
+
+TEST_F(DragTest, LeftPressOnTheSurfaceMovesTheWindow) {
+    const QPoint surface(10, 280);  // the panel below the last row
+    ASSERT_EQ(board.childAt(surface), nullptr);
+    QTest::mousePress(&board, Qt::LeftButton, {}, surface);
+    EXPECT_EQ(board.systemDrags, 1);
+    // Where the window system offers no move, the board follows the mouse itself.
+    QTest::mouseMove(&board, surface + QPoint(30, 20));
+    QTest::mouseRelease(&board, Qt::LeftButton, {}, surface + QPoint(30, 20));
+    EXPECT_EQ(board.pos(), QPoint(30, 20));
+}
+
+TEST_F(DragTest, WindowSystemMoveIsPreferred) {
+    board.systemDragWorks = true;
+    QTest::mousePress(&board, Qt::LeftButton, {}, QPoint(10, 280));
+    QTest::mouseMove(&board, QPoint(40, 280));
+    QTest::mouseRelease(&board, Qt::LeftButton, {}, QPoint(40, 280));
+    EXPECT_EQ(board.systemDrags, 1);
+    EXPECT_EQ(board.pos(), QPoint(0, 0));
+}
+
+TEST_F(DragTest, OtherButtonsAndPressesOnControlsDoNotDrag) {
+    QTest::mousePress(&board, Qt::RightButton, {}, QPoint(10, 280));
+    QTest::mouseRelease(&board, Qt::RightButton, {}, QPoint(10, 280));
+    QTest::mousePress(&board, Qt::MiddleButton, {}, QPoint(10, 280));
+    QTest::mouseRelease(&board, Qt::MiddleButton, {}, QPoint(10, 280));
+    QWidget* controls[] = {&board.Degit(1), &board.lblSeiriNum(1), &board.ChimeiCtl()};
+    for (QWidget* w : controls) {
+        QTest::mousePress(w, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseMove(w, QPoint(25, 10));
+        QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(25, 10));
+    }
+    EXPECT_EQ(board.systemDrags, 0);
+    EXPECT_EQ(board.pos(), QPoint(0, 0));
+}
+
+TEST_F(BoardTest, FormInfoIsInTwips) {
+    board.SetFormInfo({1500, 3000});
+    EXPECT_EQ(board.pos(), QPoint(100, 200));
+    const auto info = board.GetFormInfo();
+    EXPECT_EQ(info.left, 1500);
+    EXPECT_EQ(info.top, 3000);
+    board.SetFormInfo({-150, 22});  // rounded to whole pixels
+    EXPECT_EQ(board.pos(), QPoint(-10, 1));
+}
+
+TEST_F(BoardTest, PortsReachTheCellsAndTheStrip) {
+    BoardCells& cells = board;
+    StopNameDisplay& strip = board;
+    cells.SetCellValue(5, 150);
+    EXPECT_EQ(board.Degit(5).Value(), ScalarValue(150));
+    EXPECT_EQ(board.Degit(5).shownText(), QStringLiteral("150"));
+    cells.lightAll(60, true);
+    EXPECT_EQ(board.Degit(60).shownText(), QStringLiteral("8888"));
+    cells.lightAll(60, false);
+    EXPECT_EQ(board.Degit(60).shownText(), QString());
+    strip.showName(QStringLiteral("市役所前"));
+    EXPECT_EQ(board.ChimeiCtl().text(), QStringLiteral("市役所前"));
+}
+
+TEST_F(BoardTest, ClearingTheClockEmptiesBothClockGroups) {
+    for (int i = 0; i < 2; ++i) board.TimeDegit(i).setValue(12.0);
+    board.clearClock();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(board.TimeDegit(i).Value(), ScalarValue(QString())) << i;
+        EXPECT_EQ(board.TimeDegit(i).shownText().trimmed(), QString()) << i;
+    }
+}
+
+}  // namespace

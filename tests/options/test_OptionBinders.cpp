@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWidget>
+
+#include "core/OptionKeys.h"
+#include "core/OptionsModel.h"
+#include "platform/widgets/BgrColour.h"
+#include "support/TestServices.h"
+#include "ui/OptionBinders.h"
+
+namespace {
+
+struct OptionBindersTest : ::testing::Test {
+    FakeClock clock;
+    OptionsModel model{clock};
+    QWidget frame;
+};
+
+TEST_F(OptionBindersTest, CheckBoxFollowsTheModelBothWays) {
+    QCheckBox box(&frame);
+    opt::bindCheckBox(box, model, opt::Check1);
+    EXPECT_EQ(box.objectName(), "Check1");
+    EXPECT_TRUE(box.isChecked());
+    box.click();
+    EXPECT_FALSE(model.get(opt::Check1));
+    model.set(opt::Check1, true);
+    EXPECT_TRUE(box.isChecked());
+    model.setValue(opt::Check1, 2);
+    EXPECT_EQ(box.checkState(), Qt::PartiallyChecked);
+}
+
+// A greyed value (2) stays 2 whether the box was checked or not before it.
+TEST_F(OptionBindersTest, GreyedValueIsKeptFromEitherState) {
+    for (const opt::Key* key : opt::fieldOrder()) {
+        if (key->kind != opt::Kind::Check) continue;
+        for (int before : {0, 1}) {
+            SCOPED_TRACE(std::string(key->control) + " from " + std::to_string(before));
+            QCheckBox box(&frame);
+            model.setValue(*key, before);
+            opt::bindCheckBox(box, model, static_cast<const opt::CheckKey&>(*key));
+            model.setValue(*key, 2);
+            EXPECT_EQ(model.value(*key), 2);
+            EXPECT_EQ(box.checkState(), Qt::PartiallyChecked);
+            box.click();  // what a click on a greyed box shows, the model holds
+            EXPECT_EQ(model.value(*key), box.isChecked() ? 1 : 0);
+            EXPECT_NE(box.checkState(), Qt::PartiallyChecked);
+        }
+    }
+}
+
+TEST_F(OptionBindersTest, ButtonGroupShowsTheModelsGroupIncludingNoneSelected) {
+    QRadioButton a(&frame), b(&frame), c(&frame);
+    QButtonGroup group;
+    opt::bindButtonGroup(group, model,
+                         {{&a, &opt::Option4_0}, {&b, &opt::Option4_1}, {&c, &opt::Option4_2}});
+    EXPECT_EQ(b.objectName(), "Option4(1)");
+    EXPECT_TRUE(a.isChecked());
+
+    c.click();
+    EXPECT_TRUE(model.get(opt::Option4_2));
+    EXPECT_FALSE(model.get(opt::Option4_0));
+    EXPECT_FALSE(a.isChecked());
+
+    model.set(opt::Option4_1, true);
+    EXPECT_TRUE(b.isChecked());
+    EXPECT_FALSE(c.isChecked());
+
+    // The model allows a group with none selected; the buttons show it.
+    model.set(opt::Option4_1, false);
+    EXPECT_FALSE(a.isChecked() || b.isChecked() || c.isChecked());
+    EXPECT_TRUE(group.exclusive());
+    a.click();
+    EXPECT_TRUE(model.get(opt::Option4_0));
+
+    QRadioButton other(&frame);
+    QButtonGroup mixed;
+    EXPECT_THROW(
+        opt::bindButtonGroup(mixed, model, {{&a, &opt::Option4_0}, {&other, &opt::Option2_0}}),
+        std::logic_error);
+}
+
+TEST_F(OptionBindersTest, LoneOptionButtonsInOneFrameCanAllBeCleared) {
+    QRadioButton a(&frame), b(&frame);
+    opt::bindOptionButton(a, model, opt::Option7_0);
+    opt::bindOptionButton(b, model, opt::Option7_1);
+    model.set(opt::Option7_0, false);
+    EXPECT_FALSE(a.isChecked() || b.isChecked());
+    b.click();
+    EXPECT_TRUE(model.get(opt::Option7_1));
+}
+
+TEST_F(OptionBindersTest, ComboBoxOffersTheEntriesAndFollowsThePosition) {
+    QComboBox combo(&frame);
+    opt::bindComboBox(combo, model, opt::Combo3);
+    EXPECT_EQ(combo.count(), 5);
+    EXPECT_EQ(combo.currentIndex(), -1);
+    combo.setCurrentIndex(3);
+    EXPECT_EQ(model.get(opt::Combo3), 3);
+    model.set(opt::Combo3, -1);
+    EXPECT_EQ(combo.currentIndex(), -1);
+}
+
+TEST_F(OptionBindersTest, ColourButtonShowsTheColourAndAsksTheChooser) {
+    QPushButton button(&frame);
+    uint32_t offered = 0;
+    std::optional<uint32_t> answer = 0x0000FF;
+    opt::bindColourButton(button, model, opt::Command8_2, [&](uint32_t current) {
+        offered = current;
+        return answer;
+    });
+    EXPECT_EQ(button.palette().color(QPalette::Button), fromBgr(0x72D2F8));
+    button.click();
+    EXPECT_EQ(offered, 0x72D2F8u);
+    EXPECT_EQ(model.get(opt::Command8_2), 0x0000FFu);
+    EXPECT_EQ(button.palette().color(QPalette::Button), QColor(Qt::red));
+    answer.reset();  // cancelled
+    button.click();
+    EXPECT_EQ(model.get(opt::Command8_2), 0x0000FFu);
+}
+
+TEST_F(OptionBindersTest, LineEditAndLabelFollowTheText) {
+    QLineEdit edit(&frame);
+    QLabel label(&frame);
+    opt::bindLineEdit(edit, model, opt::Text2_0);
+    opt::bindLabel(label, model, opt::Label10);
+    EXPECT_EQ(label.text(), "2024/12/19");
+    edit.setText("/data/運賃");
+    EXPECT_EQ(model.get(opt::Text2_0), "/data/運賃");
+    model.set(opt::Text2_0, "x");
+    EXPECT_EQ(edit.text(), "x");
+    model.set(opt::Label10, "2025/01/02");
+    EXPECT_EQ(label.text(), "2025/01/02");
+}
+
+}  // namespace

@@ -1,0 +1,754 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <string>
+
+#include "core/BacklightMode.h"
+#include "core/OptionsModel.h"
+#include "core/RouteMessages.h"
+#include "core/VersionText.h"
+#include "platform/Cp932.h"
+#include "platform/Failure.h"
+#include "platform/dialogs/Dlg110Dialog.h"
+#include "support/PressButton.h"
+#include "support/RecordingFakes.h"
+#include "support/RecordingSpeech.h"
+#include "support/RouteFixtures.h"
+#include "support/TestServices.h"
+#include "ui/ControlPanel.h"
+#include "ui/KeyboardShortcuts.h"
+#include "ui/PanelFrame.h"
+#include "widgets/StopNameStrip.h"
+
+namespace {
+
+using Target = KeyboardShortcuts::Target;
+
+struct ControlPanelTest : ::testing::Test {
+    FakeServices fakes;
+    CallLog log;
+    RouteTable data;
+    OptionsModel options{fakes.clock};
+    RecordingSound sound;
+    int speechStarted = 0;
+    RecordingSpeech* speech = nullptr;  // owned by the tape module
+    bool speechInstalled = true;
+    Announcements tape{TapePorts{sound, [this]() -> std::unique_ptr<SpeechEngine> {
+                                     if (!speechInstalled) return nullptr;
+                                     ++speechStarted;
+                                     auto s = std::make_unique<RecordingSpeech>(&log.calls);
+                                     speech = s.get();
+                                     return s;
+                                 }}};
+    RecordingCells cells;
+    RecordingStrip strip;
+    RecordingPreview preview;
+    RecordingBoardWindow board;
+    RecordingScroll scroll;
+    std::function<void()> openOptions;
+    std::vector<int> backlights;
+    BacklightMode backlight;
+    std::unique_ptr<ControlPanel> panel;
+
+    ControlPanelTest() {
+        QObject::connect(&backlight, &BacklightMode::switched,
+                         [this](int16_t index) { backlights.push_back(index); });
+        for (auto* l :
+             std::initializer_list<CallLog**>{&sound.log, &cells.log, &strip.log, &board.log})
+            *l = &log;
+        make();
+    }
+    void make() {
+        panel.reset();
+        ControlPanelPorts ports{data,
+                                options,
+                                sound,
+                                tape,
+                                cells,
+                                strip,
+                                preview,
+                                board,
+                                scroll,
+                                fakes.ports(),
+                                ProgramVersion{2, 3, 14}};
+        ports.openOptions = openOptions;
+        ports.backlight = &backlight;
+        ports.saveIni = [this] { log.calls << "save settings"; };
+        ports.endProgram = [this] { log.calls << "end"; };
+        panel = std::make_unique<ControlPanel>(std::move(ports));
+    }
+    // A route as route setting leaves it, without the file.
+    void setRoute(int count, int index) {
+        loadRoute(data, makeRoute(count));
+        data.SectionNo = 1;
+        data.StopIndex = static_cast<int16_t>(index);
+        for (QPushButton* b : panel->Command2) b->setEnabled(true);
+        panel->Check1->setEnabled(true);
+    }
+    static QString selectedDigit(const QListWidget* l) {
+        const auto items = l->selectedItems();
+        return items.isEmpty() ? QString() : items.first()->text();
+    }
+    template <class W>
+    W* find(const QString& name) {
+        return panel->findChild<W*>(name);
+    }
+};
+
+TEST_F(ControlPanelTest, WindowAndControlsAsTheOperatorKnowsThem) {
+    EXPECT_EQ(panel->windowTitle(), "集中操作盤");
+    // 5295 x 2595 twips, a row below for the announcement group and one for the backlight.
+    EXPECT_EQ(panel->size(), QSize(353, 173 + 48 + 30));
+    EXPECT_EQ(panel->minimumSize(), panel->maximumSize());
+    const Qt::WindowFlags f = panel->windowFlags();
+    EXPECT_EQ(f & Qt::WindowType_Mask, Qt::Tool);  // kept out of the task bar
+    EXPECT_FALSE(f & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(f & Qt::WindowMaximizeButtonHint);
+
+    struct Named {
+        const char* name;
+        const char* text;
+    };
+    const Named buttons[] = {
+        {"CommandButton1(7)", "7"},     {"CommandButton1(0)", "0"},
+        {"CommandButton1(10)", "系統"}, {"CommandButton1(11)", "区間"},
+        {"Command1(0)", "リセット"},    {"Command1(1)", "リセット"},
+        {"Command2(0)", "データ戻し"},  {"Command2(1)", "データ送り"},
+        {"Check1", "表示消去"},         {"Command4", "設定..."},
+        {"Command8", "ﾊﾞｰｼﾞｮﾝ"},        {"cmdTapeBack", "戻し"},
+        {"cmdTapeNext", "送り"},        {"cmdTapeStop", "■"},
+        {"cmdTapeSet", "調整"},
+    };
+    for (const Named& n : buttons) {
+        auto* b = find<QPushButton>(n.name);
+        ASSERT_NE(b, nullptr) << n.name;
+        EXPECT_EQ(b->text(), n.text);
+    }
+    const Named labels[] = {{"Label5", "系統設定"},     {"Label6", "系　統"},
+                            {"Label7", "区間"},         {"Label3(0)", "ｽｸﾛｰﾙ速度"},
+                            {"Label3(1)", "ｽｸﾛｰﾙ間隔"}, {"Label1(0)", "5"},
+                            {"Label1(1)", "1500"},      {"Label2(1)", "-"}};
+    for (const Named& n : labels) {
+        auto* l = find<QLabel>(n.name);
+        ASSERT_NE(l, nullptr) << n.name;
+        EXPECT_EQ(l->text(), n.text);
+    }
+    for (const char* name : {"List2(0)", "List2(4)", "List3(0)", "List3(2)"}) {
+        auto* l = find<QListWidget>(name);
+        ASSERT_NE(l, nullptr) << name;
+        EXPECT_EQ(l->count(), 10);
+        EXPECT_EQ(l->item(9)->text(), "9");
+        EXPECT_TRUE(l->selectedItems().isEmpty());
+        EXPECT_EQ(l->height(), 21);
+    }
+    EXPECT_EQ(find<QCheckBox>("Check2")->text(), "深夜料金");
+    for (const char* name : {"Frame1(0)", "Frame1(1)", "Frame6", "Picture1", "Label9"})
+        EXPECT_NE(find<QWidget>(name), nullptr) << name;
+    // Both panels lie on the same spot; the keypad is in front.
+    EXPECT_EQ(panel->Frame1[0]->geometry(), panel->Frame1[1]->geometry());
+    EXPECT_EQ(panel->childAt(panel->Command1[1]->geometry().center()), panel->Command1[1]);
+}
+
+TEST_F(ControlPanelTest, BacklightButtonsSwitchTheBoard) {
+    QWidget* frame = find<QWidget>("BacklightFrame");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->accessibleName(), "バックライト");
+    EXPECT_TRUE(panel->rect().contains(frame->geometry()));
+    // Clear of every control of the designed panel.
+    EXPECT_GE(frame->y(), ControlPanel::kEntryHeight + ControlPanel::kTapeRowHeight);
+    const char* const captions[3] = {"OFF", "ON1", "ON2"};
+    for (int i = 0; i < 3; ++i) {
+        auto* b = find<QRadioButton>(QString("Option4(%1)").arg(i));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->text(), captions[i]);
+        EXPECT_EQ(b->accessibleName(), captions[i]);
+        EXPECT_EQ(b->isChecked(), i == 0);
+        EXPECT_EQ(panel->backlightSelected(i), i == 0);
+    }
+    // Looked at with MILNEA_SCREENSHOT_DIR set.
+    const QImage shot = panel->grab().toImage();
+    if (const QByteArray d = qgetenv("MILNEA_SCREENSHOT_DIR"); !d.isEmpty()) {
+        QDir().mkpath(QString::fromLocal8Bit(d));
+        EXPECT_TRUE(shot.save(QString::fromLocal8Bit(d) + "/panel_backlight.png"));
+    }
+    int white = 0;
+    const QRect r = frame->geometry();
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            white += (shot.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+    EXPECT_GT(white, 20);  // the caption and the three button texts
+    panel->Option4[2]->click();
+    panel->Option4[1]->click();
+    panel->Option4[1]->click();  // the selected one switches again
+    EXPECT_EQ(backlights, (std::vector<int>{2, 1, 1}));
+    EXPECT_TRUE(panel->backlightSelected(1));
+    EXPECT_FALSE(panel->backlightSelected(0) || panel->backlightSelected(2));
+    EXPECT_FALSE(panel->backlightSelected(3));
+    // A screen reader's Toggle switches as a click does, once each.
+    backlights.clear();
+    for (size_t i : {0, 2, 1}) pressButton(*panel->Option4[i], Press::AccessibleAction);
+    EXPECT_EQ(backlights, (std::vector<int>{0, 2, 1}));
+    // Applying the options switches through the same handler.
+    panel->onBacklightPressed(3);
+    EXPECT_EQ(backlights.back(), 3);
+}
+
+// The selected backlight button must be told from the others at a glance: its
+// indicator's dot stands out from the disc it is drawn on.
+TEST_F(ControlPanelTest, BacklightButtonsShowTheModeSwitchedElsewhere) {
+    // As applying the options or the settings file switches it.
+    backlight.switchTo(2);
+    EXPECT_TRUE(panel->Option4[2]->isChecked());
+    EXPECT_FALSE(panel->Option4[0]->isChecked());
+    // Shown, not clicked: the board was switched once, by the switch itself.
+    EXPECT_EQ(backlights, (std::vector<int>{2}));
+    make();  // a panel made later starts on the mode in force
+    EXPECT_TRUE(panel->Option4[2]->isChecked());
+}
+
+TEST_F(ControlPanelTest, ASelectedBacklightButtonOrCheckedLateNightBoxStandsOut) {
+    struct Case {
+        QAbstractButton* button;
+        QStyle::SubElement indicator;
+    } cases[] = {{panel->Option4[2], QStyle::SE_RadioButtonIndicator},
+                 {panel->Check2, QStyle::SE_CheckBoxIndicator}};
+    for (const Case& c : cases) {
+        const auto indicator = [&c] {
+            QStyleOptionButton o;
+            o.initFrom(c.button);
+            const QRect r = c.button->style()->subElementRect(c.indicator, &o, c.button);
+            return c.button->grab().toImage().copy(r).convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage off = indicator();
+        c.button->click();
+        const QImage on = indicator();
+        ASSERT_EQ(on.size(), off.size());
+        int strongest = 0;
+        for (int y = 0; y < on.height(); ++y)
+            for (int x = 0; x < on.width(); ++x)
+                strongest =
+                    std::max(strongest, std::abs(qGray(on.pixel(x, y)) - qGray(off.pixel(x, y))));
+        EXPECT_GE(strongest, 128) << c.button->objectName().toStdString();
+    }
+}
+
+TEST_F(ControlPanelTest, EveryControlIsNamedAsItReads) {
+    for (QAbstractButton* b : panel->findChildren<QAbstractButton*>())
+        EXPECT_EQ(b->accessibleName(), b->text()) << b->objectName().toStdString();
+    for (QListWidget* l : panel->List2) EXPECT_EQ(l->accessibleName(), "系　統");
+    for (QListWidget* l : panel->List3) EXPECT_EQ(l->accessibleName(), "区間");
+    EXPECT_EQ(panel->HScroll1[0]->accessibleName(), "ｽｸﾛｰﾙ速度");
+    EXPECT_EQ(panel->HScroll1[1]->accessibleName(), "ｽｸﾛｰﾙ間隔");
+}
+
+TEST_F(ControlPanelTest, StartStateBeforeAnyRoute) {
+    EXPECT_EQ(board.caption, "ミルネア - 型番:386");
+    EXPECT_EQ(speechStarted, 1);
+    EXPECT_FALSE(panel->Command2[0]->isEnabled());
+    EXPECT_FALSE(panel->Command2[1]->isEnabled());
+    EXPECT_FALSE(panel->Check1->isEnabled());
+    EXPECT_FALSE(panel->Command4->isEnabled());  // until the options dialog exists
+    EXPECT_TRUE(panel->Command8->isEnabled());
+    EXPECT_EQ(panel->entry().EntryMode, 0);
+    EXPECT_EQ(panel->entry().PanelIndex, 0);
+    EXPECT_TRUE(scroll.set.empty());
+}
+
+TEST_F(ControlPanelTest, KeysAreRoundedWithTheirTwoPixelInset) {
+    for (int k = 0; k < ControlPanel::kKeyCount; ++k) {
+        QPushButton* key = panel->CommandButton1[static_cast<size_t>(k)];
+        EXPECT_EQ(key->size(), QSize(30, 26));
+        const QRegion mask = key->mask();
+        EXPECT_EQ(mask.boundingRect(), QRect(2, 2, 26, 23)) << k;
+        EXPECT_FALSE(mask.contains(QPoint(2, 2)));
+        EXPECT_FALSE(mask.contains(QPoint(27, 24)));
+        EXPECT_TRUE(mask.contains(QPoint(3, 2)));
+        EXPECT_FALSE(mask.contains(QPoint(1, 10)));
+        EXPECT_FALSE(mask.contains(QPoint(28, 10)));
+    }
+}
+
+TEST_F(ControlPanelTest, ClickedKeysFillTheDisplays) {
+    options.set(opt::txtSelectSound_1, "key.wav");
+    for (int k : {10, 0, 0, 0, 1, 2, 3, 11, 4, 5})
+        panel->CommandButton1[static_cast<size_t>(k)]->click();
+    EXPECT_EQ(panel->Label2[0]->text(), "00012");
+    EXPECT_EQ(panel->Label2[2]->text(), "45");
+    EXPECT_EQ(sound.played.size(), 10);
+}
+
+TEST_F(ControlPanelTest, ListClicksSoundTheirFiles) {
+    options.set(opt::txtSelectSound_0, "set.wav");
+    options.set(opt::txtSelectSound_1, "key.wav");
+    panel->onPanelDoubleClicked(1);
+    for (QListWidget* l : {panel->List2[2], panel->List3[0]}) {
+        const QRect r = l->visualItemRect(l->item(0));
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    }
+    EXPECT_EQ(sound.played, QStringList({"key.wav S1 0 0", "set.wav S1 0 0"}));
+    EXPECT_EQ(panel->List2[2]->selectedItems().size(), 1);
+
+    // The keyboard changes the digit with the same sound, once per change.
+    panel->show();
+    for (QListWidget* l : {panel->List2[2], panel->List3[0]}) {
+        sound.played.clear();
+        l->setFocus();
+        QTest::keyClick(l, Qt::Key_Down);
+        QTest::keyClick(l, Qt::Key_Down);
+        QTest::keyClick(l, Qt::Key_Up);
+        EXPECT_EQ(selectedDigit(l), "1");
+        EXPECT_EQ(sound.played.size(), 3) << l->objectName().toStdString();
+        EXPECT_EQ(sound.played, QStringList(3, sound.played.value(0)));
+    }
+}
+
+TEST_F(ControlPanelTest, DoubleClickOnAPanelBackgroundSendsItBack) {
+    const QPoint resetSpot = panel->Command1[1]->geometry().center();
+    QTest::mouseDClick(panel->Frame1[1], Qt::LeftButton, Qt::NoModifier, QPoint(3, 150));
+    EXPECT_EQ(panel->entry().PanelIndex, 1);
+    EXPECT_EQ(panel->childAt(resetSpot), panel->Command1[0]);
+    // A double-click on a display label is not the background.
+    QTest::mouseDClick(panel->Frame1[0], Qt::LeftButton, Qt::NoModifier, QPoint(3, 150));
+    EXPECT_EQ(panel->childAt(resetSpot), panel->Command1[1]);
+    QTest::mouseDClick(panel->Label2[0], Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(panel->entry().PanelIndex, 0);
+    EXPECT_EQ(panel->childAt(resetSpot), panel->Command1[1]);
+}
+
+TEST_F(ControlPanelTest, SlidersStartAtTheStripsValuesAndSetTheStrip) {
+    QSlider* speed = panel->HScroll1[0];
+    QSlider* wait = panel->HScroll1[1];
+    EXPECT_EQ(speed->value(), StopNameStrip::kDefaultSpeed);
+    EXPECT_EQ(wait->value(), StopNameStrip::kDefaultScrollStartWait);
+    EXPECT_EQ(speed->value(), 5);
+    EXPECT_EQ(wait->value(), 1500);
+    // The first touch of one slider keeps the other's value.
+    wait->setValue(wait->value() + 1);
+    ASSERT_EQ(scroll.set.size(), 1u);
+    EXPECT_EQ(scroll.set.back(), std::make_pair(5, 1501));
+    // A click left of the handle moves toward the left end's larger value.
+    panel->show();
+    QTest::mouseClick(speed, Qt::LeftButton, Qt::NoModifier, QPoint(3, speed->height() / 2));
+    EXPECT_GT(speed->value(), 5);
+    EXPECT_EQ(panel->Label1[0]->text(), QString::number(speed->value()));
+    speed->setValue(speed->maximum());
+    EXPECT_EQ(panel->Label1[0]->text(), "2000");
+    wait->setValue(wait->maximum());
+    EXPECT_EQ(panel->Label1[1]->text(), "3000");
+    EXPECT_EQ(scroll.set.back(), std::make_pair(2000, 3000));
+    EXPECT_EQ(scroll.set.size(), 4u);
+}
+
+TEST_F(ControlPanelTest, OverflowOfABoardUpdateIsShownAndTheProgramGoesOn) {
+    // The board updates that stepping and display clear start report an
+    // overflow as route setting does, and the operator carries on.
+    struct Case {
+        const char* trigger;
+        std::function<void(ControlPanel&)> before;  // with the late-night toggle off
+        std::function<void(ControlPanel&)> press;   // with it on
+    };
+    const Case cases[] = {
+        {"stepping", [](ControlPanel&) {}, [](ControlPanel& p) { p.Command2[1]->click(); }},
+        {"display clear off", [](ControlPanel& p) { p.Command2[1]->click(); },
+         [](ControlPanel& p) {
+             p.Check1->click();
+             p.Check1->click();
+         }},
+    };
+    for (const Case& c : cases) {
+        make();
+        setRoute(3, 0);
+        data.SetRouteData(2, 2 + 5, 20000);
+        c.before(*panel);
+        fakes.messages.shown.clear();
+        cells = RecordingCells{};
+        panel->Check2->setChecked(true);
+        c.press(*panel);
+        ASSERT_EQ(fakes.messages.shown.size(), 1u) << c.trigger;
+        EXPECT_EQ(fakes.messages.shown[0].text, Failure::overflow().description());
+        EXPECT_EQ(fakes.messages.shown[0].title, QString());
+        EXPECT_EQ(fakes.messages.shown[0].buttons, MessageBoxes::Buttons::Ok);
+        EXPECT_EQ(fakes.messages.shown[0].icon, MessageBoxes::Icon::None);
+        EXPECT_EQ(data.StopIndex, 1) << c.trigger;
+        EXPECT_EQ(cells.at(4), "48") << c.trigger;  // written before the failing cell
+        EXPECT_EQ(cells.at(5), c.trigger == std::string("stepping") ? "" : "blank");
+        EXPECT_TRUE(panel->Command2[1]->isEnabled()) << c.trigger;
+        EXPECT_TRUE(panel->Frame6->isEnabled()) << c.trigger;
+        panel->Command2[1]->click();
+        EXPECT_EQ(data.StopIndex, 2) << c.trigger;
+        EXPECT_EQ(cells.at(5), "70") << c.trigger;
+    }
+}
+
+TEST_F(ControlPanelTest, RejectedRouteLeavesBoardAndSteppingOnTheLoadedRoute) {
+    // Set first, rejected second (its section is past its stops), then ten
+    // steps forward: stepping ends at the loaded route's last stop and every
+    // cell from its section on shows that stop.
+    struct Case {
+        const char *setRoute, *rejectedRoute, *rejectedSection;
+        int loadedStops;
+    };
+    const Case cases[] = {{"3", "12", "30", 6}, {"12", "3", "6", 26}};
+    QTemporaryDir dir;
+    writeBytes(dir.filePath("3.hy3"), FareFile::encode(makeRoute(6)));
+    writeBytes(dir.filePath("12.hy3"), FareFile::encode(makeRoute(26)));
+    options.set(opt::Text2_0, dir.path());
+    auto press = [this](const QString& route, const QString& section) {
+        for (const QString& part : {QString("/") + route, QString("*") + section})
+            for (const QChar c : part)
+                panel->onKeyPressed(c == '/'   ? RouteEntry::kRouteKey
+                                    : c == '*' ? RouteEntry::kSectionKey
+                                               : c.digitValue());
+        panel->Command1[1]->click();
+    };
+    for (const Case& c : cases) {
+        make();
+        press(c.setRoute, "1");
+        fakes.messages.shown.clear();
+        press(c.rejectedRoute, c.rejectedSection);
+        EXPECT_EQ(fakes.messages.texts(), QStringList{RouteMessages::sectionTooLarge()});
+        EXPECT_EQ(data.RouteNo, c.setRoute);
+        EXPECT_EQ(data.SectionNo, 1);
+        EXPECT_EQ(data.StopCount, c.loadedStops);
+        for (int i = 0; i < 10; ++i) panel->Command2[1]->click();
+        const int last = std::min(c.loadedStops, 11);
+        EXPECT_EQ(data.StopIndex + 1, last) << c.setRoute;
+        EXPECT_EQ(strip.names.last(), QString("停留所%1").arg(last)) << c.setRoute;
+        for (int cell : {1, 2, 29, 60})
+            EXPECT_EQ(cells.at(cell), QString::number(10 * last + cell)) << c.setRoute << cell;
+    }
+}
+
+TEST_F(ControlPanelTest, KeysAndClicksDuringTheLampTestActWhenItEnds) {
+    QTemporaryDir dir;
+    writeBytes(dir.filePath("3.hy3"), FareFile::encode(makeRoute(6)));
+    options.set(opt::Text2_0, dir.path());
+    for (const int k : {RouteEntry::kRouteKey, 3, RouteEntry::kSectionKey, 1})
+        panel->onKeyPressed(k);
+    fakes.waiter.holdTimed = true;
+    panel->Command1[1]->click();
+    ASSERT_EQ(fakes.waiter.timed.size(), 1u);
+    // The panel keeps painting; what the operator does now waits.
+    panel->Command2[1]->setEnabled(true);
+    QTest::keyClick(panel.get(), Qt::Key_Right);
+    panel->Command2[1]->click();
+    EXPECT_EQ(data.StopIndex, 0);
+    EXPECT_EQ(strip.names.last(), "系統設定");
+
+    fakes.waiter.runTimed();
+    EXPECT_EQ(data.StopIndex, 2);
+    EXPECT_EQ(strip.names.last(), "停留所3");
+}
+
+TEST_F(ControlPanelTest, DisplayClearOnAndOff) {
+    setRoute(3, 1);
+    data.SectionNo = 4;
+    log.calls.clear();
+    panel->Check1->click();
+    EXPECT_EQ(log.calls.mid(0, 4),
+              QStringList({"chimei ", "reset 1 0", "reset 60 0", "board clear clock"}));
+    for (QWidget* w :
+         {static_cast<QWidget*>(panel->Frame1[0]), static_cast<QWidget*>(panel->Frame1[1]),
+          static_cast<QWidget*>(panel->Command2[0]), static_cast<QWidget*>(panel->Command2[1]),
+          panel->Frame6})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_TRUE(panel->Check1->isEnabled());
+    EXPECT_TRUE(panel->Command8->isEnabled());
+
+    log.calls.clear();
+    panel->Check1->click();
+    EXPECT_EQ(log.calls.last(), "chimei 停留所2");
+    EXPECT_EQ(cells.at(3), "blank");
+    EXPECT_EQ(cells.at(4), "24");
+    EXPECT_TRUE(panel->Frame6->isEnabled());
+    EXPECT_TRUE(panel->Command2[1]->isEnabled());
+}
+
+TEST_F(ControlPanelTest, DisabledKeysLookDisabled) {
+    // With display clear on, the yellow keys turn from their bright face to
+    // the dull one of a disabled data key.
+    setRoute(3, 0);
+    panel->show();
+    auto faceOf = [this](QPushButton* b) {
+        return panel->grab().toImage().pixelColor(b->mapTo(panel.get(), QPoint(4, 4)));
+    };
+    const std::vector<QPushButton*> keys{panel->CommandButton1[RouteEntry::kRouteKey],
+                                         panel->CommandButton1[RouteEntry::kSectionKey],
+                                         panel->Command2[1]};
+    std::vector<QColor> bright;
+    for (QPushButton* b : keys) bright.push_back(faceOf(b));
+    panel->Check1->click();
+    for (size_t k = 0; k < keys.size(); ++k) {
+        ASSERT_FALSE(keys[k]->isEnabled());
+        EXPECT_EQ(bright[k], QColor(0xFF, 0xFF, 0x00));
+        EXPECT_EQ(faceOf(keys[k]), faceOf(panel->Command2[0]))
+            << keys[k]->objectName().toStdString();
+    }
+    EXPECT_NE(faceOf(panel->Command2[0]), bright[0]);
+}
+
+TEST_F(ControlPanelTest, QuitRunsItsStepsInOrderOnlyOnYes) {
+    panel->show();
+    log.calls.clear();
+    fakes.messages.answer = MessageBoxes::Result::No;
+    EXPECT_FALSE(panel->close());
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(log.calls.isEmpty());
+
+    fakes.messages.answer = MessageBoxes::Result::Yes;
+    EXPECT_TRUE(panel->close());
+    EXPECT_EQ(log.calls,
+              QStringList({"chimei ", "close sounds", "release speech", "save settings", "end"}));
+}
+
+TEST_F(ControlPanelTest, VersionBoxTextAndOwner) {
+    // The box is owned by the panel, of kind 1, and holds the board while open.
+    ScriptedDialogs& dialogs = fakes.dialogs;
+    bool boardEnabled = true;
+    dialogs.during = [&] { boardEnabled = board.enabled; };
+    panel->Command8->click();
+    EXPECT_EQ(dialogs.lastOwner, panel.get());
+    EXPECT_EQ(dialogs.lastKind, 1);
+    EXPECT_FALSE(boardEnabled);
+    ASSERT_EQ(dialogs.dlg110Texts.size(), 1u);
+    EXPECT_EQ(
+        dialogs.dlg110Texts[0],
+        "型番：386\r\nバージョン：2.3.14\r\n\r\nミルネア　ワンマンバス運賃表示器シミュレーター\r\n"
+        "Copyright (C) ミルネア開発チーム 2024\r\n\r\n" +
+            voiceCredits().join("\r\n") + "\r\n");
+    EXPECT_EQ(board.calls.mid(1), QStringList({"disable", "enable"}));
+}
+
+TEST_F(ControlPanelTest, SettingsButtonHoldsBothWindowsAndRedrawsTheName) {
+    bool panelEnabledDuring = true, boardEnabledDuring = true;
+    openOptions = [&] {
+        panelEnabledDuring = panel->isEnabled();
+        boardEnabledDuring = board.enabled;
+    };
+    make();
+    setRoute(3, 2);
+    strip.names.clear();
+    ASSERT_TRUE(panel->Command4->isEnabled());
+    panel->Command4->click();
+    EXPECT_FALSE(panelEnabledDuring);
+    EXPECT_FALSE(boardEnabledDuring);
+    EXPECT_TRUE(panel->isEnabled());
+    EXPECT_TRUE(board.enabled);
+    EXPECT_EQ(strip.names, QStringList({"", "停留所3"}));
+    EXPECT_EQ(cells.writes, 0);
+}
+
+TEST_F(ControlPanelTest, KeysActAsClicksOnTheirButtons) {
+    options.set(opt::txtSelectSound_1, "key.wav");
+    setRoute(3, 0);
+    QTest::keyClick(panel.get(), Qt::Key_Slash);
+    QTest::keyClick(panel.get(), Qt::Key_4);
+    QTest::keyClick(panel.get(), Qt::Key_2, Qt::KeypadModifier);
+    EXPECT_EQ(panel->Label2[0]->text(), "42");
+    // Held with Ctrl: not ours.
+    QTest::keyClick(panel.get(), Qt::Key_5, Qt::ControlModifier);
+    EXPECT_EQ(panel->Label2[0]->text(), "42");
+    // A held key clicks once.
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_6, Qt::NoModifier, "6", true);
+    QApplication::sendEvent(panel.get(), &repeat);
+    EXPECT_EQ(panel->Label2[0]->text(), "42");
+
+    QTest::keyClick(panel.get(), Qt::Key_Right);
+    EXPECT_EQ(data.StopIndex, 1);
+    panel->Command2[1]->setEnabled(false);
+    QTest::keyClick(panel.get(), Qt::Key_Right);
+    EXPECT_EQ(data.StopIndex, 1);
+
+    // Nothing while a modal box is open.
+    QDialog modal(panel.get());
+    modal.setWindowModality(Qt::ApplicationModal);
+    modal.show();
+    QTest::keyClick(panel.get(), Qt::Key_Left);
+    EXPECT_EQ(data.StopIndex, 1);
+    modal.hide();
+    QTest::keyClick(panel.get(), Qt::Key_Left);
+    EXPECT_EQ(data.StopIndex, 0);
+}
+
+TEST_F(ControlPanelTest, TooltipsNameTheKeys) {
+    EXPECT_EQ(panel->CommandButton1[7]->toolTip(), "キー： 7");
+    EXPECT_EQ(panel->CommandButton1[10]->toolTip(), "キー： /");
+    EXPECT_EQ(panel->CommandButton1[11]->toolTip(), "キー： *");
+    EXPECT_EQ(panel->Command1[0]->toolTip(), "キー： Enter");
+    EXPECT_EQ(panel->Command2[1]->toolTip(), "キー： → + スペース");
+    EXPECT_EQ(panel->Command2[0]->toolTip(), "キー： ← -");
+}
+
+TEST(KeyboardShortcutsMap, KeysAndTheirButtons) {
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers mods;
+        Target target;
+    };
+    const Case cases[] = {
+        {Qt::Key_0, Qt::NoModifier, Target::Digit0},
+        {Qt::Key_9, Qt::KeypadModifier, Target::Digit9},
+        {Qt::Key_Slash, Qt::KeypadModifier, Target::RouteKey},
+        {Qt::Key_Asterisk, Qt::ShiftModifier, Target::SectionKey},
+        {Qt::Key_Return, Qt::NoModifier, Target::Reset},
+        {Qt::Key_Enter, Qt::KeypadModifier, Target::Reset},
+        {Qt::Key_Right, Qt::NoModifier, Target::Forward},
+        {Qt::Key_Plus, Qt::KeypadModifier, Target::Forward},
+        {Qt::Key_Space, Qt::NoModifier, Target::Forward},
+        {Qt::Key_Left, Qt::NoModifier, Target::Back},
+        {Qt::Key_Minus, Qt::NoModifier, Target::Back},
+        {Qt::Key_A, Qt::NoModifier, Target::None},
+        {Qt::Key_Up, Qt::NoModifier, Target::None},
+        {Qt::Key_1, Qt::AltModifier, Target::None},
+        {Qt::Key_Right, Qt::ControlModifier, Target::None},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KeyboardShortcuts::targetFor(c.key, c.mods), c.target) << c.key;
+}
+
+TEST(VersionBox, TextEndsWithTheYearInFourDigitsAndShowsWithoutCarriageReturns) {
+    const QString text = versionText("386", {1, 0, 0}, 987);
+    EXPECT_TRUE(text.contains(" 0987\r\n\r\n音声：HTS Voice \"Mei\""));
+    EXPECT_TRUE(text.startsWith("型番：386\r\nバージョン：1.0.0\r\n\r\n"));
+    EXPECT_TRUE(text.endsWith("CC BY 3.0 (https://creativecommons.org/licenses/by/3.0/)\r\n"));
+    EXPECT_EQ(text.count("\r\n"), 9);
+    Dlg110Dialog box(nullptr, 1, text);
+    EXPECT_FALSE(box.textLabel()->text().contains('\r'));
+    EXPECT_EQ(box.textLabel()->text().count('\n'), 8);
+    EXPECT_TRUE(box.isModal());
+}
+
+// The announcement group: a broadcast data file of three lines, the first and
+// the last of which move the board with them.
+struct ControlPanelTapeTest : ControlPanelTest {
+    QTemporaryDir dir;
+    QString folder() const { return dir.path() + "/"; }
+    void writeTape(const QString& stem, const QString& lines) {
+        writeBytes(folder() + stem + "tp.csv", Cp932::encode(lines));
+    }
+    void enterRoute(std::initializer_list<int> route, int section) {
+        panel->onKeyPressed(RouteEntry::kRouteKey);
+        for (int d : route) panel->onKeyPressed(d);
+        panel->onKeyPressed(RouteEntry::kSectionKey);
+        panel->onKeyPressed(section);
+        panel->onResetPressed(1);
+    }
+};
+
+TEST_F(ControlPanelTapeTest, ButtonsSpeakTheLinesAndStepTheBoardWhereTheySay) {
+    EXPECT_EQ(panel->grpK_Tape->title(), "音合使用可");
+    EXPECT_TRUE(panel->grpK_Tape->isEnabled());
+    EXPECT_FALSE(panel->cmdTapeNext->isEnabled());
+
+    setRoute(5, 0);
+    writeTape("12", "次は一丁目です,1,0\r\n発車します,0,0\r\n次は終点です,1,0\r\n");
+    tape.LoadTapeData(folder(), "12");
+    for (QPushButton* b :
+         {panel->cmdTapeBack, panel->cmdTapeNext, panel->cmdTapeStop, panel->cmdTapeSet})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+
+    const auto press = [&](QPushButton* b) {
+        b->click();
+        return std::pair{speech->spoken().isEmpty() ? QString() : speech->spoken().last(),
+                         int(data.StopIndex)};
+    };
+    using Step = std::pair<QString, int>;
+    EXPECT_EQ(press(panel->cmdTapeNext), Step("次は一丁目です", 1));
+    EXPECT_EQ(press(panel->cmdTapeNext), Step("発車します", 1));
+    EXPECT_EQ(press(panel->cmdTapeNext), Step("次は終点です", 2));
+    // At the end nothing more is said, yet the last line's flag steps the board again.
+    EXPECT_EQ(press(panel->cmdTapeNext), Step("次は終点です", 3));
+    EXPECT_EQ(speech->spoken().size(), 3);
+    EXPECT_EQ(press(panel->cmdTapeBack), Step("発車します", 3));
+    EXPECT_EQ(press(panel->cmdTapeBack), Step("次は一丁目です", 2));
+
+    speech->calls.clear();
+    panel->cmdTapeStop->click();
+    EXPECT_EQ(speech->calls, QStringList({"stop"}));
+    panel->cmdTapeSet->click();
+    EXPECT_EQ(speech->calls.last(), "settings 音声の調節");
+    EXPECT_EQ(speech->settingsOwner, panel.get());
+}
+
+TEST_F(ControlPanelTapeTest, RouteSettingWithoutBroadcastDataStillShowsTheFares) {
+    options.set(opt::Text2_0, dir.path());
+    options.set(opt::Text2_1, dir.path());
+    writeBytes(folder() + "12.hy3", FareFile::encode(makeRoute(4)));
+    writeBytes(folder() + "3.hy3", FareFile::encode(makeRoute(4)));
+    writeTape("12", "a,0,0\r\nb,0,0\r\n");
+    enterRoute({1, 2}, 1);
+    EXPECT_TRUE(panel->grpK_Tape->isEnabled());
+    EXPECT_EQ(tape.GetTapeCount(), 2);
+
+    enterRoute({3}, 1);  // no 3tp.csv
+    EXPECT_FALSE(panel->grpK_Tape->isEnabled());
+    EXPECT_EQ(tape.GetTapeCount(), 2);
+    EXPECT_EQ(tape.TapeList().at(1).Text, "b");
+    EXPECT_EQ(cells.at(1), "11");
+    EXPECT_EQ(strip.names.last(), "停留所1");
+    EXPECT_TRUE(fakes.messages.shown.empty());
+}
+
+TEST_F(ControlPanelTapeTest, AnEarlierRoutesLinesNeverSpeakForTheRouteSetNow) {
+    // Route 12 has broadcast data, route 3 none. Whatever gives the group back
+    // afterwards (display clear on and off here), route 3 announces nothing and
+    // route 12's step flags never move route 3's board.
+    options.set(opt::Text2_0, dir.path());
+    options.set(opt::Text2_1, dir.path());
+    writeBytes(folder() + "12.hy3", FareFile::encode(makeRoute(4)));
+    writeBytes(folder() + "3.hy3", FareFile::encode(makeRoute(4)));
+    writeTape("12", "次は一丁目です,1,0\r\n発車します,1,0\r\n");
+    enterRoute({1, 2}, 1);
+    EXPECT_TRUE(panel->cmdTapeNext->isEnabled());
+    enterRoute({3}, 1);
+    panel->Check1->click();
+    panel->Check1->click();
+
+    EXPECT_FALSE(panel->cmdTapeNext->isEnabled() && panel->grpK_Tape->isEnabled());
+    EXPECT_FALSE(panel->cmdTapeBack->isEnabled() && panel->grpK_Tape->isEnabled());
+    speech->calls.clear();
+    const qsizetype spoken = speech->spoken().size();
+    panel->cmdTapeNext->click();
+    panel->onAnnounceNextPressed();  // as a key or an accessible action would
+    panel->onAnnounceBackPressed();
+    EXPECT_EQ(speech->spoken().size(), spoken);
+    EXPECT_EQ(data.RouteNo, "3");
+    EXPECT_EQ(data.StopIndex, 0);
+    EXPECT_EQ(strip.names.last(), "停留所1");
+
+    // Route 12 set again speaks its own lines once more.
+    enterRoute({1, 2}, 1);
+    EXPECT_TRUE(panel->cmdTapeNext->isEnabled());
+    panel->cmdTapeNext->click();
+    EXPECT_EQ(speech->spoken().last(), "次は一丁目です");
+    EXPECT_EQ(data.StopIndex, 1);
+}
+
+TEST_F(ControlPanelTapeTest, DisplayClearHoldsTheGroupAndGivesItBackOnlyWithSpeech) {
+    for (const bool installed : {true, false}) {
+        speechInstalled = installed;
+        make();
+        EXPECT_EQ(panel->grpK_Tape->title(), installed ? "音合使用可" : "音合使用不可");
+        setRoute(3, 0);
+        panel->Check1->click();
+        EXPECT_FALSE(panel->grpK_Tape->isEnabled());
+        panel->Check1->click();
+        EXPECT_EQ(panel->grpK_Tape->isEnabled(), installed);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,552 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "support/TestServices.h"
+#include "widgets/SevenSegmentGroup.h"
+#include "widgets/segments/DegitFace.h"
+
+namespace {
+
+QRgb rgbOf(uint32_t bgr) {
+    return qRgb(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
+                static_cast<int>((bgr >> 16) & 0xFF));
+}
+
+// One letter per position: 'L' when it holds the lit colour, '_' when it holds
+// only greys (unlit segments, background and their blends), '?' otherwise.
+std::string litPositions(const QImage& image, int keta, uint32_t lit) {
+    const QImage img = image.convertToFormat(QImage::Format_RGB32);
+    const int width = img.width() / keta;
+    std::string out;
+    for (int k = 0; k < keta; ++k) {
+        bool hasLit = false, onlyGrey = true;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = k * width; x < (k + 1) * width; ++x) {
+                const QRgb c = img.pixel(x, y) & 0xFFFFFF;
+                if (c == (rgbOf(lit) & 0xFFFFFF)) hasLit = true;
+                if (qRed(c) != qGreen(c) || qGreen(c) != qBlue(c)) onlyGrey = false;
+            }
+        out += hasLit ? 'L' : (onlyGrey ? '_' : '?');
+    }
+    return out;
+}
+
+// Every face at every size step, "-1.5" and "1234" after an unlit position,
+// zoomed without smoothing: with MILNEA_SCREENSHOT_DIR set, saved there.
+QImage digitSheet() {
+    constexpr int kZoom = 6;
+    std::vector<QImage> rows;
+    for (int16_t style : {0, 1, 2})
+        for (int16_t size : {0, 1, 2, 3}) {
+            SevenSegmentGroup d;
+            d.setDegitStyle(style);
+            d.setDegitSize(size);
+            d.setKeta(5);
+            d.setValue(QStringLiteral("1234"));
+            QImage row(d.surface().width() * 2, d.surface().height(), QImage::Format_RGB32);
+            QPainter p(&row);
+            p.drawImage(0, 0, d.surface());
+            d.setValue(QStringLiteral("8.-5"));
+            p.drawImage(d.surface().width(), 0, d.surface());
+            p.end();
+            rows.push_back(row.scaled(row.size() * kZoom));
+        }
+    int width = 0, height = 0;
+    for (const QImage& r : rows) {
+        width = std::max(width, r.width());
+        height += r.height() + kZoom;
+    }
+    QImage sheet(width, height, QImage::Format_RGB32);
+    sheet.fill(Qt::black);
+    QPainter p(&sheet);
+    int y = 0;
+    for (const QImage& r : rows) {
+        p.drawImage(0, y, r);
+        y += r.height() + kZoom;
+    }
+    return sheet;
+}
+
+class K_DegitTest : public ::testing::Test {
+  protected:
+    FakeServices fakes;
+    SevenSegmentGroup degit;
+    K_DegitTest() { degit.setDialogs(fakes.dialogs); }
+};
+
+TEST_F(K_DegitTest, StartsWithTheDefaults) {
+    EXPECT_EQ(degit.BaseForeColor(), 0x969696u);
+    EXPECT_EQ(degit.DegitForeColor(), 0x72D2F8u);
+    EXPECT_EQ(degit.BackColor(), 0x808080u);
+    EXPECT_EQ(degit.Keta(), 4);
+    EXPECT_EQ(degit.FillZero(), 0);
+    EXPECT_EQ(degit.ZeroMode(), 0);
+    EXPECT_EQ(degit.Shift(), 0);
+    EXPECT_EQ(degit.DegitSize(), 0);
+    EXPECT_EQ(degit.DegitStyle(), 0);
+    EXPECT_EQ(degit.Value(), ScalarValue(0));
+    EXPECT_TRUE(degit.Value().isNumber());
+    EXPECT_TRUE(degit.UserSet());
+    EXPECT_TRUE(degit.degitBold());
+    EXPECT_EQ(degit.charExtra(), 0);
+    EXPECT_EQ(degit.size(), QSize(52, 20));
+    EXPECT_TRUE(degit.WriteProperties().empty());
+}
+
+TEST_F(K_DegitTest, NewGroupShowsOnlyItsBackgroundUntilFirstRedraw) {
+    const QImage s = degit.surface();
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x) ASSERT_EQ(s.pixel(x, y) & 0xFFFFFF, 0x808080u);
+}
+
+struct WriteCase {
+    const char* name;
+    void (SevenSegmentGroup::*write)(int16_t);
+    int16_t (SevenSegmentGroup::*read)() const;
+    int16_t written;
+    int16_t stored;
+};
+
+class K_DegitWrites : public K_DegitTest, public ::testing::WithParamInterface<WriteCase> {};
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+
+TEST_P(K_DegitWrites, StoresWithinLimits) {
+    const auto& c = GetParam();
+    (degit.*c.write)(c.written);
+    EXPECT_EQ((degit.*c.read)(), c.stored);
+}
+
+const WriteCase kWrites[] = {
+    {"KetaZero", &SevenSegmentGroup::setKeta, &SevenSegmentGroup::Keta, 0, 4},
+    {"KetaNegative", &SevenSegmentGroup::setKeta, &SevenSegmentGroup::Keta, -3, 4},
+    {"KetaSixteen", &SevenSegmentGroup::setKeta, &SevenSegmentGroup::Keta, 16, 4},
+    {"KetaFifteen", &SevenSegmentGroup::setKeta, &SevenSegmentGroup::Keta, 15, 15},
+    {"KetaOne", &SevenSegmentGroup::setKeta, &SevenSegmentGroup::Keta, 1, 1},
+    {"ZeroModeFour", &SevenSegmentGroup::setZeroMode, &SevenSegmentGroup::ZeroMode, 4, 0},
+    {"ZeroModeThree", &SevenSegmentGroup::setZeroMode, &SevenSegmentGroup::ZeroMode, 3, 3},
+    {"ZeroModeNegative", &SevenSegmentGroup::setZeroMode, &SevenSegmentGroup::ZeroMode, -2, -2},
+    {"ShiftNine", &SevenSegmentGroup::setShift, &SevenSegmentGroup::Shift, 9, 3},
+    {"ShiftMinusOne", &SevenSegmentGroup::setShift, &SevenSegmentGroup::Shift, -1, 0},
+    {"ShiftTwo", &SevenSegmentGroup::setShift, &SevenSegmentGroup::Shift, 2, 2},
+    {"FillZeroSeven", &SevenSegmentGroup::setFillZero, &SevenSegmentGroup::FillZero, 7, 4},
+    {"FillZeroNegativeAccepted", &SevenSegmentGroup::setFillZero, &SevenSegmentGroup::FillZero, -1,
+     -1},
+    {"DegitSizeFive", &SevenSegmentGroup::setDegitSize, &SevenSegmentGroup::DegitSize, 5, 0},
+    {"DegitSizeTwo", &SevenSegmentGroup::setDegitSize, &SevenSegmentGroup::DegitSize, 2, 2},
+    {"DegitStyleSeven", &SevenSegmentGroup::setDegitStyle, &SevenSegmentGroup::DegitStyle, 7, 7},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, K_DegitWrites, ::testing::ValuesIn(kWrites),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(K_DegitTest, KetaAndSizeStepResize) {
+    struct Case {
+        int16_t keta, size;
+        QSize expected;
+    };
+    const Case cases[] = {{4, 0, {52, 20}}, {4, 1, {68, 26}},   {4, 2, {76, 29}},  {4, 3, {44, 15}},
+                          {2, 0, {26, 20}}, {15, 3, {165, 15}}, {16, 0, {52, 20}}, {1, 9, {13, 20}},
+                          {0, 1, {68, 26}}, {-3, 2, {76, 29}}};
+    for (const auto& c : cases) {
+        degit.setDegitSize(c.size);
+        degit.setKeta(c.keta);
+        EXPECT_EQ(degit.size(), c.expected) << c.keta << " " << c.size;
+        EXPECT_EQ(degit.surface().size(), c.expected);
+    }
+}
+
+TEST_F(K_DegitTest, LimitsUseKetaOfTheMomentOfTheWrite) {
+    degit.setKeta(2);
+    degit.setFillZero(7);
+    degit.setShift(7);
+    EXPECT_EQ(degit.FillZero(), 2);
+    EXPECT_EQ(degit.Shift(), 1);
+    degit.setKeta(10);
+    EXPECT_EQ(degit.FillZero(), 2);
+    EXPECT_EQ(degit.Shift(), 1);
+    degit.setShift(7);
+    degit.setKeta(3);  // not limited again
+    EXPECT_EQ(degit.Shift(), 7);
+}
+
+TEST_F(K_DegitTest, FormattingWritesTakeEffectAtTheNextRedraw) {
+    degit.setValue(150);
+    EXPECT_EQ(degit.shownText(), QStringLiteral("150"));
+    degit.setShift(1);
+    degit.setFillZero(4);
+    degit.setZeroMode(1);
+    EXPECT_EQ(degit.shownText(), QStringLiteral("150"));
+    degit.setValue(degit.Value());
+    EXPECT_EQ(degit.shownText(), QStringLiteral("150 "));
+    // The colours redraw at once.
+    degit.setShift(0);
+    degit.setDegitForeColor(0x0000FF);
+    EXPECT_EQ(degit.shownText(), QStringLiteral("0150"));
+}
+
+TEST_F(K_DegitTest, ValueReadsBackExactlyWhatWasAssigned) {
+    degit.setZeroMode(3);
+    degit.setFillZero(3);
+    degit.setValue(QStringLiteral(" 7 "));
+    EXPECT_EQ(degit.Value(), ScalarValue(QStringLiteral(" 7 ")));
+    EXPECT_EQ(degit.shownText(), QStringLiteral("007"));
+    degit.setValue(-1);
+    EXPECT_TRUE(degit.Value().isNumber());
+    EXPECT_EQ(degit.Value().number(), -1.0);
+}
+
+TEST_F(K_DegitTest, ResetDegitLightsOrBlanksWhateverTheSettings) {
+    degit.setKeta(2);
+    degit.setShift(1);
+    degit.setZeroMode(1);
+    degit.lightAll(true);
+    EXPECT_EQ(degit.shownText(), QStringLiteral("88"));
+    EXPECT_EQ(degit.Value(), ScalarValue(QStringLiteral("88")));
+    EXPECT_EQ(litPositions(degit.surface(), 2, degit.DegitForeColor()), "LL");
+    EXPECT_EQ(degit.Shift(), 1);
+    EXPECT_EQ(degit.ZeroMode(), 1);
+    degit.setValue(5);
+    EXPECT_EQ(degit.shownText(), QStringLiteral("5 "));
+    EXPECT_EQ(litPositions(degit.surface(), 2, degit.DegitForeColor()), "L_");
+
+    // Mode 1 would show an empty text as 0; a blanking reset shows nothing.
+    degit.setFillZero(2);
+    degit.lightAll(false);
+    EXPECT_EQ(degit.shownText(), QString());
+    EXPECT_EQ(degit.Value(), ScalarValue(QString()));
+    EXPECT_EQ(litPositions(degit.surface(), 2, degit.DegitForeColor()), "__");
+    EXPECT_EQ(degit.FillZero(), 2);
+}
+
+TEST_F(K_DegitTest, ResetDegitReappliesLimitsToRememberedSettings) {
+    degit.ReadProperties({{"Shift", 9}, {"ZeroMode", 6}, {"FillZero", 9}});
+    degit.lightAll(true);
+    EXPECT_EQ(degit.Shift(), 3);
+    EXPECT_EQ(degit.ZeroMode(), 0);
+    EXPECT_EQ(degit.FillZero(), 4);
+}
+
+// The rendered pixels of the worked examples: lit positions hold the lit
+// colour, unlit ones only the greys of the unlit "8" and the background.
+struct PixelCase {
+    ScalarValue value;
+    int16_t zeroMode, fillZero, shift;
+    const char* expected;
+};
+
+TEST_F(K_DegitTest, RenderedPositionsFollowTheFormatting) {
+    const PixelCase cases[] = {
+        {150, 0, 0, 0, "_LLL"},    {0, 0, 0, 0, "____"},        {0, 1, 0, 0, "___L"},
+        {-1, 0, 0, 0, "__LL"},     {-1, 1, 0, 0, "__LL"},       {-1, 2, 0, 0, "___L"},
+        {-1, 3, 0, 0, "___L"},     {"", 2, 0, 0, "____"},       {5, 0, 2, 0, "__LL"},
+        {150, 0, 0, 1, "LLL_"},    {150, 0, 0, 3, "L___"},      {" ", 0, 0, 0, "____"},
+        {"8888", 0, 0, 0, "LLLL"}, {"ABCDEF", 0, 0, 0, "LLLL"},
+    };
+    for (int16_t style : {0, 1, 2}) {
+        degit.setDegitStyle(style);
+        for (const auto& c : cases) {
+            degit.setZeroMode(c.zeroMode);
+            degit.setFillZero(c.fillZero);
+            degit.setShift(c.shift);
+            degit.setValue(c.value);
+            EXPECT_EQ(litPositions(degit.surface(), 4, degit.DegitForeColor()), c.expected)
+                << "style " << style << " value " << c.value.toText().toStdString();
+        }
+    }
+}
+
+TEST_F(K_DegitTest, EveryPositionShowsItsUnlitEightAtEverySizeStep) {
+    for (int16_t size : {0, 1, 2, 3}) {
+        degit.setDegitSize(size);
+        for (int16_t keta : {1, 4, 15}) {
+            degit.setKeta(keta);
+            degit.lightAll(false);
+            const QImage s = degit.surface();
+            const int width = s.width() / keta;
+            ASSERT_EQ(width * keta, s.width());
+            // Each position has unlit ink in its left and right halves, none in
+            // its first and last column: one "8" per position, the row filling the width.
+            for (int k = 0; k < keta; ++k) {
+                int left = 0, right = 0, edges = 0;
+                for (int y = 0; y < s.height(); ++y) {
+                    for (int x = k * width; x < (k + 1) * width; ++x) {
+                        if ((s.pixel(x, y) & 0xFFFFFF) == 0x808080) continue;
+                        (x < k * width + width / 2 ? left : right)++;
+                        if (x == k * width || x == (k + 1) * width - 1) ++edges;
+                    }
+                }
+                EXPECT_GT(left, 0) << size << "/" << keta << "/" << k;
+                EXPECT_GT(right, 0) << size << "/" << keta << "/" << k;
+                EXPECT_EQ(edges, 0) << size << "/" << keta << "/" << k;
+            }
+        }
+    }
+}
+
+TEST_F(K_DegitTest, LitEightCoversTheUnlitEightExactly) {
+    // A lit "8" leaves none of the unlit colour visible in its position.
+    degit.setBackColor(0x000000);
+    degit.setBaseForeColor(0x0000FF);
+    degit.setDegitForeColor(0x00FF00);
+    degit.lightAll(true);
+    const QImage s = degit.surface();
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x) ASSERT_EQ(qRed(s.pixel(x, y)), 0) << x << "," << y;
+}
+
+TEST_F(K_DegitTest, WindowRepaintOnlyCopiesTheSurface) {
+    degit.setValue(150);
+    degit.setShift(1);  // no redraw: the surface still shows the unshifted value
+    const QImage shown = degit.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown, degit.surface().convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(litPositions(shown, 4, degit.DegitForeColor()), "_LLL");
+}
+
+// Whatever was drawn before, a redraw shows what a new group with the same
+// settings shows: nothing of an earlier colour, face or size is left behind.
+TEST_F(K_DegitTest, RedrawMatchesAFreshGroupAfterEveryChange) {
+    struct Settings {
+        uint32_t back, unlit, lit;
+        int16_t style, size, keta;
+        ScalarValue value;
+    };
+    const auto apply = [](SevenSegmentGroup& d, const Settings& s) {
+        d.setBackColor(s.back);
+        d.setBaseForeColor(s.unlit);
+        d.setDegitForeColor(s.lit);
+        d.setDegitStyle(s.style);
+        d.setDegitSize(s.size);
+        d.setKeta(s.keta);
+        d.setValue(s.value);
+    };
+    const Settings steps[] = {
+        {0x808080, 0x969696, 0x72D2F8, 0, 0, 4, 150},
+        {0x808080, 0x0000FF, 0x72D2F8, 0, 0, 4, 150},  // unlit colour
+        {0x000000, 0x0000FF, 0x72D2F8, 0, 0, 4, 150},  // background
+        {0x000000, 0x0000FF, 0x00FF00, 0, 0, 4, 150},  // lit colour
+        {0x000000, 0x0000FF, 0x00FF00, 1, 0, 4, 150},  // face
+        {0x000000, 0x0000FF, 0x00FF00, 1, 2, 4, 150},  // size step
+        {0x000000, 0x0000FF, 0x00FF00, 1, 2, 6, 150},  // positions
+        {0x000000, 0x0000FF, 0x00FF00, 1, 2, 6, QString()},
+    };
+    for (const auto& s : steps) {
+        apply(degit, s);
+        SevenSegmentGroup fresh;
+        apply(fresh, s);
+        ASSERT_EQ(degit.surface(), fresh.surface())
+            << "style " << s.style << " size " << s.size << " keta " << s.keta;
+    }
+}
+
+// The 8-connected regions of pixels of one colour: segments that touch, even
+// at a corner, count as one.
+int regionsOf(const QImage& img, QRgb colour) {
+    std::vector<bool> seen(static_cast<size_t>(img.width() * img.height()));
+    int regions = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            if ((img.pixel(x, y) & 0xFFFFFF) != (colour & 0xFFFFFF) ||
+                seen[static_cast<size_t>(y * img.width() + x)])
+                continue;
+            ++regions;
+            std::vector<QPoint> todo{{x, y}};
+            seen[static_cast<size_t>(y * img.width() + x)] = true;
+            while (!todo.empty()) {
+                const QPoint p = todo.back();
+                todo.pop_back();
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const QPoint q(p.x() + dx, p.y() + dy);
+                        if (!img.valid(q) || (img.pixel(q) & 0xFFFFFF) != (colour & 0xFFFFFF))
+                            continue;
+                        const auto i = static_cast<size_t>(q.y() * img.width() + q.x());
+                        if (!seen[i]) {
+                            seen[i] = true;
+                            todo.push_back(q);
+                        }
+                    }
+            }
+        }
+    return regions;
+}
+
+TEST_F(K_DegitTest, SegmentsAreCrispWithADarkGapAtEverySizeAndFace) {
+    // Hard edges: every pixel is background, unlit or lit, never a blend; and
+    // each of the seven segments stands apart, lit and unlit alike.
+    degit.setBackColor(0x000000);
+    degit.setBaseForeColor(0x0000FF);
+    degit.setDegitForeColor(0x00FF00);
+    const QRgb back = qRgb(0, 0, 0), unlit = qRgb(0xFF, 0, 0), lit = qRgb(0, 0xFF, 0);
+    for (int16_t style : {0, 1, 2})
+        for (int16_t size : {0, 1, 2, 3}) {
+            degit.setDegitStyle(style);
+            degit.setDegitSize(size);
+            degit.setKeta(1);
+            for (bool on : {false, true}) {
+                degit.lightAll(on);
+                const QImage s = degit.surface().convertToFormat(QImage::Format_RGB32);
+                for (int y = 0; y < s.height(); ++y)
+                    for (int x = 0; x < s.width(); ++x) {
+                        const QRgb c = s.pixel(x, y) | 0xFF000000;
+                        ASSERT_TRUE(c == back || c == unlit || c == lit)
+                            << style << "/" << size << " at " << x << "," << y;
+                    }
+                EXPECT_EQ(regionsOf(s, on ? lit : unlit), 7) << style << "/" << size << "/" << on;
+                EXPECT_EQ(regionsOf(s, on ? unlit : lit), 0) << style << "/" << size << "/" << on;
+            }
+            // "1" lights two segments, "-" one, each apart from the rest.
+            degit.setValue(QStringLiteral("1"));
+            EXPECT_EQ(regionsOf(degit.surface(), lit), 2) << style << "/" << size;
+            degit.setValue(QStringLiteral("-"));
+            EXPECT_EQ(regionsOf(degit.surface(), lit), 1) << style << "/" << size;
+        }
+}
+
+TEST_F(K_DegitTest, DigitSheetForTheEye) {
+    const QImage sheet = digitSheet();
+    EXPECT_FALSE(sheet.isNull());
+    const QByteArray dir = qgetenv("MILNEA_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        QDir().mkpath(QString::fromLocal8Bit(dir));
+        EXPECT_TRUE(sheet.save(QString::fromLocal8Bit(dir) + QStringLiteral("/digits_zoomed.png")));
+    }
+}
+
+TEST_F(K_DegitTest, ColoursAreBlueGreenRed) {
+    degit.setBackColor(0x0000FF);  // red
+    EXPECT_EQ(degit.surface().pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(degit.BackColor(), 0x0000FFu);
+}
+
+TEST_F(K_DegitTest, FacesByStyle) {
+    EXPECT_EQ(DegitFace::family(0), QStringLiteral("DSEG7 Classic"));
+    EXPECT_EQ(DegitFace::family(1), QStringLiteral("DSEG7 Modern"));
+    EXPECT_EQ(DegitFace::family(2), QStringLiteral("DSEG7 Classic Mini"));
+    EXPECT_EQ(DegitFace::family(7), QStringLiteral("DSEG7 Classic"));
+    EXPECT_EQ(DegitFace::family(-1), QStringLiteral("DSEG7 Classic"));
+    for (int style : {0, 1, 2}) {
+        const auto face = DegitFace::scaledFace(style, true, 13.0);
+        EXPECT_TRUE(face->font.isValid());
+        EXPECT_EQ(face->font.familyName(), DegitFace::family(style));
+        EXPECT_DOUBLE_EQ(face->advance, 13.0);
+        EXPECT_GE(face->font.weight(), QFont::Bold);
+        EXPECT_LT(DegitFace::scaledFace(style, false, 13.0)->font.weight(), QFont::Bold);
+        EXPECT_LE(face->inkHeight, 20.0);
+    }
+    // Style 7 is drawn exactly as style 0.
+    degit.setValue(150);
+    const QImage classic = degit.surface().copy();
+    degit.setDegitStyle(7);
+    EXPECT_EQ(degit.DegitStyle(), 7);
+    EXPECT_EQ(degit.surface(), classic);
+    degit.setDegitStyle(1);
+    EXPECT_NE(degit.surface(), classic);
+}
+
+TEST_F(K_DegitTest, StoredSetAppliesWithoutLimitsResizeOrDrawing) {
+    degit.resize(100, 30);
+    degit.setValue(150);
+    degit.ReadProperties({{"keta", 2},
+                          {"SHIFT", 9},
+                          {"zeromode", 7},
+                          {"FillZero", 12},
+                          {"value", "12"},
+                          {"userset", 0},
+                          {"BackColor", 0x112233}});
+    EXPECT_EQ(degit.Keta(), 2);
+    EXPECT_EQ(degit.Shift(), 9);
+    EXPECT_EQ(degit.ZeroMode(), 7);
+    EXPECT_EQ(degit.FillZero(), 12);
+    EXPECT_EQ(degit.Value(), ScalarValue("12"));
+    EXPECT_FALSE(degit.UserSet());
+    // Absent keys take their defaults.
+    EXPECT_EQ(degit.DegitForeColor(), 0x72D2F8u);
+    EXPECT_EQ(degit.DegitSize(), 0);
+    EXPECT_EQ(degit.size(), QSize(100, 30));
+    EXPECT_FALSE(degit.propertiesChanged());
+    const QImage s = degit.surface();
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x) ASSERT_EQ(s.pixel(x, y) & 0xFFFFFF, 0x332211u);
+}
+
+TEST_F(K_DegitTest, StoredSetToleratesUnreadableValues) {
+    degit.ReadProperties({{"Keta", "many"}, {"Shift", 1e9}, {"UserSet", "False"}});
+    EXPECT_EQ(degit.Keta(), 4);
+    EXPECT_EQ(degit.Shift(), 0);
+    EXPECT_FALSE(degit.UserSet());
+}
+
+TEST_F(K_DegitTest, WriteStoresOnlyChangedPropertiesInOrder) {
+    degit.setBackColor(0x000000);
+    degit.setShift(1);
+    degit.setValue(QStringLiteral("12"));
+    degit.setUserSet(false);
+    degit.setKeta(4);  // equal to the default: not stored
+    EXPECT_TRUE(degit.propertiesChanged());
+    const DegitPropertySet set = degit.WriteProperties();
+    ASSERT_EQ(set.size(), 4u);
+    EXPECT_EQ(set[0].first, QStringLiteral("Shift"));
+    EXPECT_EQ(set[1].first, QStringLiteral("Value"));
+    EXPECT_EQ(set[1].second, ScalarValue("12"));
+    EXPECT_EQ(set[2].first, QStringLiteral("UserSet"));
+    EXPECT_EQ(set[3].first, QStringLiteral("BackColor"));
+
+    SevenSegmentGroup copy;
+    copy.ReadProperties(set);
+    EXPECT_EQ(copy.WriteProperties(), set);
+}
+
+TEST_F(K_DegitTest, ShowSetDlgStoresTheDialogsValuesUnlimited) {
+    degit.setValue(5);
+    fakes.dialogs.dlg100 = {1, 7, 9, 9};
+    EXPECT_EQ(degit.ShowSetDlg(), 1);
+    EXPECT_EQ(fakes.dialogs.lastDigits, 4);
+    EXPECT_EQ(degit.ZeroMode(), 7);
+    EXPECT_EQ(degit.Shift(), 9);
+    EXPECT_EQ(degit.FillZero(), 9);
+    // Redrawn with the new settings.
+    EXPECT_EQ(degit.shownText(), QStringLiteral("    "));
+}
+
+TEST_F(K_DegitTest, ShowSetDlgPassesOtherResultsOn) {
+    degit.setShift(2);
+    degit.setValue(5);
+    for (int result : {0, 2, -1}) {
+        fakes.dialogs.dlg100 = {result, 3, 3, 3};
+        EXPECT_EQ(degit.ShowSetDlg(), result);
+        EXPECT_EQ(degit.Shift(), 2);
+        EXPECT_EQ(degit.ZeroMode(), 0);
+    }
+    EXPECT_EQ(fakes.dialogs.dlg100Calls, 3);
+
+    // A digit that was given no dialogs shows none and changes nothing.
+    SevenSegmentGroup alone;
+    alone.setShift(1);
+    EXPECT_EQ(alone.ShowSetDlg(), 0);
+    EXPECT_EQ(alone.Shift(), 1);
+    EXPECT_EQ(fakes.dialogs.dlg100Calls, 3);
+}
+
+TEST_F(K_DegitTest, HwndCreatesNoNativeWindow) {
+    QWidget board;
+    std::vector<SevenSegmentGroup*> cells;
+    for (int i = 0; i < 60; ++i) cells.push_back(new SevenSegmentGroup(&board));
+    board.show();
+    for (SevenSegmentGroup* c : cells) {
+        EXPECT_EQ(c->hwnd(), board.winId());
+        EXPECT_FALSE(c->testAttribute(Qt::WA_NativeWindow));
+        EXPECT_EQ(c->internalWinId(), WId(0));
+    }
+}
+
+TEST_F(K_DegitTest, DoubleClickRaisesDblClick) {
+    QSignalSpy spy(&degit, &SevenSegmentGroup::DblClick);
+    QTest::mouseDClick(&degit, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(spy.count(), 1);
+}
+
+}  // namespace
