@@ -1,0 +1,152 @@
+// The real program keyed as an operator keys a ride, on a sound server of the
+// test's own with another program's stream playing: every stepping sound and
+// every key click reaches the server's sink.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "app/IniLink.h"
+#include "core/FareFile.h"
+#include "core/OptionKeys.h"
+#include "core/OptionsModel.h"
+#include "settings/SettingsFile.h"
+#include "sound/DemoSounds.h"
+#include "sound/SoundFileWriter.h"
+#include "support/PulseServer.h"
+#include "support/TestServices.h"
+#include "support/XSession.h"
+#include "ui/BoardWindow.h"
+#include "widgets/StopNameStrip.h"
+
+namespace {
+
+using namespace xsession;
+
+constexpr int kStops = 45;
+constexpr double kStepTone = 1000, kKeyTone = 2500;
+
+class PanelAtStart : public settings::ControlPanelSettings {
+  public:
+    settings::CtrlDataInfo GetCtrlDataInfo() const override {
+        settings::CtrlDataInfo info;
+        info.HScroll1 = {StopNameStrip::kDefaultSpeed, StopNameStrip::kDefaultScrollStartWait};
+        info.left = settings::twipsFromPixels(351);
+        info.top = settings::twipsFromPixels(300);
+        return info;
+    }
+    void SetCtrlDataInfo(const settings::CtrlDataInfo&) override {}
+};
+
+class NoHandlers : public settings::OptionRestoreHandlers {
+  public:
+    void refreshBacklight() override {}
+    void SetPlgin(const QString&) override {}
+    void SetProp() override {}
+};
+
+// Built-in settings, the folder for the fare data, and a tone of its own for
+// the key click and for every stepping sound.
+bool writeSettings(const QDir& dir) {
+    const auto tone = [&](const QString& name, double frequency, int ms) {
+        QFile f(dir.filePath(name));
+        return f.open(QIODevice::WriteOnly) &&
+               f.write(SoundFileWriter::wav(DemoSounds::sine(frequency, ms),
+                                            DemoSounds::kSampleRate)) > 0;
+    };
+    if (!tone(QStringLiteral("key.wav"), kKeyTone, 50) ||
+        !tone(QStringLiteral("step.wav"), kStepTone, 120))
+        return false;
+    FakeServices fakes;
+    OptionsModel options(fakes.clock);
+    options.set(opt::Text2_0, dir.absolutePath());
+    options.set(opt::Text2_1, dir.absolutePath());
+    options.set(opt::txtSelectSound_1, dir.absoluteFilePath(QStringLiteral("key.wav")));
+    for (const opt::TextKey* k : {&opt::txtSelectSound_7, &opt::txtSelectSound_8,
+                                  &opt::txtSelectSound_9, &opt::txtSelectSound_10})
+        options.set(*k, dir.absoluteFilePath(QStringLiteral("step.wav")));
+    BoardWindow board(options, fakes.ports());
+    BoardSettingsLink link(board);
+    PanelAtStart panel;
+    NoHandlers handlers;
+    SettingsFile ini({options,
+                      link,
+                      panel,
+                      handlers,
+                      fakes.messages,
+                      {dir.absolutePath(), QStringLiteral("386"), QString()}});
+    ini.save();
+    return QFile::exists(dir.filePath(QStringLiteral("386.in4")));
+}
+
+std::vector<StopRecord> longRoute() {
+    std::vector<StopRecord> records(kStops);
+    for (int k = 0; k < kStops; ++k) {
+        records[size_t(k)].StopName = QStringLiteral("停留所%1").arg(k + 1);
+        records[size_t(k)].TicketNo = int16_t(k + 1);
+        records[size_t(k)].Data[0] = int16_t(100 + 10 * k);
+    }
+    return records;
+}
+
+TEST(SoundRide, EveryStepAndKeyClickIsHeardWithAnotherStreamPlaying) {
+    const QStringList missing = missingTools();
+    if (!missing.isEmpty())
+        GTEST_SKIP() << "skipped: " << missing.join(", ").toStdString() << " not installed";
+    PulseServer server;  // before the display, whose clients take its address
+    if (!server.ok()) GTEST_SKIP() << "no sound server: " << server.whyNot().toStdString();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString program = dir.filePath(QStringLiteral("386"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MILNEA_BINARY_DIR "/386"), program));
+    ASSERT_TRUE(FareFile::write(dir.filePath(QStringLiteral("12.hy3")), longRoute()));
+    ASSERT_TRUE(writeSettings(QDir(dir.path())));
+    XSession x;
+    ASSERT_TRUE(x.ready()) << "Xvfb or openbox did not start";
+    ASSERT_TRUE(server.startOtherStream());
+
+    QProcess app;
+    app.setProcessEnvironment(x.environment());
+    app.setWorkingDirectory(dir.path());
+    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    app.start(program, {});
+    ASSERT_TRUE(app.waitForStarted());
+    const QString panel = x.shownWindow(QStringLiteral("集中操作盤"));
+    ASSERT_FALSE(panel.isEmpty());
+    QThread::msleep(4000);  // the lamp test
+
+    ASSERT_TRUE(server.startRecording());
+    // 系統 1 2, 区間 1 (five clicks), リセット.
+    for (const char* key : {"slash", "1", "2", "asterisk", "1", "Return"}) {
+        x.keys(panel, {QLatin1String(key)});
+        QThread::msleep(200);
+    }
+    QThread::msleep(3000);
+    for (int i = 0; i < 40; ++i) {
+        x.keys(panel, {"Right"});
+        QThread::msleep(250);
+    }
+    // The 系統 key alone clears the entry: a click and nothing else.
+    for (int i = 0; i < 10; ++i) {
+        x.keys(panel, {"slash"});
+        QThread::msleep(200);
+    }
+    QThread::msleep(500);
+    const std::vector<int16_t> recording = server.stopRecording();
+    app.kill();
+    app.waitForFinished();
+
+    const auto steps = toneOnsets(recording, kStepTone);
+    const auto clicks = toneOnsets(recording, kKeyTone);
+    const auto times = [](const std::vector<int>& onsets) {
+        QStringList ms;
+        for (int t : onsets) ms << QString::number(t);
+        return ms.join(' ').toStdString();
+    };
+    EXPECT_EQ(steps.size(), 40u) << "stepping sounds heard, at ms " << times(steps);
+    EXPECT_EQ(clicks.size(), 15u) << "key clicks heard (five keying the route, ten after), at ms "
+                                  << times(clicks);
+}
+
+}  // namespace
