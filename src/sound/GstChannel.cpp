@@ -17,9 +17,13 @@ constexpr int kPlayFlagAudio = 0x2;  // playbin: audio only, no video or subtitl
 constexpr GstClockTime kPrerollTimeout = 5 * GST_SECOND;
 constexpr int kWatchIntervalMs = 50;
 // A play whose clock stands still this long (no end either) has stalled: its
-// pipeline is given up and the next open builds a new one.
-constexpr int kStallLimitMs = 400;
-constexpr int kWaitMarginMs = 500;  // a waited sound holds at most its length and this
+// pipeline is given up and the next open builds a new one. A sound server
+// shared with other streams can hold a healthy play's clock for a few hundred
+// milliseconds, so the bound leaves room for that; a waited play past its
+// length and margin is given up at once (see waitForEnd).
+constexpr int kStallLimitMs = 1500;
+constexpr int kWaitMarginMs = 500;       // a waited sound holds at most its length and this
+constexpr int kGiveUpAllowanceMs = 150;  // of that margin, kept for giving a stalled play up
 constexpr double kMidiGain = 0.6;
 constexpr int kKeepLoadedMs = 3000;  // how long an unused playbin keeps its file loaded
 
@@ -303,11 +307,16 @@ void GstChannel::waitForEnd(uint64_t generation, qint64 lengthMs) {
         overdue = true;
         loop.quit();
     });
-    if (lengthMs >= 0) deadline.start(int(std::max<qint64>(lengthMs, 0) + kWaitMarginMs));
+    if (lengthMs >= 0)
+        deadline.start(int(std::max<qint64>(lengthMs, 0) + kWaitMarginMs - kGiveUpAllowanceMs));
 
     while (open_ && playGeneration_.load() == generation && endedGeneration_.load() != generation &&
            !overdue)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // Still not at its end well past its length: the play has stalled.
+    if (overdue && open_ && playGeneration_.load() == generation &&
+        endedGeneration_.load() != generation)
+        giveUpStalledPlay();
 }
 
 bool GstChannel::isPlaying() const {
