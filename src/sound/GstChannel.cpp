@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -26,6 +28,20 @@ constexpr int kWaitMarginMs = 500;       // a waited sound holds at most its len
 constexpr int kGiveUpAllowanceMs = 150;  // of that margin, kept for giving a stalled play up
 constexpr double kMidiGain = 0.6;
 constexpr int kKeepLoadedMs = 3000;  // how long an unused playbin keeps its file loaded
+
+// Pipelines given up as stalled are torn down on threads of their own; a
+// channel's end waits a bounded while for them, so that none is still inside
+// GStreamer when the process exits.
+struct Teardowns {
+    std::mutex mutex;
+    std::condition_variable done;
+    int running = 0;
+};
+Teardowns& teardowns() {
+    static Teardowns* t = new Teardowns;  // never destroyed: a thread may outlive exit's wait
+    return *t;
+}
+constexpr auto kTeardownWait = std::chrono::seconds(2);
 
 int64_t steadyNowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -84,6 +100,11 @@ GstChannel::GstChannel(const QString& sinkFactory, QObject* parent)
 }
 
 GstChannel::~GstChannel() {
+    {
+        Teardowns& t = teardowns();
+        std::unique_lock lock(t.mutex);
+        t.done.wait_for(lock, kTeardownWait, [&t] { return t.running == 0; });
+    }
     for (const auto& slot : slots_) {
         if (!slot->playbin) continue;
         gst_element_set_state(slot->playbin, GST_STATE_NULL);
@@ -185,9 +206,17 @@ void GstChannel::discard(Slot& slot) {
         gst_object_unref(sink);
     }
     // A stalled sink may hold its state change a long while: off this thread.
+    {
+        std::lock_guard lock(teardowns().mutex);
+        ++teardowns().running;
+    }
     std::thread([playbin] {
         gst_element_set_state(playbin, GST_STATE_NULL);
         gst_object_unref(playbin);
+        Teardowns& t = teardowns();
+        std::lock_guard lock(t.mutex);
+        --t.running;
+        t.done.notify_all();
     }).detach();
 }
 
