@@ -20,6 +20,14 @@
 #include "ui/BoardWindow.h"
 #include "widgets/StopNameStrip.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define RIDE_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RIDE_TEST_SANITIZED 1
+#endif
+#endif
+
 namespace {
 
 using namespace xsession;
@@ -91,6 +99,11 @@ std::vector<StopRecord> longRoute() {
 }
 
 TEST(SoundRide, EveryStepAndKeyClickIsHeardWithAnotherStreamPlaying) {
+#ifdef RIDE_TEST_SANITIZED
+    // Keys 200 ms apart into a program slowed several times over run their clicks
+    // together on the monitor; the ride is heard in the ordinary build.
+    GTEST_SKIP() << "a sanitized program does not keep an operator's pace";
+#endif
     const QStringList missing = missingTools();
     if (!missing.isEmpty())
         GTEST_SKIP() << "skipped: " << missing.join(", ").toStdString() << " not installed";
