@@ -24,4 +24,10 @@ class SoundPlayer {
     virtual void play(SoundChannel channel, const QString& fileName, Wait wait,
                       int pauseMs = 0) = 0;
     virtual void closeAllChannels() = 0;
+    // Whether a sound started without waiting still plays (a ride waits for
+    // its end); a player that cannot tell answers false.
+    virtual bool isPlaying(SoundChannel channel) const {
+        (void)channel;
+        return false;
+    }
 };

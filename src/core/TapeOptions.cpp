@@ -11,3 +11,11 @@ TapeSoundOptions tapeSoundOptions(const OptionsModel& options) {
                options.get(opt::txtSelectSound_5), options.get(opt::txtSelectSound_6)};
     return t;
 }
+
+QString soundForFlag(const TapeSoundOptions& options, int16_t flag) {
+    return flag >= 1 && flag <= 3 ? options.files[size_t(flag)] : QString();
+}
+
+QString soundForward(const TapeSoundOptions& options, int16_t flag) {
+    return options.alwaysFirstSound ? options.files[0] : soundForFlag(options, flag);
+}

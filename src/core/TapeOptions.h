@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <array>
+#include <cstdint>
 
 class OptionsModel;
 
@@ -14,3 +15,9 @@ struct TapeSoundOptions {
 
 // The announcement options as they stand now.
 TapeSoundOptions tapeSoundOptions(const OptionsModel& options);
+
+// The sound before a line of that sound flag: going back, 1, 2, 3 choose
+// txtSelectSound(4), (5), (6); going forward the same unless Option2(2) takes
+// txtSelectSound(3) always. Empty: none.
+QString soundForFlag(const TapeSoundOptions& options, int16_t flag);
+QString soundForward(const TapeSoundOptions& options, int16_t flag);

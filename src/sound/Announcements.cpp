@@ -137,10 +137,6 @@ int16_t Announcements::GetSoundFlag(int32_t i) const {
                : 0;
 }
 
-QString Announcements::flagSound(const TapeSoundOptions& options, int16_t flag) {
-    return flag >= 1 && flag <= 3 ? options.files[size_t(flag)] : QString();
-}
-
 bool Announcements::TapeNext(const TapeSoundOptions& options) {
     if (!loadedForRoute_) return false;
     ++TapePos_;
@@ -148,8 +144,7 @@ bool Announcements::TapeNext(const TapeSoundOptions& options) {
         TapePos_ = TapeCount_;
         return GetStepFlag(TapePos_) == 1;
     }
-    const QString sound =
-        options.alwaysFirstSound ? options.files[0] : flagSound(options, GetSoundFlag(TapePos_));
+    const QString sound = soundForward(options, GetSoundFlag(TapePos_));
     if (!sound.isEmpty())
         p_.sound.play(SoundChannel::Announcement, sound, waitIf(options.waitForSound));
     SpeakTapeLine(TapePos_);
@@ -163,7 +158,7 @@ bool Announcements::TapeBack(const TapeSoundOptions& options) {
         TapePos_ = 1;
         return GetStepFlag(TapePos_) == 1;
     }
-    const QString sound = flagSound(options, GetSoundFlag(TapePos_));
+    const QString sound = soundForFlag(options, GetSoundFlag(TapePos_));
     if (!sound.isEmpty())
         p_.sound.play(SoundChannel::Stepping, sound, waitIf(options.waitForSound));
     SpeakTapeLine(TapePos_);
@@ -183,6 +178,10 @@ void Announcements::SpeakTapeLine(int32_t i) {
         Speech_->PlayRecording(piece.recording);
     if (Speech_->StateValue() == SpeechEngine::Starting) Speech_->StopSpeaking();
     prepareAround(i + 1);
+}
+
+void Announcements::moveTo(int32_t i) {
+    if (TapeCount_ > 0) TapePos_ = std::clamp(i, 1, TapeCount_);
 }
 
 void Announcements::StopSpeech() {

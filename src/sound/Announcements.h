@@ -55,6 +55,9 @@ class Announcements : public TapeLoader {
     bool TapeNext(const TapeSoundOptions& options);
     bool TapeBack(const TapeSoundOptions& options);
     void SpeakTapeLine(int32_t i);
+    // Makes line i (kept within 1 to TapeCount) the current line, as a ride
+    // says it; forward goes on after it.
+    void moveTo(int32_t i);
     void StopSpeech();
     void ShowSpeechSettings(QWidget* owner);
 
@@ -74,8 +77,6 @@ class Announcements : public TapeLoader {
 
   private:
     void load(const QString& path);
-    // The sound of a sound flag: 1, 2, 3 choose txtSelectSound(4), (5), (6).
-    static QString flagSound(const TapeSoundOptions& options, int16_t flag);
     void setGroupEnabled(bool enabled);
     // The lines around the position, nearest first, for the engine to make ready.
     void prepareAround(int32_t position);

@@ -29,6 +29,7 @@ class GstMediaCommands : public MediaCommandSink {
     GstMediaCommands& operator=(const GstMediaCommands&) = delete;
 
     int execute(const MediaCommand& command) override;
+    bool playing(const QString& alias) const override { return status(alias).playing; }
     // The same command given as text (tests and benchmarks speak to it so).
     int sendCommand(const QString& command);
 

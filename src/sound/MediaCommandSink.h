@@ -11,6 +11,11 @@ class MediaCommandSink {
   public:
     virtual ~MediaCommandSink() = default;
     virtual int execute(const MediaCommand& command) = 0;
+    // Whether the alias plays now; an interpreter that cannot tell answers false.
+    virtual bool playing(const QString& alias) const {
+        (void)alias;
+        return false;
+    }
 };
 
 // Failure answers of a command. The player only checks the open command's

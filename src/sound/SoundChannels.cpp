@@ -74,6 +74,10 @@ void SoundChannels::play(SoundChannel channel, const QString& fileName, Wait wai
     }
 }
 
+bool SoundChannels::isPlaying(SoundChannel channel) const {
+    return sink_.playing(aliasOf(channel));
+}
+
 void SoundChannels::closeAllChannels() {
     for (const SoundChannel c : {SoundChannel::Keys, SoundChannel::Stepping,
                                  SoundChannel::Announcement, SoundChannel::Spare})

@@ -22,6 +22,7 @@ class SoundChannels : public SoundPlayer {
 
     void play(SoundChannel channel, const QString& fileName, Wait wait, int pauseMs = 0) override;
     void closeAllChannels() override;
+    bool isPlaying(SoundChannel channel) const override;
 
     // The device type for a file name, by its last three characters
     // upper-cased and trimmed; none for an ending that plays nothing.

@@ -89,6 +89,7 @@ void readLine(const QString& line, Line& into) {
     into.Text = nextField(line, i);
     into.StepFlag = flag(nextField(line, i));
     into.SoundFlag = flag(nextField(line, i));
+    into.AtArrival = nextField(line, i).compare(QStringLiteral("arrive"), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace TapeFile

@@ -13,6 +13,8 @@ struct Line {
     QString Text;
     int16_t StepFlag = 0;
     int16_t SoundFlag = 0;
+    // A fourth field "arrive": a ride says the line when the bus arrives.
+    bool AtArrival = false;
 };
 
 // Larger files are refused rather than read into memory.
@@ -29,7 +31,8 @@ QStringList splitLines(const QString& text);
 // One line into its record. The text may be quoted (commas inside belong to
 // it, "" stands for one quote; a quote left open ends at the line end);
 // unquoted fields lose their leading and trailing blanks. A missing field is
-// empty, an empty flag 0, fields past the third are ignored. The text is
+// empty, an empty flag 0; a fourth field "arrive" marks
+// the line for arrival, anything else there and fields past it are ignored. The text is
 // stored before the flags are read, so a bad flag leaves it in the record.
 // Throws the type-mismatch failure for a flag that is not a decimal integer
 // and the overflow failure for one outside -32768..32767.

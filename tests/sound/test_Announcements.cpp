@@ -31,6 +31,7 @@ struct LineCase {
     const char* line;
     const char* text;
     int step, sound;
+    bool atArrival = false;
 };
 
 TEST(TapeFile, FieldsQuotesBlanksAndMissingFields) {
@@ -48,6 +49,9 @@ TEST(TapeFile, FieldsQuotesBlanksAndMissingFields) {
         {"text,,", "text", 0, 0},
         {"text,-32768,32767", "text", -32768, 32767},
         {"text,+5,\"3\"", "text", 5, 3},
+        {"市役所前です,0,0,arrive", "市役所前です", 0, 0, true},
+        {"text,0,0, ARRIVE ,more", "text", 0, 0, true},
+        {"text,0,0,arrived", "text", 0, 0, false},
     };
     for (const LineCase& c : cases) {
         TapeFile::Line l;
@@ -55,6 +59,7 @@ TEST(TapeFile, FieldsQuotesBlanksAndMissingFields) {
         EXPECT_EQ(l.Text, QString::fromUtf8(c.text)) << c.line;
         EXPECT_EQ(l.StepFlag, c.step) << c.line;
         EXPECT_EQ(l.SoundFlag, c.sound) << c.line;
+        EXPECT_EQ(l.AtArrival, c.atArrival) << c.line;
     }
 }
 
