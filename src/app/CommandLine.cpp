@@ -67,8 +67,30 @@ CommandLine CommandLine::parse(const QStringList& arguments, const QString& vers
     const QCommandLineOption reading(
         QStringLiteral("reading"),
         QStringLiteral("--say で話した読みを表示 (print the kana reading --say spoke)"));
-    parser.addOptions(
-        {help, version, route, section, fullScreen, zoom, voices, say, voice, wav, reading});
+    const QCommandLineOption ride(
+        QStringLiteral("ride"),
+        QStringLiteral("系統を設定したら運行を始める (start a ride once the route is set; on the "
+                       "route's timetable <route>tt.csv unless --timetable or --interval)"));
+    const QCommandLineOption timetable(
+        QStringLiteral("timetable"),
+        QStringLiteral("運行に使う時刻表 (the timetable file for --ride)"), QStringLiteral("FILE"));
+    const QCommandLineOption interval(
+        QStringLiteral("interval"),
+        QStringLiteral("停留所の間の秒数で運行 (ride with S seconds between stops)"),
+        QStringLiteral("S"));
+    const QCommandLineOption timeScale(
+        QStringLiteral("time-scale"),
+        QStringLiteral("運行の速さ (run the ride's clock N times faster, 1 to 60)"),
+        QStringLiteral("N"));
+    const QCommandLineOption fromStop(
+        QStringLiteral("from-stop"),
+        QStringLiteral("この停留所から運行 (start the ride at stop N of the route)"),
+        QStringLiteral("N"));
+    const QCommandLineOption quitAtEnd(
+        QStringLiteral("quit-at-end"),
+        QStringLiteral("運行が終わったら終了 (quit once the ride has ended)"));
+    parser.addOptions({help, version, route, section, fullScreen, zoom, voices, say, voice, wav,
+                       reading, ride, timetable, interval, timeScale, fromStop, quitAtEnd});
     // Qt's own options, taken by QApplication afterwards.
     for (const char* name :
          {"platform", "platformpluginpath", "platformtheme", "display", "qwindowgeometry",
@@ -166,5 +188,47 @@ CommandLine CommandLine::parse(const QStringList& arguments, const QString& vers
         c.options.zoomPercent = percent;
     }
     c.options.fullScreen = parser.isSet(fullScreen);
+
+    RideRequest& r = c.options.ride;
+    r.ride = parser.isSet(ride);
+    for (const QCommandLineOption* o : {&timetable, &interval, &timeScale, &fromStop, &quitAtEnd})
+        if (parser.isSet(*o) && !r.ride)
+            return usageError(
+                QStringLiteral("--%1 は --ride と一緒に指定してください").arg(o->names().first()),
+                QStringLiteral("--%1 needs --ride").arg(o->names().first()));
+    if (r.ride && !parser.isSet(route))
+        return usageError(QStringLiteral("--ride は --route と一緒に指定してください"),
+                          QStringLiteral("--ride needs --route"));
+    if (parser.isSet(timetable) && parser.isSet(interval))
+        return usageError(QStringLiteral("--timetable と --interval はどちらか一つです"),
+                          QStringLiteral("--timetable and --interval exclude each other"));
+    const auto number = [&](const QCommandLineOption& o, int low, int high,
+                            std::optional<int>& into) -> std::optional<CommandLine> {
+        if (!parser.isSet(o)) return std::nullopt;
+        bool ok = false;
+        const QString value = parser.value(o);
+        const int n = value.toInt(&ok);
+        if (!ok || n < low || n > high)
+            return usageError(QStringLiteral("--%1 には %2～%3 の数を指定してください: %4")
+                                  .arg(o.names().first())
+                                  .arg(low)
+                                  .arg(high)
+                                  .arg(value),
+                              QStringLiteral("--%1 takes a number from %2 to %3: %4")
+                                  .arg(o.names().first())
+                                  .arg(low)
+                                  .arg(high)
+                                  .arg(value));
+        into = n;
+        return std::nullopt;
+    };
+    if (auto bad = number(interval, 1, 3600, r.intervalS)) return *bad;
+    if (auto bad = number(timeScale, 1, 60, r.timeScale)) return *bad;
+    if (auto bad = number(fromStop, 1, 301, r.fromStop)) return *bad;
+    r.timetableFile = parser.value(timetable);
+    if (parser.isSet(timetable) && r.timetableFile.isEmpty())
+        return usageError(QStringLiteral("--timetable には時刻表のファイルを指定してください"),
+                          QStringLiteral("--timetable takes a file name"));
+    r.quitAtEnd = parser.isSet(quitAtEnd);
     return c;
 }

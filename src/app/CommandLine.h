@@ -4,13 +4,25 @@
 #include <QStringList>
 #include <optional>
 
-// What the command line asks of the start: a route set as if keyed and the
-// board's view.
+// A ride started once the route is set: on the route's own timetable unless
+// a timetable file or an interval is given.
+struct RideRequest {
+    bool ride = false;
+    QString timetableFile;
+    std::optional<int> intervalS;
+    std::optional<int> timeScale;
+    std::optional<int> fromStop;
+    bool quitAtEnd = false;  // the program ends when the ride has ended
+};
+
+// What the command line asks of the start: a route set as if keyed, the
+// board's view and a ride.
 struct StartOptions {
     QString route;    // empty: none
     QString section;  // keyed after the route; "1" when only a route is given
     std::optional<int> zoomPercent;
     bool fullScreen = false;
+    RideRequest ride;
 };
 
 // What the speech commands ask: the voices listed, or a text spoken (or

@@ -4,16 +4,23 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTimer>
+#include <QWindow>
+#include <cstdio>
 
 #include "app/BoardLink.h"
 #include "app/IniLink.h"
+#include "app/RideLink.h"
 #include "app/RouteImportLink.h"
 #include "app/TicketPreviewLink.h"
 #include "core/BacklightMode.h"
+#include "core/FareFile.h"
+#include "core/OptionKeys.h"
 #include "core/OptionsModel.h"
 #include "core/PanelPorts.h"
 #include "core/RouteEntry.h"
 #include "core/RouteTable.h"
+#include "platform/Failure.h"
+#include "platform/FileHelpers.h"
 #include "platform/ProgramFiles.h"
 #include "platform/dialogs/Dlg111.h"
 #include "platform/dialogs/ImageSaveDialog.h"
@@ -31,6 +38,9 @@
 #include "ui/BoardWindowLook.h"
 #include "ui/ControlPanel.h"
 #include "ui/OptionsDialog.h"
+#include "ui/RideControls.h"
+#include "ui/RideMenu.h"
+#include "ui/StopLamp.h"
 #include "ui/TicketPreviewArea.h"
 
 #ifndef MILNEA_VERSION_MAJOR
@@ -93,6 +103,7 @@ Program::~Program() {
     // The dialog and the panel refer to the board; they go first.
     optionDialog_.reset();
     ini_.reset();
+    rideLink_.reset();
     panel_.reset();
 }
 
@@ -119,6 +130,10 @@ void Program::reportNotSaved(const QString& path) {
     services_.messages.show(
         owner, QStringLiteral("%1 を保存できませんでした。").arg(QDir::toNativeSeparators(path)),
         {}, MessageBoxes::Buttons::Ok, MessageBoxes::Icon::Error);
+}
+
+QString Program::rideSettingsPath() const {
+    return programFilePath(fileLocation(), QStringLiteral(".ride.ini"));
 }
 
 QString Program::versionLine() {
@@ -148,8 +163,12 @@ bool Program::start(const StartOptions& options) {
     });
     board_->show();
     if (!options.route.isEmpty()) {
-        // Once the windows are up, so that the lamp test shows.
-        QTimer::singleShot(0, this, [this, options] { keyRoute(options.route, options.section); });
+        // Once the windows are up, so that the lamp test shows; a ride once the route is set.
+        QTimer::singleShot(0, this, [this, options] {
+            keyRoute(options.route, options.section);
+            if (options.ride.ride && panel_)
+                panel_->whenIdle([this, ride = options.ride] { startRide(ride); });
+        });
     }
     return true;
 }
@@ -187,7 +206,82 @@ void Program::showControlPanel() {
          }});
     panel_->watchKeysOf(board_.get());
     board_->setControlPanel(panel_.get());
+    buildRide();
     panel_->show();
+    // The board's tool window: kept above the board at every zoom and in full screen.
+    if (panel_->windowHandle() && board_->windowHandle())
+        panel_->windowHandle()->setTransientParent(board_->windowHandle());
+}
+
+void Program::buildRide() {
+    rideSettings_ = RideSettings::load(rideSettingsPath());
+    rideLink_ = std::make_unique<RideLink>(
+        RideLink::Ports{*data_, *options_, *sound_, *tape_, [this] { panel_->onStepPressed(1); },
+                        [this](int row) {
+                            try {
+                                panel_->showRow(row);
+                            } catch (const Failure& f) {
+                                services_.messages.show(panel_.get(), f.description());
+                            }
+                        }});
+    Ride& ride = rideLink_->ride();
+    ride.setSounds({rideSettings_.stopRequestSound, rideSettings_.doorSound});
+    panel_->rideControls->attach(&ride, [this] { startRide(); });
+    connect(panel_.get(), &ControlPanel::stepped, &ride, [&ride](int index) {
+        if (index == 1) ride.boardStepped();
+    });
+    auto* lamp = new StopLamp(*board_);
+    connect(&ride, &Ride::stopRequestChanged, lamp, &StopLamp::setLit);
+    new RideMenu(
+        board_->contextMenu(),
+        {ride, rideSettings_, [this] { startRide(); },
+         [this] {
+             rideLink_->ride().setSounds({rideSettings_.stopRequestSound, rideSettings_.doorSound});
+             const QString path = rideSettingsPath();
+             if (!rideSettings_.save(path)) reportNotSaved(path);
+         },
+         [this](const QString& current, const QString& title) {
+             return pickers_->Mn3FileDlg(panel_.get(), 0, OptionsDialog::soundFilter(), current,
+                                         title);
+         }});
+}
+
+void Program::startRide(const std::optional<RideRequest>& request) {
+    if (!rideLink_) return;
+    Ride::Plan plan;
+    plan.clocking = rideSettings_.clocking;
+    plan.intervalS = rideSettings_.intervalS;
+    plan.timeScale = rideSettings_.timeScale;
+    QString timetableFile;
+    if (request) {
+        plan.clocking = request->intervalS ? Ride::Clocking::Interval : Ride::Clocking::Timetable;
+        if (request->intervalS) plan.intervalS = *request->intervalS;
+        if (request->timeScale) plan.timeScale = *request->timeScale;
+        plan.fromRow = request->fromStop;
+        timetableFile = request->timetableFile;
+    }
+    if (plan.clocking == Ride::Clocking::Timetable) {
+        if (timetableFile.isEmpty())
+            timetableFile = FileHelpers::withSeparator(options_->get(opt::Text2_1)) +
+                            Timetable::fileName(FareFile::routeStem(data_->RouteNo));
+        plan.timetable = Timetable::read(timetableFile);
+    }
+    const QString refused = rideLink_->ride().start(plan);
+    if (refused.isEmpty()) {
+        if (request && request->quitAtEnd)
+            connect(
+                &rideLink_->ride(), &Ride::finished, this, [this] { panel_->quitWithoutAsking(); },
+                Qt::SingleShotConnection);
+        return;
+    }
+    if (request && request->quitAtEnd) {
+        std::fprintf(stderr, "386: %s\n", refused.toLocal8Bit().constData());
+        panel_->quitWithoutAsking();
+        QCoreApplication::exit(1);
+        return;
+    }
+    services_.messages.show(panel_.get(), refused, {}, MessageBoxes::Buttons::Ok,
+                            MessageBoxes::Icon::Information);
 }
 
 void Program::loadIni() {

@@ -8,6 +8,7 @@
 #include "app/CommandLine.h"
 #include "core/SoundPlayer.h"
 #include "core/VersionText.h"
+#include "core/ride/RideSettings.h"
 #include "platform/Services.h"
 
 struct ProgramFileLocation;
@@ -32,6 +33,8 @@ class TicketPluginLibrary;
 class TicketPreviewLink;
 class ControlPanel;
 class SettingsFile;
+class RideLink;
+class StopLamp;
 
 // The composition root: creates the windows and the modules they share,
 // wires them and runs the start-up.
@@ -73,6 +76,9 @@ class Program : public QObject {
     QString voiceSettingsPath() const;
     // The board's zoom and full screen, in a file of their own, by the same rule.
     QString viewSettingsPath() const;
+    // The ride's sounds and last choices, by the same rule.
+    QString rideSettingsPath() const;
+    RideLink* ride() { return rideLink_.get(); }
     // "386 (ミルネア) 1.0.0", for --version.
     static QString versionLine();
 
@@ -89,6 +95,13 @@ class Program : public QObject {
     // The settings file at start-up and at the quit.
     void loadIni();
     void saveIni();
+    // The ride: its link to the panel and the announcements, the panel's row,
+    // the board's lamp and menu.
+    void buildRide();
+    // A ride from the board's current stop with the ride settings' choices,
+    // or as the command line asks; a refusal is shown (or, for a command-line
+    // ride that quits at its end, printed and the program ends).
+    void startRide(const std::optional<RideRequest>& request = std::nullopt);
 
     std::unique_ptr<RealServices> real_;
     Services services_;
@@ -112,6 +125,8 @@ class Program : public QObject {
     std::unique_ptr<RouteImportLink> routeImport_;
     std::unique_ptr<SettingsFile> ini_;
     std::unique_ptr<SettingsLock> settingsLock_;
+    std::unique_ptr<RideLink> rideLink_;
+    RideSettings rideSettings_;
     bool readOnly_ = false;  // another program holds the settings file
     std::function<void()> endProgram_;
 };

@@ -20,6 +20,7 @@
 #include "platform/Failure.h"
 #include "ui/BacklightFrame.h"
 #include "ui/PanelFrame.h"
+#include "ui/RideControls.h"
 #include "widgets/StopNameStrip.h"
 
 namespace {
@@ -143,6 +144,8 @@ ControlPanel::ControlPanel(ControlPanelPorts ports, QWidget* parent)
     buildRightSide();
     buildPreviewToggle();
     buildTapeGroup();
+    rideControls = new RideControls(surface_);
+    rideControls->setGeometry(4, kHeight - kRideRowHeight, kWidth - 8, RideControls::kHeight);
     setTooltips();
     setAccessibleNames();
 
@@ -413,6 +416,13 @@ void ControlPanel::setTooltips() {
     for (QPushButton* b : Command1) b->setToolTip(KeyboardShortcuts::keyNames(Target::Reset));
     Command2[0]->setToolTip(KeyboardShortcuts::keyNames(Target::Back));
     Command2[1]->setToolTip(KeyboardShortcuts::keyNames(Target::Forward));
+    cmdTapeNext->setToolTip(KeyboardShortcuts::keyNames(Target::AnnounceNext));
+    cmdTapeBack->setToolTip(KeyboardShortcuts::keyNames(Target::AnnounceBack));
+    cmdTapeStop->setToolTip(KeyboardShortcuts::keyNames(Target::AnnounceStop));
+    Check1->setToolTip(KeyboardShortcuts::keyNames(Target::DisplayClear));
+    for (size_t i = 0; i < Option4.size(); ++i)
+        Option4[i]->setToolTip(KeyboardShortcuts::keyNames(
+            static_cast<Target>(static_cast<int>(Target::BacklightOff) + int(i))));
 }
 
 void ControlPanel::onLoad() {
@@ -432,6 +442,18 @@ void ControlPanel::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    runQuit();
+    event->accept();
+}
+
+void ControlPanel::quitWithoutAsking() {
+    routeSetting_.whenIdle([this] {
+        runQuit();
+        hide();
+    });
+}
+
+void ControlPanel::runQuit() {
     QuitSteps steps;
     steps.blankStrip = [this] { p_.strip.showName(QString()); };
     steps.closeAllSounds = [this] { p_.sound.closeAllChannels(); };
@@ -439,7 +461,6 @@ void ControlPanel::closeEvent(QCloseEvent* event) {
     steps.saveIni = p_.saveIni;
     steps.endProgram = p_.endProgram;
     runQuitSteps(steps);
-    event->accept();
 }
 
 void ControlPanel::onBacklightPressed(int16_t index) {
@@ -484,7 +505,9 @@ void ControlPanel::setRoute(int index) {
 }
 
 void ControlPanel::onStepPressed(int index) {
-    routeSetting_.whenIdle([this, index] { stepping_.step(index); });
+    routeSetting_.whenIdle([this, index] {
+        if (stepping_.step(index)) emit stepped(index);
+    });
 }
 
 void ControlPanel::onPanelDoubleClicked(int index) {
@@ -582,6 +605,34 @@ void ControlPanel::actOnKey(Target target) {
             return;
         case Target::Back:
             act(Command2[0], [this] { onStepPressed(0); });
+            return;
+        case Target::AnnounceNext:
+            act(cmdTapeNext, [this] { onAnnounceNextPressed(); });
+            return;
+        case Target::AnnounceBack:
+            act(cmdTapeBack, [this] { onAnnounceBackPressed(); });
+            return;
+        case Target::AnnounceStop:
+            act(cmdTapeStop, [this] { onAnnounceStopPressed(); });
+            return;
+        case Target::DisplayClear:
+            act(Check1, [this] { Check1->click(); });
+            return;
+        case Target::BacklightOff:
+        case Target::BacklightOn1:
+        case Target::BacklightOn2: {
+            const int i = static_cast<int>(target) - static_cast<int>(Target::BacklightOff);
+            act(Option4[size_t(i)], [this, i] { onBacklightPressed(int16_t(i)); });
+            return;
+        }
+        case Target::RideStartPause:
+            act(rideControls->cmdRide, [this] { rideControls->onRidePressed(); });
+            return;
+        case Target::StopRequest:
+            act(rideControls->cmdStopRequest, [this] { rideControls->onStopRequestPressed(); });
+            return;
+        case Target::Doors:
+            act(rideControls->cmdDoors, [this] { rideControls->onDoorsPressed(); });
             return;
         default: {
             if (!keypadInFront) return;

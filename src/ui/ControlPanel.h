@@ -29,6 +29,7 @@ class BacklightMode;
 class BoardWindowControl;
 class PanelFrame;
 class QRadioButton;
+class RideControls;
 class StripScrollSettings;
 
 struct ControlPanelPorts {
@@ -67,7 +68,9 @@ class ControlPanel : public QWidget, public settings::ControlPanelSettings {
     static constexpr int kEntryHeight = 173;        // 2595 twips: the entry panels
     static constexpr int kTapeRowHeight = 48;       // the announcement group below them
     static constexpr int kBacklightRowHeight = 30;  // the backlight frame below that
-    static constexpr int kHeight = kEntryHeight + kTapeRowHeight + kBacklightRowHeight;
+    static constexpr int kRideRowHeight = 30;       // the ride's buttons at the bottom
+    static constexpr int kHeight =
+        kEntryHeight + kTapeRowHeight + kBacklightRowHeight + kRideRowHeight;
     // With the ticket preview open: 9000 twips outer width, 5385 with it hidden.
     static constexpr int kOpenWidth = kWidth + (9000 - 5385) / 15;
 
@@ -109,6 +112,14 @@ class ControlPanel : public QWidget, public settings::ControlPanelSettings {
     bool lateNight() const;
     // Application-wide keys; watches the given windows besides the panel.
     void watchKeysOf(QWidget* window);
+    // The quit's steps without its question (a ride asked to end the program).
+    void quitWithoutAsking();
+    // Runs an action now, or once the lamp test of a route setting has ended.
+    void whenIdle(std::function<void()> action) { routeSetting_.whenIdle(std::move(action)); }
+
+  signals:
+    // The data buttons moved the board (index 1 forward, 0 back).
+    void stepped(int index);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -116,6 +127,7 @@ class ControlPanel : public QWidget, public settings::ControlPanelSettings {
 
   private:
     void onLoad();
+    void runQuit();
     // An entry panel's frame and its reset button, the same on both panels.
     PanelFrame* addEntryPanel(int index);
     void addResetButton(int index);
@@ -180,4 +192,5 @@ class ControlPanel : public QWidget, public settings::ControlPanelSettings {
     QPushButton* cmdTapeSet = nullptr;
     BacklightFrame* Backlight = nullptr;
     std::array<QRadioButton*, 3> Option4{};
+    RideControls* rideControls = nullptr;
 };

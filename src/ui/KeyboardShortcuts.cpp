@@ -27,6 +27,28 @@ KeyboardShortcuts::Target KeyboardShortcuts::targetFor(int key, Qt::KeyboardModi
         case Qt::Key_Left:
         case Qt::Key_Minus:
             return Target::Back;
+        case Qt::Key_N:
+        case Qt::Key_PageDown:
+            return Target::AnnounceNext;
+        case Qt::Key_PageUp:
+            return Target::AnnounceBack;
+        case Qt::Key_Period:
+            return Target::AnnounceStop;
+        case Qt::Key_C:
+            return Target::DisplayClear;
+        case Qt::Key_F5:
+            return Target::BacklightOff;
+        case Qt::Key_F6:
+            return Target::BacklightOn1;
+        case Qt::Key_F7:
+            return Target::BacklightOn2;
+        case Qt::Key_R:
+        case Qt::Key_Pause:
+            return Target::RideStartPause;
+        case Qt::Key_B:
+            return Target::StopRequest;
+        case Qt::Key_D:
+            return Target::Doors;
         default:
             return Target::None;
     }
@@ -46,6 +68,26 @@ QString KeyboardShortcuts::keyNames(Target target) {
             return QStringLiteral("キー： → + スペース");
         case Target::Back:
             return QStringLiteral("キー： ← -");
+        case Target::AnnounceNext:
+            return QStringLiteral("キー： N PageDown");
+        case Target::AnnounceBack:
+            return QStringLiteral("キー： PageUp");
+        case Target::AnnounceStop:
+            return QStringLiteral("キー： .");
+        case Target::DisplayClear:
+            return QStringLiteral("キー： C");
+        case Target::BacklightOff:
+            return QStringLiteral("キー： F5");
+        case Target::BacklightOn1:
+            return QStringLiteral("キー： F6");
+        case Target::BacklightOn2:
+            return QStringLiteral("キー： F7");
+        case Target::RideStartPause:
+            return QStringLiteral("キー： R Pause");
+        case Target::StopRequest:
+            return QStringLiteral("キー： B");
+        case Target::Doors:
+            return QStringLiteral("キー： D");
         default:
             return QStringLiteral("キー： %1")
                 .arg(static_cast<int>(target) - static_cast<int>(Target::Digit0));

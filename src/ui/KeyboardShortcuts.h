@@ -25,16 +25,29 @@ class KeyboardShortcuts : public QObject {
         Digit7,
         Digit8,
         Digit9,
-        RouteKey,    // "系統"
-        SectionKey,  // "区間"
-        Reset,       // the front panel's "リセット"
-        Forward,     // "データ送り"
-        Back,        // "データ戻し"
+        RouteKey,      // "系統"
+        SectionKey,    // "区間"
+        Reset,         // the front panel's "リセット"
+        Forward,       // "データ送り"
+        Back,          // "データ戻し"
+        AnnounceNext,  // the announcements' "送り"
+        AnnounceBack,  // "戻し"
+        AnnounceStop,  // "■"
+        DisplayClear,  // "表示消去"
+        BacklightOff,  // "OFF", "ON1", "ON2"
+        BacklightOn1,
+        BacklightOn2,
+        RideStartPause,  // the ride's start, pause and resume
+        StopRequest,     // "降車ボタン"
+        Doors,           // the front door
     };
 
     // Which button a key stands for: digits of the main row and of the
     // keypad, "/" 系統, "*" 区間, Enter reset, Right/"+"/Space forward,
-    // Left/"-" back. Keys held with Ctrl, Alt or Meta stand for none.
+    // Left/"-" back; N/PageDown, PageUp and "." the announcements' 送り, 戻し
+    // and ■; C display clear; F5, F6, F7 the backlight; R or Pause the ride;
+    // B the stop button; D the doors. Keys held with Ctrl, Alt or Meta stand
+    // for none.
     static Target targetFor(int key, Qt::KeyboardModifiers modifiers);
     // The key names for the buttons' tooltips.
     static QString keyNames(Target target);

@@ -130,7 +130,7 @@ struct StartTest : ::testing::Test {
 };
 
 TEST_F(StartTest, RouteIsKeyedWithItsLampTestAndSounds) {
-    start({"12", "2", std::nullopt, false});
+    start({"12", "2", std::nullopt, false, {}});
     EXPECT_EQ(fakes.waiter.waits, std::vector<int>{3000});
     EXPECT_EQ(program->data().RouteNo, "12");
     EXPECT_EQ(program->data().SectionNo, 2);
@@ -140,7 +140,7 @@ TEST_F(StartTest, RouteIsKeyedWithItsLampTestAndSounds) {
 }
 
 TEST_F(StartTest, RouteThatCannotBeSetShowsTheMessageAndStaysUp) {
-    start({"9", "1", std::nullopt, false});
+    start({"9", "1", std::nullopt, false, {}});
     ASSERT_EQ(fakes.messages.shown.size(), 1u);
     EXPECT_EQ(fakes.messages.shown.front().text, RouteMessages::noData());
     EXPECT_TRUE(program->board().isVisible());
@@ -153,7 +153,7 @@ TEST_F(StartTest, ViewComesFromItsFileOrTheCommandLine) {
     const QString file = program->viewSettingsPath();
     EXPECT_EQ(file, dir.filePath("386.view.ini"));
     ASSERT_TRUE((BoardView{150, false}).save(file));
-    start({"", "", 300, false});
+    start({"", "", 300, false, {}});
     EXPECT_EQ(program->board().view(), (BoardView{300, false}));
     EXPECT_EQ(BoardView::load(file), (BoardView{150, false}));
     program->board().setView({200, false});

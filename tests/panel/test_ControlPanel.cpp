@@ -112,7 +112,7 @@ struct ControlPanelTest : ::testing::Test {
 TEST_F(ControlPanelTest, WindowAndControlsAsTheOperatorKnowsThem) {
     EXPECT_EQ(panel->windowTitle(), "集中操作盤");
     // 5295 x 2595 twips, a row below for the announcement group and one for the backlight.
-    EXPECT_EQ(panel->size(), QSize(353, 173 + 48 + 30));
+    EXPECT_EQ(panel->size(), QSize(353, 173 + 48 + 30 + 30));
     EXPECT_EQ(panel->minimumSize(), panel->maximumSize());
     const Qt::WindowFlags f = panel->windowFlags();
     EXPECT_EQ(f & Qt::WindowType_Mask, Qt::Tool);  // kept out of the task bar

@@ -1,0 +1,85 @@
+#include "app/RideLink.h"
+
+#include <QTimer>
+
+#include "core/RouteTable.h"
+#include "core/SoundPlayer.h"
+#include "core/TapeOptions.h"
+#include "sound/Announcements.h"
+
+RideLink::RideLink(Ports ports, QObject* parent)
+    : QObject(parent), p_(std::move(ports)), ride_(std::make_unique<Ride>(clock_, *this)) {}
+
+RideLink::~RideLink() { ride_.reset(); }
+
+int RideLink::currentRow() const { return p_.data.StopIndex + 1; }
+
+int RideLink::lastRow() const { return std::min<int>(p_.data.StopCount, RouteTable::kRowCount); }
+
+void RideLink::showRow(int row) {
+    p_.data.StopIndex = int16_t(row - 1);
+    if (p_.showRow) p_.showRow(row);
+}
+
+void RideLink::stepForward() {
+    if (p_.stepForward) p_.stepForward();
+}
+
+int32_t RideLink::lineCount() const {
+    return p_.tape.readyToAnnounce() ? p_.tape.GetTapeCount() : 0;
+}
+
+RideLine RideLink::line(int32_t i) const {
+    const auto& list = p_.tape.TapeList();
+    if (i < 1 || size_t(i) > list.size()) return {};
+    return {list[size_t(i - 1)].StepFlag == 1, list[size_t(i - 1)].AtArrival};
+}
+
+QString RideLink::soundBefore(int32_t i) const {
+    return soundForward(tapeSoundOptions(p_.options), p_.tape.GetSoundFlag(i));
+}
+
+void RideLink::speakLine(int32_t i) {
+    p_.tape.moveTo(i);
+    p_.tape.SpeakTapeLine(i);
+}
+
+void RideLink::speakText(const QString& text) {
+    if (SpeechEngine* s = p_.tape.Speech()) s->Speak(text);
+}
+
+void RideLink::stopSpeech() { p_.tape.StopSpeech(); }
+
+void RideLink::playSound(SoundChannel channel, const QString& file) {
+    if (!file.isEmpty()) p_.sound.play(channel, file, Wait::No);
+}
+
+void RideLink::whenSoundEnded(SoundChannel channel, std::function<void()> then) {
+    whenQuiet([this, channel] { return !p_.sound.isPlaying(channel); }, std::move(then));
+}
+
+void RideLink::whenSpeechEnded(std::function<void()> then) {
+    whenQuiet(
+        [this] {
+            const SpeechEngine* s = p_.tape.Speech();
+            return !s || s->StateValue() != SpeechEngine::Speaking;
+        },
+        std::move(then));
+}
+
+void RideLink::whenQuiet(std::function<bool()> quiet, std::function<void()> then) {
+    if (quiet()) {
+        then();
+        return;
+    }
+    auto* timer = new QTimer(this);
+    timer->setInterval(kPollMs);
+    connect(timer, &QTimer::timeout, this,
+            [timer, quiet = std::move(quiet), then = std::move(then)] {
+                if (!quiet()) return;
+                timer->stop();
+                timer->deleteLater();
+                then();
+            });
+    timer->start();
+}
