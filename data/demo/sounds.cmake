@@ -5,6 +5,8 @@ set(demo_sound_files
   ${demo_sound_dir}/routeset.wav
   ${demo_sound_dir}/step.wav
   ${demo_sound_dir}/announce.wav
+  ${demo_sound_dir}/stoprequest.wav
+  ${demo_sound_dir}/door.wav
   ${demo_sound_dir}/melody.mid)
 add_custom_command(
   OUTPUT ${demo_sound_files}

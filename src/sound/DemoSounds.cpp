@@ -47,6 +47,28 @@ std::vector<int16_t> toSamples(std::vector<double> mix) {
 
 }  // namespace
 
+std::vector<int16_t> stopRequestChime() {
+    // One bright note held a little, as a stop button answers.
+    std::vector<double> mix(size_t(samplesFor(700, kSampleRate)), 0.0);
+    addBell(mix, 1760.0, 0, 0.3, 2.2);
+    return toSamples(std::move(mix));
+}
+
+std::vector<int16_t> doorSound() {
+    // Air let out of the door engine: noise rising fast and dying away, low-passed.
+    std::vector<double> mix(size_t(samplesFor(900, kSampleRate)), 0.0);
+    uint32_t seed = 12345;
+    double low = 0;
+    for (size_t i = 0; i < mix.size(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const double noise = double(seed >> 8) / double(1u << 24) * 2 - 1;
+        low += 0.25 * (noise - low);
+        const double t = double(i) / kSampleRate;
+        mix[i] = 0.6 * std::min(1.0, t / 0.03) * std::exp(-3.5 * t) * low;
+    }
+    return toSamples(std::move(mix));
+}
+
 std::vector<int16_t> sine(double frequency, int milliseconds, int sampleRate) {
     const int n = samplesFor(milliseconds, sampleRate);
     const int fade = std::min(n / 2, samplesFor(5, sampleRate));
@@ -116,6 +138,8 @@ std::vector<File> files() {
         {QStringLiteral("routeset.wav"), SoundFileWriter::wav(routeSettingChime(), kSampleRate)},
         {QStringLiteral("step.wav"), SoundFileWriter::wav(steppingChime(), kSampleRate)},
         {QStringLiteral("announce.wav"), SoundFileWriter::wav(announcementChime(), kSampleRate)},
+        {QStringLiteral("stoprequest.wav"), SoundFileWriter::wav(stopRequestChime(), kSampleRate)},
+        {QStringLiteral("door.wav"), SoundFileWriter::wav(doorSound(), kSampleRate)},
         {QStringLiteral("melody.mid"), melodyMidi()},
     };
 }

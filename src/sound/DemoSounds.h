@@ -7,7 +7,7 @@
 
 // The demo route's sounds, synthesised so that nothing is shipped as a binary:
 // a key click, a chime for route setting, the two-tone stepping chime, the
-// chime before an announcement and a short MIDI tune.
+// chime before an announcement, the stop button, the door and a short MIDI tune.
 namespace DemoSounds {
 
 constexpr int kSampleRate = 22050;
@@ -19,6 +19,9 @@ std::vector<int16_t> keyClick();
 std::vector<int16_t> routeSettingChime();
 std::vector<int16_t> steppingChime();
 std::vector<int16_t> announcementChime();
+// The stop button's "pon" and the front door's hiss of air.
+std::vector<int16_t> stopRequestChime();
+std::vector<int16_t> doorSound();
 QByteArray melodyMidi();
 
 struct File {

@@ -27,11 +27,13 @@
 #include "support/PressButton.h"
 #include "support/RecordingFakes.h"
 #include "support/RecordingSpeech.h"
+#include "support/RideFakes.h"
 #include "support/RouteFixtures.h"
 #include "support/TestServices.h"
 #include "ui/ControlPanel.h"
 #include "ui/KeyboardShortcuts.h"
 #include "ui/PanelFrame.h"
+#include "ui/RideControls.h"
 #include "widgets/StopNameStrip.h"
 
 namespace {
@@ -591,6 +593,67 @@ TEST_F(ControlPanelTest, TooltipsNameTheKeys) {
     EXPECT_EQ(panel->Command1[0]->toolTip(), "キー： Enter");
     EXPECT_EQ(panel->Command2[1]->toolTip(), "キー： → + スペース");
     EXPECT_EQ(panel->Command2[0]->toolTip(), "キー： ← -");
+    EXPECT_EQ(panel->cmdTapeNext->toolTip(), "キー： N PageDown");
+    EXPECT_EQ(panel->cmdTapeBack->toolTip(), "キー： PageUp");
+    EXPECT_EQ(panel->cmdTapeStop->toolTip(), "キー： .");
+    EXPECT_EQ(panel->Check1->toolTip(), "キー： C");
+    EXPECT_EQ(panel->Option4[2]->toolTip(), "キー： F7");
+    EXPECT_EQ(panel->rideControls->cmdRide->toolTip(), "キー： R Pause");
+    EXPECT_EQ(panel->rideControls->cmdStopRequest->toolTip(), "キー： B");
+    EXPECT_EQ(panel->rideControls->cmdDoors->toolTip(), "キー： D");
+}
+
+// The ride's row and keys on a ride of the core, on a clock of the test's own.
+TEST_F(ControlPanelTest, RideRowAndKeysDriveTheRide) {
+    ManualRideClock clock;
+    RecordingRideOutput out;
+    out.autoEnd = true;
+    out.last = 3;
+    Ride ride(clock, out);
+    int starts = 0;
+    // Without a ride the row takes no keys.
+    QTest::keyClick(panel.get(), Qt::Key_B);
+    EXPECT_FALSE(panel->rideControls->isEnabled());
+    panel->rideControls->attach(&ride, [&] {
+        ++starts;
+        Ride::Plan p;
+        p.clocking = Ride::Clocking::Interval;
+        p.intervalS = 5;
+        ride.start(p);
+    });
+    QTest::keyClick(panel.get(), Qt::Key_B);
+    EXPECT_TRUE(ride.stopRequested());
+    EXPECT_TRUE(panel->rideControls->cmdStopRequest->isChecked());
+    QTest::keyClick(panel.get(), Qt::Key_D);
+    EXPECT_EQ(ride.doors(), Ride::Doors::Open);
+    EXPECT_EQ(panel->rideControls->cmdDoors->text(), "扉 開");
+    EXPECT_FALSE(ride.stopRequested()) << "doors opened outside a ride: the bus is at the stop";
+    QTest::keyClick(panel.get(), Qt::Key_D);
+    EXPECT_EQ(ride.doors(), Ride::Doors::Closed);
+    QTest::keyClick(panel.get(), Qt::Key_R);
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(ride.state(), Ride::State::Running);
+    EXPECT_EQ(panel->rideControls->cmdRide->text(), "一時停止");
+    QTest::keyClick(panel.get(), Qt::Key_Pause);
+    EXPECT_EQ(ride.state(), Ride::State::Paused);
+    EXPECT_EQ(panel->rideControls->cmdRide->text(), "再開");
+    panel->rideControls->cmdRide->click();
+    EXPECT_EQ(ride.state(), Ride::State::Running);
+    EXPECT_EQ(starts, 1);
+}
+
+TEST_F(ControlPanelTest, KeysOfTheAnnouncementsDisplayClearAndBacklight) {
+    setRoute(3, 0);
+    QTest::keyClick(panel.get(), Qt::Key_C);
+    EXPECT_TRUE(panel->Check1->isChecked());
+    QTest::keyClick(panel.get(), Qt::Key_C);
+    EXPECT_FALSE(panel->Check1->isChecked());
+    QTest::keyClick(panel.get(), Qt::Key_F6);
+    QTest::keyClick(panel.get(), Qt::Key_F5);
+    EXPECT_EQ(backlights, std::vector<int>({1, 0}));
+    // The announcement buttons are disabled until broadcast data is loaded: no key acts.
+    QTest::keyClick(panel.get(), Qt::Key_N);
+    EXPECT_EQ(data.StopIndex, 0);
 }
 
 TEST(KeyboardShortcutsMap, KeysAndTheirButtons) {
@@ -611,6 +674,18 @@ TEST(KeyboardShortcutsMap, KeysAndTheirButtons) {
         {Qt::Key_Space, Qt::NoModifier, Target::Forward},
         {Qt::Key_Left, Qt::NoModifier, Target::Back},
         {Qt::Key_Minus, Qt::NoModifier, Target::Back},
+        {Qt::Key_N, Qt::NoModifier, Target::AnnounceNext},
+        {Qt::Key_PageDown, Qt::NoModifier, Target::AnnounceNext},
+        {Qt::Key_PageUp, Qt::NoModifier, Target::AnnounceBack},
+        {Qt::Key_Period, Qt::KeypadModifier, Target::AnnounceStop},
+        {Qt::Key_C, Qt::NoModifier, Target::DisplayClear},
+        {Qt::Key_F5, Qt::NoModifier, Target::BacklightOff},
+        {Qt::Key_F7, Qt::NoModifier, Target::BacklightOn2},
+        {Qt::Key_R, Qt::NoModifier, Target::RideStartPause},
+        {Qt::Key_Pause, Qt::NoModifier, Target::RideStartPause},
+        {Qt::Key_B, Qt::ShiftModifier, Target::StopRequest},
+        {Qt::Key_D, Qt::NoModifier, Target::Doors},
+        {Qt::Key_D, Qt::ControlModifier, Target::None},
         {Qt::Key_A, Qt::NoModifier, Target::None},
         {Qt::Key_Up, Qt::NoModifier, Target::None},
         {Qt::Key_1, Qt::AltModifier, Target::None},

@@ -2,7 +2,8 @@
 // the program's folder for a board that works and sounds out of the box: the
 // built-in defaults, with the demo folder for the fare and broadcast data and
 // the demo sounds for the keys, route setting and stepping, and the demo
-// ticket plug-in with its preview on the control panel. An existing
+// ticket plug-in with its preview on the control panel; the ride's stop-button
+// and door sounds go into 386.ride.ini beside it. An existing
 // settings file is never touched.
 #include <QApplication>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include "app/IniLink.h"
 #include "core/OptionKeys.h"
 #include "core/OptionsModel.h"
+#include "core/ride/RideSettings.h"
 #include "platform/Ports.h"
 #include "platform/widgets/RealServices.h"
 #include "settings/SettingsFile.h"
@@ -91,6 +93,19 @@ int main(int argc, char** argv) {
         return 2;
     }
     const settings::SettingsFileLocation where{args.at(1), QStringLiteral("386"), QString()};
+    // The ride's sounds beside it, the first time too: the stop button and the door.
+    const QString ride = QDir(args.at(1)).filePath(QStringLiteral("386.ride.ini"));
+    if (!QFileInfo(ride).exists() && !QFileInfo(ride).isSymLink()) {
+        RideSettings r;
+        const QDir demo(args.at(2));
+        r.stopRequestSound = demo.absoluteFilePath("sounds/stoprequest.wav");
+        r.doorSound = demo.absoluteFilePath("sounds/door.wav");
+        r.clocking = Ride::Clocking::Interval;
+        if (!r.save(ride)) {
+            std::fprintf(stderr, "demoini: cannot write %s\n", qPrintable(ride));
+            return 1;
+        }
+    }
     const QString target = settings::settingsFileName(where);
     if (QFileInfo(target).exists() || QFileInfo(target).isSymLink()) return 0;
 
