@@ -11,6 +11,7 @@
 #include "Gtfs.h"
 #include "GtfsFixture.h"
 #include "ToolRun.h"
+#include "core/ride/Timetable.h"
 #include "platform/Cp932.h"
 
 namespace {
@@ -231,6 +232,13 @@ TEST_F(FeedTest, TimetableOfTheChosenTrip) {
     // Past midnight as the feed gives it; the stop without times between its neighbours.
     EXPECT_EQ(QString::fromUtf8(tt.readAll()),
               "北浜駅,24:50:00,24:50:00\r\n港町,25:00:00,25:00:00\r\n岬の湯,25:10:00,25:12:00\r\n");
+    // The ride reads it as written.
+    const Timetable t = Timetable::read(dir.filePath("5tt.csv"));
+    ASSERT_TRUE(t.ok()) << t.error.toStdString();
+    ASSERT_EQ(t.stops.size(), 3u);
+    EXPECT_EQ(t.stops[0].stop, "北浜駅");
+    EXPECT_EQ(t.stops[0].departureS, 24 * 3600 + 50 * 60);
+    EXPECT_EQ(t.stops[2].arrivalS, 25 * 3600 + 10 * 60);
     QFile op(dir.filePath("5op.txt"));
     ASSERT_TRUE(op.open(QIODevice::ReadOnly));
     EXPECT_EQ(Gtfs::operatorOf(dir.filePath("5.hy3")), "北浜交通");

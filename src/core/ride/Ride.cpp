@@ -1,10 +1,14 @@
 #include "core/ride/Ride.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
 #include <algorithm>
 
 #include "core/ride/RideClock.h"
 #include "core/ride/RideOutput.h"
+
+// QT_LOGGING_RULES="milnea.ride.info=true" traces every departure and arrival.
+Q_LOGGING_CATEGORY(rideLog, "milnea.ride", QtWarningMsg)
 
 Ride::Ride(RideClock& clock, RideOutput& out, QObject* parent)
     : QObject(parent), clock_(clock), out_(out), queue_(out) {
@@ -146,6 +150,8 @@ void Ride::tryDepart() {
     // The board may have been stepped by hand meanwhile; the ride follows it.
     row_ = std::clamp(out_.currentRow(), from + 1, lastRow_);
     lastDepartureMs_ = rideMs();
+    qCInfo(rideLog, "departed row %d at %lld ms of ride time", from,
+           static_cast<long long>(lastDepartureMs_));
     emit departed(from);
     queue_.awaitSound(SoundChannel::Stepping);
     sayDepartureLines(row_ >= lastRow_);
@@ -160,6 +166,8 @@ void Ride::onArrival() {
     const bool terminus = row_ >= lastRow_;
     const bool stops = terminus || plan_.clocking != Clocking::Timetable || stopRequested_;
     if (stops) setStopRequested(false);
+    qCInfo(rideLog, "%s row %d at %lld ms of ride time", stops ? "stopped at" : "passed", row_,
+           static_cast<long long>(rideMs()));
     emit arrived(row_, stops);
     sayArrivalLines(stops);
     if (terminus) {
