@@ -60,11 +60,12 @@ TEST(SoundFileWriter, NoteOffsComeBeforeNoteOnsAtTheSameTick) {
 }
 
 TEST(DemoSounds, AreShortAudibleAndUnclipped) {
-    for (const auto& [name, samples] :
-         {std::pair{"key", DemoSounds::keyClick()},
-          std::pair{"route setting", DemoSounds::routeSettingChime()},
-          std::pair{"stepping", DemoSounds::steppingChime()},
-          std::pair{"announcement", DemoSounds::announcementChime()}}) {
+    for (const auto& [name, samples] : {std::pair{"key", DemoSounds::keyClick()},
+                                        std::pair{"route setting", DemoSounds::routeSettingChime()},
+                                        std::pair{"stepping", DemoSounds::steppingChime()},
+                                        std::pair{"announcement", DemoSounds::announcementChime()},
+                                        std::pair{"stop request", DemoSounds::stopRequestChime()},
+                                        std::pair{"door", DemoSounds::doorSound()}}) {
         const double ms = 1000.0 * double(samples.size()) / DemoSounds::kSampleRate;
         EXPECT_GE(ms, 100) << name;
         EXPECT_LE(ms, 1000) << name;
@@ -82,8 +83,8 @@ TEST(DemoSounds, AreWrittenUnderTheirFileNames) {
         names << f.name;
         EXPECT_GT(f.bytes.size(), 44) << f.name.toStdString();
     }
-    EXPECT_EQ(names,
-              (QStringList{"key.wav", "routeset.wav", "step.wav", "announce.wav", "melody.mid"}));
+    EXPECT_EQ(names, (QStringList{"key.wav", "routeset.wav", "step.wav", "announce.wav",
+                                  "stoprequest.wav", "door.wav", "melody.mid"}));
 }
 
 }  // namespace
