@@ -42,7 +42,8 @@ void BM_DispDataOnTheBoard(benchmark::State& state) {
     RouteTable data;
     fillRoute(data, 30);
     NoTicketPreview preview;
-    BoardUpdate update({data, options, board, board, preview, services, [] { return false; }});
+    BoardUpdate update(
+        {data, options, board.state(), board.state(), preview, services, [] { return false; }});
     int row = 0;
     for (auto _ : state) {
         row = row % 30 + 1;
@@ -64,7 +65,8 @@ void BM_StepForwardAndBack(benchmark::State& state) {
     fillRoute(data, 30);
     NoTicketPreview preview;
     SilentSound sound;
-    BoardUpdate update({data, options, board, board, preview, services, [] { return false; }});
+    BoardUpdate update(
+        {data, options, board.state(), board.state(), preview, services, [] { return false; }});
     Stepping stepping({data, options, sound, [&](int row) { update.showRow(row); }});
     int direction = Stepping::Forward;
     for (auto _ : state) {

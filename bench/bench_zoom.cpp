@@ -41,7 +41,7 @@ void BM_SixtyCellUpdate(benchmark::State& state) {
     int stop = 0;
     for (auto _ : state) {
         ++stop;
-        for (int i = 1; i <= 60; ++i) board.SetCellValue(i, 100 + 10 * ((i + stop) % 90));
+        for (int i = 1; i <= 60; ++i) board.state().SetCellValue(i, 100 + 10 * ((i + stop) % 90));
         for (int i = 1; i <= 60; ++i)
             board.Degit(i).render(&target, {}, {}, QWidget::RenderFlags());
         benchmark::DoNotOptimize(target.constBits());
@@ -75,7 +75,7 @@ void BM_ScrollCpu(benchmark::State& state) {
         BoardWindow& board = zoomed.board;
         board.show();
         board.ChimeiCtl().setScrollStartWait(0);
-        board.showName(kTwenty);
+        board.state().showName(kTwenty);
         runEventLoopFor(200);
         share = cpuShareOver(kRunMs);
         state.SetIterationTime(kRunMs / 1000.0);

@@ -27,16 +27,16 @@ set(MILNEA_LAYER_ALLOWS_seiriken platform_core platform)
 set(MILNEA_LAYER_ALLOWS_core platform_core)
 set(MILNEA_LAYER_ALLOWS_sound platform_core platform core)
 set(MILNEA_LAYER_ALLOWS_widgets platform_core platform)
-# The settings file and codec still read and write the drawing widgets.
-set(MILNEA_LAYER_ALLOWS_settings platform_core platform core seiriken widgets)
+# The settings file and codec work on the options and the board's state.
+set(MILNEA_LAYER_ALLOWS_settings platform_core core)
 # Fare data as CSV and routes from GTFS feeds: Qt Core only, for hy3tool and
 # the program's import dialog alike.
 set(MILNEA_LAYER_ALLOWS_gtfs platform_core core)
-set(MILNEA_LAYER_ALLOWS_ui platform_core platform seiriken core sound widgets settings gtfs)
+# The windows draw the core's state; the sound reaches them only through it.
+set(MILNEA_LAYER_ALLOWS_ui platform_core platform seiriken core widgets settings gtfs)
 set(MILNEA_LAYER_ALLOWS_app platform_core platform seiriken core sound widgets settings gtfs ui)
 # The fare data tool runs without windows: the cores only.
 set(MILNEA_LAYER_ALLOWS_hy3tool platform_core core gtfs)
-# The demo settings tool takes the built-in defaults from the real board, as
-# the program saves them: it composes windows as the app does.
-set(MILNEA_LAYER_ALLOWS_demoini platform_core platform seiriken core widgets sound settings ui app)
+# The demo settings tool writes the program's start values without a window.
+set(MILNEA_LAYER_ALLOWS_demoini platform_core core settings app)
 set(MILNEA_LAYER_ALLOWS_tools platform_core platform seiriken core widgets sound settings)

@@ -10,6 +10,7 @@
 #include "settings/SettingsCodec.h"
 #include "settings/SettingsFile.h"
 #include "ui/BoardWindow.h"
+#include "ui/BoardWindowLook.h"
 
 namespace FuzzEntries {
 
@@ -62,13 +63,20 @@ void runSettingsFile(QByteArrayView bytes) {
     static OptionsModel options(services.clock);
     static BoardWindow board(options, services);
     static BoardSettingsLink link(board);
+    static BoardWindowLook look(board);
     Panel panel;
     NoHandlers handlers;
     QuietMessages messages;
     const QString folder = QFileInfo(scratchPath(QStringLiteral("386.in4"))).absolutePath();
     writeScratch(scratchPath(QStringLiteral("386.in4")), bytes);
-    SettingsFile ini(
-        {options, link, panel, handlers, messages, {folder, QStringLiteral("386"), folder}});
+    SettingsFile ini({options,
+                      board.state(),
+                      look,
+                      link,
+                      panel,
+                      handlers,
+                      messages,
+                      {folder, QStringLiteral("386"), folder}});
     ini.load();
 }
 

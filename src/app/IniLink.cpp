@@ -3,12 +3,6 @@
 #include "ui/BoardWindow.h"
 #include "ui/OptionsDialog.h"
 
-SevenSegmentGroup& BoardSettingsLink::cell(int index) { return board_.Degit(index); }
-
-SevenSegmentGroup& BoardSettingsLink::clockDigit(int index) { return board_.TimeDegit(index); }
-
-StopNameStrip& BoardSettingsLink::strip() { return board_.ChimeiCtl(); }
-
 settings::FormInfo BoardSettingsLink::GetFormInfo() const {
     const BoardWindow::FormInfo info = board_.GetFormInfo();
     return {info.left, info.top};

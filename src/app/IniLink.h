@@ -5,14 +5,11 @@
 class BoardWindow;
 class OptionsDialog;
 
-// The settings file's hold on the board window.
-class BoardSettingsLink : public settings::BoardSettingsTarget {
+// The settings file's hold on the board window: its place.
+class BoardSettingsLink : public settings::BoardPlacement {
   public:
     explicit BoardSettingsLink(BoardWindow& board) : board_(board) {}
 
-    SevenSegmentGroup& cell(int index) override;
-    SevenSegmentGroup& clockDigit(int index) override;
-    StopNameStrip& strip() override;
     settings::FormInfo GetFormInfo() const override;
     void SetFormInfo(const settings::FormInfo& info) override;
 

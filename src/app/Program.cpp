@@ -12,9 +12,9 @@
 #include "app/RideLink.h"
 #include "app/RouteImportLink.h"
 #include "app/TicketPreviewLink.h"
-#include "core/BacklightMode.h"
 #include "core/FareFile.h"
 #include "core/OptionKeys.h"
+#include "core/Operation.h"
 #include "core/OptionsModel.h"
 #include "core/PanelPorts.h"
 #include "core/RouteEntry.h"
@@ -71,19 +71,21 @@ Program::Program(Parts parts)
                           &Program::reportNotSaved);
               return std::unique_ptr<SpeechEngine>(std::move(engine));
           }})),
+      operation_(std::make_unique<Operation>(
+          OperationPorts{*data_, *options_, *sound_, *tape_, services_})),
       seiriken_(std::make_unique<TicketPluginLibrary>()),
-      board_(std::make_unique<BoardWindow>(*options_, services_)),
+      board_(std::make_unique<BoardWindow>(*options_, operation_->board(), services_)),
       link_(std::make_unique<BoardLink>(*board_)),
       pickers_(std::make_unique<QtHelperPickers>()),
       folders_(std::make_unique<DesktopFolderOpener>()),
       look_(std::make_unique<BoardWindowLook>(*board_)),
-      backlight_(std::make_unique<BacklightMode>()),
       dates_(std::make_unique<CalendarDateDialog>()),
       endProgram_(parts.endProgram ? std::move(parts.endProgram)
                                    : [] { QCoreApplication::exit(0); }) {
     // Created hidden before the board's load, and kept until the end.
-    optionDialog_ = std::make_unique<OptionsDialog>(OptionDialogPorts{
-        *options_, *pickers_, *folders_, services_.messages, *look_, *backlight_});
+    optionDialog_ = std::make_unique<OptionsDialog>(
+        OptionDialogPorts{*options_, *pickers_, *folders_, services_.messages, *look_,
+                          operation_->board().backlight()});
     boardSettings_ = std::make_unique<BoardSettingsLink>(*board_);
     optionHandlers_ = std::make_unique<OptionDialogHandlers>(*optionDialog_);
     routeImport_ = std::make_unique<RouteImportLink>(
@@ -94,9 +96,10 @@ Program::Program(Parts parts)
     // never goes on without its board.
     board_->installEventFilter(this);
     // The board shows every backlight switch, from the panel, the options or the settings.
-    connect(backlight_.get(), &BacklightMode::switched, this, [this](int16_t index) {
-        Backlight::switchBoard(*board_, *options_, services_.messages, index);
-    });
+    connect(&operation_->board().backlight(), &BacklightMode::switched, this,
+            [this](int16_t index) {
+                Backlight::switchBoard(*board_, *options_, services_.messages, index);
+            });
 }
 
 Program::~Program() {
@@ -105,6 +108,7 @@ Program::~Program() {
     ini_.reset();
     rideLink_.reset();
     panel_.reset();
+    if (operation_) operation_->setTicketPreview(nullptr);
 }
 
 ProgramVersion Program::version() {
@@ -167,7 +171,7 @@ bool Program::start(const StartOptions& options) {
         QTimer::singleShot(0, this, [this, options] {
             keyRoute(options.route, options.section);
             if (options.ride.ride && panel_)
-                panel_->whenIdle([this, ride = options.ride] { startRide(ride); });
+                operation_->whenIdle([this, ride = options.ride] { startRide(ride); });
         });
     }
     return true;
@@ -175,14 +179,15 @@ bool Program::start(const StartOptions& options) {
 
 void Program::keyRoute(const QString& route, const QString& section) {
     if (!panel_) return;
-    const auto key = [this](const QString& digits) {
-        for (const QChar c : digits) panel_->onKeyPressed(c.digitValue());
+    Operation& op = *operation_;
+    const auto key = [&op](const QString& digits) {
+        for (const QChar c : digits) op.pressKey(c.digitValue());
     };
-    panel_->onKeyPressed(RouteEntry::kRouteKey);
+    op.pressKey(RouteEntry::kRouteKey);
     key(route);
-    panel_->onKeyPressed(RouteEntry::kSectionKey);
+    op.pressKey(RouteEntry::kSectionKey);
     key(section);
-    panel_->onResetPressed(1);
+    op.setRouteFromKeypad();
 }
 
 void Program::showControlPanel() {
@@ -190,13 +195,12 @@ void Program::showControlPanel() {
     auto* previewArea = new TicketPreviewArea({*seiriken_, services_.messages, &askPngSavePath});
     preview_ =
         std::make_unique<TicketPreviewLink>(*data_, *options_, services_.clock, *previewArea);
-    ControlPanelPorts ports{*data_,    *options_, *sound_, *tape_,    *board_,  *board_,
-                            *preview_, *link_,    *link_,  services_, version()};
+    operation_->setTicketPreview(preview_.get());
+    ControlPanelPorts ports{*operation_, *link_, services_, version()};
     ports.saveIni = [this] { saveIni(); };
     ports.endProgram = endProgram_;
     ports.previewArea = previewArea;
     ports.openOptions = [this] { optionDialog_->showModal(panel_.get()); };
-    ports.backlight = backlight_.get();
     panel_ = std::make_unique<ControlPanel>(std::move(ports));
     optionDialog_->attachTicketPage(
         {*options_, *seiriken_, services_.messages, *dates_, *previewArea,
@@ -216,10 +220,10 @@ void Program::showControlPanel() {
 void Program::buildRide() {
     rideSettings_ = RideSettings::load(rideSettingsPath());
     rideLink_ = std::make_unique<RideLink>(
-        RideLink::Ports{*data_, *options_, *sound_, *tape_, [this] { panel_->onStepPressed(1); },
+        RideLink::Ports{*data_, *options_, *sound_, *tape_, [this] { operation_->step(Stepping::Forward); },
                         [this](int row) {
                             try {
-                                panel_->showRow(row);
+                                operation_->showRow(row);
                             } catch (const Failure& f) {
                                 services_.messages.show(panel_.get(), f.description());
                             }
@@ -227,7 +231,7 @@ void Program::buildRide() {
     Ride& ride = rideLink_->ride();
     ride.setSounds({rideSettings_.stopRequestSound, rideSettings_.doorSound});
     panel_->rideControls->attach(&ride, [this] { startRide(); });
-    connect(panel_.get(), &ControlPanel::stepped, &ride, [&ride](int index) {
+    connect(operation_.get(), &Operation::stepped, &ride, [&ride](int index) {
         if (index == 1) ride.boardStepped();
     });
     auto* lamp = new StopLamp(*board_);
@@ -286,9 +290,9 @@ void Program::startRide(const std::optional<RideRequest>& request) {
 
 void Program::loadIni() {
     settings::SettingsFileLocation where = fileLocation();
-    ini_ = std::make_unique<SettingsFile>(SettingsFile::Ports{*options_, *boardSettings_, *panel_,
-                                                              *optionHandlers_, services_.messages,
-                                                              std::move(where), readOnly_});
+    ini_ = std::make_unique<SettingsFile>(
+        SettingsFile::Ports{*options_, operation_->board(), *look_, *boardSettings_, *panel_,
+                            *optionHandlers_, services_.messages, std::move(where), readOnly_});
     ini_->load();
 }
 

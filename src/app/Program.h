@@ -23,7 +23,7 @@ class SettingsLock;
 class SpeechEngine;
 class Announcements;
 class BoardWindowLook;
-class BacklightMode;
+class Operation;
 class QtHelperPickers;
 class OptionsDialog;
 class OptionsModel;
@@ -71,6 +71,7 @@ class Program : public QObject {
     RouteImportLink& routeImport() { return *routeImport_; }
     RouteTable& data() { return *data_; }
     Announcements& tape() { return *tape_; }
+    Operation& operation() { return *operation_; }
 
     // The speech engine's own settings file, where the settings file's rule puts it.
     QString voiceSettingsPath() const;
@@ -109,6 +110,7 @@ class Program : public QObject {
     std::unique_ptr<RouteTable> data_;
     std::unique_ptr<SoundPlayer> sound_;
     std::unique_ptr<Announcements> tape_;
+    std::unique_ptr<Operation> operation_;
     std::unique_ptr<TicketPluginLibrary> seiriken_;
     std::unique_ptr<TicketPreviewLink> preview_;
     std::unique_ptr<BoardWindow> board_;
@@ -117,7 +119,6 @@ class Program : public QObject {
     std::unique_ptr<QtHelperPickers> pickers_;
     std::unique_ptr<DesktopFolderOpener> folders_;
     std::unique_ptr<BoardWindowLook> look_;
-    std::unique_ptr<BacklightMode> backlight_;
     std::unique_ptr<CalendarDateDialog> dates_;
     std::unique_ptr<OptionsDialog> optionDialog_;
     std::unique_ptr<BoardSettingsLink> boardSettings_;

@@ -1,19 +1,23 @@
 #include "core/DisplayClear.h"
 
-#include "core/DisplayPorts.h"
-#include "core/PanelPorts.h"
+#include "core/BoardState.h"
+#include "core/OperationState.h"
 
 void DisplayClear::set(bool on) {
+    OperationState& s = p_.state;
     if (on) {
-        p_.strip.showName(QString());
-        for (int i = 1; i <= BoardCells::kCellCount; ++i) p_.cells.lightAll(i, false);
+        p_.board.showName(QString());
+        for (int i = 1; i <= BoardCells::kCellCount; ++i) p_.board.lightAll(i, false);
         p_.board.clearClock();
-        if (p_.setPanelControlsEnabled) p_.setPanelControlsEnabled(false);
-        if (p_.setAnnouncementsEnabled) p_.setAnnouncementsEnabled(false);
+        s.setEntryEnabled(false);
+        s.setStepEnabled(false);
+        s.setAnnouncementsEnabled(false);
+        s.setDisplayCleared(true);
         return;
     }
-    if (p_.setPanelControlsEnabled) p_.setPanelControlsEnabled(true);
-    if (p_.setAnnouncementsEnabled)
-        p_.setAnnouncementsEnabled(p_.speechAvailable && p_.speechAvailable());
+    s.setEntryEnabled(true);
+    s.setStepEnabled(true);
+    s.setAnnouncementsEnabled(p_.speechAvailable && p_.speechAvailable());
+    s.setDisplayCleared(false);
     if (p_.showCurrentStop) p_.showCurrentStop();
 }

@@ -2,25 +2,21 @@
 
 #include <functional>
 
-class BoardCells;
-class BoardWindowControl;
-class StopNameDisplay;
+class BoardState;
+class OperationState;
 
 struct DisplayClearPorts {
-    StopNameDisplay& strip;
-    BoardCells& cells;
-    BoardWindowControl& board;
-    // Entry panels, data buttons and the slider frame, all together.
-    std::function<void(bool enabled)> setPanelControlsEnabled;
-    // The announcement group; enabled again only when speech is available.
-    std::function<void(bool enabled)> setAnnouncementsEnabled;
+    BoardState& board;
+    OperationState& state;
     std::function<bool()> speechAvailable;
     // Shows the current stop again; reports its own failures.
     std::function<void()> showCurrentStop;
 };
 
 // The display-clear toggle: on blanks the board and holds the operator's
-// controls; off gives them back and shows the current stop again.
+// controls (entry panels, data buttons, the scroll frame and the
+// announcement group); off gives them back, the announcement group only when
+// speech is available, and shows the current stop again.
 class DisplayClear {
   public:
     explicit DisplayClear(DisplayClearPorts ports) : p_(std::move(ports)) {}

@@ -26,13 +26,4 @@ class BoardWindowControl {
     virtual void setCaption(const QString& caption) = 0;
     // Disabled while the panel's modal boxes are open.
     virtual void setBoardEnabled(bool enabled) = 0;
-    // Empties both clock digit groups.
-    virtual void clearClock() = 0;
-};
-
-// The strip's scroll settings, set by the panel's sliders.
-class StripScrollSettings {
-  public:
-    virtual ~StripScrollSettings() = default;
-    virtual void setScroll(int16_t speed, int32_t startWaitMs) = 0;
 };

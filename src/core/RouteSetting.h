@@ -44,6 +44,7 @@ class RouteSetting {
     void run(const QString& routeText, const QString& sectionText);
 
     bool lampTestRunning() const { return lampTestRunning_; }
+    void setMessageOwner(QWidget* owner) { p_.owner = owner; }
     // Runs an operator's action now, or after the lamp test when one runs.
     void whenIdle(std::function<void()> action);
 

@@ -5,20 +5,15 @@
 
 #include "settings/SettingsBlock.h"
 
-class StopNameStrip;
-class SevenSegmentGroup;
-
-// What the settings file reads from and gives back to the windows. The
-// composition root hands in the real windows through these.
+// What the settings file reads from and gives back besides the options and
+// the board's state: the windows' places and the panel's own values. The
+// composition root hands them in through these.
 namespace settings {
 
-// The board window's share: its cells, clock digits, strip and position.
-class BoardSettingsTarget {
+// The board window's position.
+class BoardPlacement {
   public:
-    virtual ~BoardSettingsTarget() = default;
-    virtual SevenSegmentGroup& cell(int index) = 0;        // 1 to 60
-    virtual SevenSegmentGroup& clockDigit(int index) = 0;  // 0 and 1
-    virtual StopNameStrip& strip() = 0;
+    virtual ~BoardPlacement() = default;
     virtual FormInfo GetFormInfo() const = 0;
     virtual void SetFormInfo(const FormInfo& info) = 0;
 };

@@ -7,17 +7,17 @@
 #include <climits>
 #include <cmath>
 
+#include "core/BoardState.h"
 #include "core/OptionKeys.h"
 #include "core/OptionsModel.h"
 #include "platform/Failure.h"
 #include "platform/FileHelpers.h"
 #include "platform/FileReplacer.h"
 #include "platform/Ports.h"
+#include "settings/ApplyOptions.h"
 #include "settings/IniPorts.h"
 #include "settings/OptionInfo.h"
 #include "settings/SettingsCodec.h"
-#include "widgets/SevenSegmentGroup.h"
-#include "widgets/StopNameStrip.h"
 
 namespace settings {
 
@@ -124,12 +124,12 @@ void SettingsFile::keepUnapplied() {
 SettingsBlock SettingsFile::fromControls() const {
     SettingsBlock b;
     for (int i = 1; i <= kCellCount; ++i) {
-        const SevenSegmentGroup& cell = p_.board.cell(i);
-        b.DegitSet[static_cast<size_t>(i - 1)] = {cell.Shift(), cell.ZeroMode(), cell.FillZero()};
+        const BoardState::CellFormat& f = p_.board.cell(i).format;
+        b.DegitSet[static_cast<size_t>(i - 1)] = {f.shift, f.zeroMode, f.fillZero};
     }
     b.options = GetOptionInfo(p_.options);
     b.ctrl = p_.panel.GetCtrlDataInfo();
-    b.form = p_.board.GetFormInfo();
+    b.form = p_.placement.GetFormInfo();
     b.CustColors = p_.options.CustColors();
     return b;
 }
@@ -140,32 +140,22 @@ void SettingsFile::apply() {
         return static_cast<uint32_t>(block_.field(key.field).number);
     };
     for (int i = 1; i <= kCellCount; ++i) {
-        SevenSegmentGroup& cell = p_.board.cell(i);
         const DegitSetting& s = block_.DegitSet[static_cast<size_t>(i - 1)];
-        cell.setZeroMode(s.ZeroMode);
-        cell.setShift(s.Shift);
-        cell.setFillZero(s.FillZero);
-        cell.setBackColor(colour(opt::Command8_0));
-        cell.setBaseForeColor(colour(opt::Command8_1));
-        cell.setDegitForeColor(colour(opt::Command8_2));
+        p_.board.setFormat(i, {s.Shift, s.ZeroMode, s.FillZero});
         // No loaded cell shows a number before the first board update.
-        cell.setValue(QStringLiteral(" "));
+        p_.board.SetCellValue(i, QStringLiteral(" "));
     }
-    for (int i = 0; i < 2; ++i) {
-        SevenSegmentGroup& clock = p_.board.clockDigit(i);
-        clock.setBackColor(colour(opt::Command8_0));
-        clock.setBaseForeColor(colour(opt::Command8_1));
-        clock.setDegitForeColor(colour(opt::Command8_2));
-    }
-    p_.board.strip().setBackColor(colour(opt::Command9_0));
-    p_.board.strip().setForeColor(colour(opt::Command9_1));
+    // The file's colours show at once, before the options are given back.
+    p_.look.setDigitColours(colour(opt::Command8_0), colour(opt::Command8_1),
+                            colour(opt::Command8_2));
+    p_.look.setStripColours(colour(opt::Command9_0), colour(opt::Command9_1));
 
     stage_ = Stage::Options;
     SetOptionInfo(p_.options, block_.options, p_.handlers, &restored_);
     stage_ = Stage::Panel;
     p_.panel.SetCtrlDataInfo(block_.ctrl);
     stage_ = Stage::Done;
-    p_.board.SetFormInfo(block_.form);
+    p_.placement.SetFormInfo(block_.form);
     p_.handlers.SetProp();
 }
 

@@ -7,11 +7,13 @@
 #include "platform/ProgramFiles.h"
 #include "settings/SettingsBlock.h"
 
+class BoardLook;
+class BoardState;
 class MessageBoxes;
 class OptionsModel;
 
 namespace settings {
-class BoardSettingsTarget;
+class BoardPlacement;
 class ControlPanelSettings;
 class OptionRestoreHandlers;
 
@@ -24,13 +26,17 @@ QString settingsFileName(const SettingsFileLocation& where);
 }  // namespace settings
 
 // The settings file: read once at start-up, written once at a confirmed quit.
-// It holds the settings block, only a transfer area between the windows'
-// controls and the file.
+// It holds the settings block, only a transfer area between the options, the
+// board's state, the panel's values and the file.
 class SettingsFile {
   public:
     struct Ports {
         OptionsModel& options;
-        settings::BoardSettingsTarget& board;
+        // The cells' formats are read from it and given back to it.
+        BoardState& board;
+        // The colours of cells and strip, given at once at a load.
+        BoardLook& look;
+        settings::BoardPlacement& placement;
         settings::ControlPanelSettings& panel;
         settings::OptionRestoreHandlers& handlers;
         MessageBoxes& messages;

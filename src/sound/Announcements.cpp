@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "core/OperationState.h"
 #include "core/SoundPlayer.h"
 #include "platform/Failure.h"
 #include "platform/FileHelpers.h"
@@ -44,17 +45,26 @@ Announcements::Announcements(TapePorts ports) : p_(std::move(ports)) {}
 
 Announcements::~Announcements() = default;
 
-void Announcements::setGroupEnabled(bool enabled) {
-    if (view_.setGroupEnabled) view_.setGroupEnabled(enabled);
+void Announcements::reportTo(OperationState* state) { state_ = state; }
+
+void Announcements::report(bool groupEnabled, bool buttonsEnabled) {
+    if (!state_) return;
+    state_->setAnnouncementsEnabled(groupEnabled);
+    state_->setAnnounceButtonsEnabled(buttonsEnabled);
+}
+
+void Announcements::reportReady() {
+    if (state_) state_->setReadyToAnnounce(readyToAnnounce());
 }
 
 void Announcements::InitSpeech() {
     if (p_.createEngine) Speech_ = p_.createEngine();
     SpeechAvailable_ = Speech_ != nullptr;
-    if (view_.setGroupCaption)
-        view_.setGroupCaption(
-            QString::fromUtf8(SpeechAvailable_ ? kAvailableCaption : kUnavailableCaption));
-    setGroupEnabled(SpeechAvailable_);
+    if (state_) {
+        state_->setSpeechAvailable(SpeechAvailable_);
+        state_->setAnnouncementsEnabled(SpeechAvailable_);
+    }
+    reportReady();
 }
 
 void Announcements::ReleaseSpeech() { Speech_.reset(); }
@@ -65,9 +75,9 @@ void Announcements::LoadTapeData(const QString& folder, const QString& stem) {
         load(folder + stem + QStringLiteral("tp.csv"));
         loadedForRoute_ = true;
     } catch (const Failure&) {
-        setGroupEnabled(false);
-        if (view_.setButtonsEnabled) view_.setButtonsEnabled(false);
+        report(false, false);
     }
+    reportReady();
     // What each line says (of the list as the load left it), with the readings
     // of the folder and of the user, made ready from the first line on.
     const Readings readings = Readings::forFolder(
@@ -118,10 +128,7 @@ void Announcements::load(const QString& path) {
         ++TapePos_;
         TapeFile::readLine(line, TapeList_[size_t(TapePos_ - 1)]);
     }
-    if (SpeechAvailable_) {
-        setGroupEnabled(true);
-        if (view_.setButtonsEnabled) view_.setButtonsEnabled(true);
-    }
+    if (SpeechAvailable_) report(true, true);
     TapePos_ = 0;
 }
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/TapeLoader.h"
+#include "core/AnnouncementTape.h"
 #include "core/TapeOptions.h"
 #include "sound/SpeechEngine.h"
 #include "sound/TapeFile.h"
@@ -16,13 +16,6 @@ class QWidget;
 class SoundPlayer;
 
 using TapeLine = TapeFile::Line;
-
-// The announcement frame grpK_Tape of the control panel and its four buttons.
-struct TapeGroupView {
-    std::function<void(bool)> setGroupEnabled;
-    std::function<void(const QString&)> setGroupCaption;
-    std::function<void(bool)> setButtonsEnabled;
-};
 
 struct TapePorts {
     SoundPlayer& sound;
@@ -34,38 +27,36 @@ struct TapePorts {
 
 // The announcement tape: the route's broadcast data, stepped through line by
 // line, each line spoken after its sound.
-class Announcements : public TapeLoader {
+class Announcements : public AnnouncementTape {
   public:
-    static constexpr const char* kAvailableCaption = "音合使用可";
-    static constexpr const char* kUnavailableCaption = "音合使用不可";
     static constexpr const char* kSettingsTitle = "音声の調節";
 
     explicit Announcements(TapePorts ports);
     ~Announcements() override;
 
-    void attachView(TapeGroupView view) { view_ = std::move(view); }
-
-    void InitSpeech();
+    // Speech available, ready to announce and the group's enabling go there.
+    void reportTo(OperationState* state) override;
+    void InitSpeech() override;
     // Drops the engine; speech stops with it.
-    void ReleaseSpeech();
+    void ReleaseSpeech() override;
     void LoadTapeData(const QString& folder, const QString& stem) override;
     // One line forward or back; true when the line reached says the board
     // moves with it. Nothing happens unless the current route's broadcast
     // data was loaded.
-    bool TapeNext(const TapeSoundOptions& options);
-    bool TapeBack(const TapeSoundOptions& options);
+    bool TapeNext(const TapeSoundOptions& options) override;
+    bool TapeBack(const TapeSoundOptions& options) override;
     void SpeakTapeLine(int32_t i);
     // Makes line i (kept within 1 to TapeCount) the current line, as a ride
     // says it; forward goes on after it.
     void moveTo(int32_t i);
-    void StopSpeech();
-    void ShowSpeechSettings(QWidget* owner);
+    void StopSpeech() override;
+    void ShowSpeechSettings(QWidget* owner) override;
 
     int32_t GetTapePos() const { return TapePos_; }
     int32_t GetTapeCount() const { return TapeCount_; }
     int16_t GetStepFlag(int32_t i) const;
     int16_t GetSoundFlag(int32_t i) const;
-    bool SpeechAvailable() const { return SpeechAvailable_; }
+    bool SpeechAvailable() const override { return SpeechAvailable_; }
     // Speech exists and the broadcast data of the route set last was loaded;
     // a route without its own data never speaks an earlier route's lines.
     bool readyToAnnounce() const { return SpeechAvailable_ && loadedForRoute_; }
@@ -77,12 +68,14 @@ class Announcements : public TapeLoader {
 
   private:
     void load(const QString& path);
-    void setGroupEnabled(bool enabled);
+    // The group and its buttons enabled or not; ready to announce told again.
+    void report(bool groupEnabled, bool buttonsEnabled);
+    void reportReady();
     // The lines around the position, nearest first, for the engine to make ready.
     void prepareAround(int32_t position);
 
     TapePorts p_;
-    TapeGroupView view_;
+    OperationState* state_ = nullptr;
     std::vector<TapeLine> TapeList_;
     std::vector<SpeechPiece> pieces_;  // one a line
     int32_t TapeCount_ = 0;

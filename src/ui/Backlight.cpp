@@ -2,6 +2,7 @@
 
 #include <QImageReader>
 
+#include "core/BoardState.h"
 #include "core/OptionsModel.h"
 #include "platform/Failure.h"
 #include "platform/FileHelpers.h"
@@ -74,9 +75,7 @@ QImage loadPicture(const QString& path) {
     }
 }
 
-void setLabelColour(BoardWindow& board, uint32_t colour) {
-    for (int i = 1; i <= BoardLayout::kCellCount; ++i) board.lblSeiriNum(i).setForeColor(colour);
-}
+void setLabelColour(BoardWindow& board, uint32_t colour) { board.state().setLabelColour(colour); }
 
 void switchBoard(BoardWindow& board, const OptionsModel& o, MessageBoxes& messages, int16_t index) {
     uint32_t colour = 0;

@@ -1,5 +1,6 @@
 #include "ui/BoardSetup.h"
 
+#include "core/BoardState.h"
 #include "core/OptionsModel.h"
 #include "platform/Failure.h"
 #include "ui/BoardWindow.h"
@@ -7,7 +8,7 @@
 namespace BoardSetup {
 
 void ResetAllDegits(BoardWindow& board) {
-    for (int i = 1; i <= BoardLayout::kCellCount; ++i) board.Degit(i).lightAll(false);
+    for (int i = 1; i <= BoardLayout::kCellCount; ++i) board.state().lightAll(i, false);
 }
 
 QString fullWidthNumber(int n, bool zeroPad) {
@@ -44,13 +45,13 @@ QString seirikenFailureText(const Failure& failure) {
 }
 
 void SeirikenNumSet(BoardWindow& board, int16_t nStyle, int16_t nZeroPad) {
+    BoardState& state = board.state();
     try {
         const QString word = firstLabelWord(nStyle);
         if (nStyle < 2) {
-            board.lblSeiriNum(1).setFontName(QStringLiteral("K_NumC1"));
+            state.setLabelFace(1, QStringLiteral("K_NumC1"));
         } else {
-            board.lblSeiriNum(1).setFontName(QStringLiteral("ＭＳ Ｐゴシック"));
-            board.lblSeiriNum(1).setText(word);
+            state.setLabel(1, {word, QStringLiteral("ＭＳ Ｐゴシック")});
         }
         if (nStyle < 0 || nStyle > 11) return;
 
@@ -58,13 +59,13 @@ void SeirikenNumSet(BoardWindow& board, int16_t nStyle, int16_t nZeroPad) {
         const auto T = [pad](int n) { return fullWidthNumber(n, pad); };
         const int n = BoardLayout::kCellCount;
         if (nStyle == 0) {
-            for (int i = 1; i <= n; ++i) board.lblSeiriNum(i).setText(T(i));
+            for (int i = 1; i <= n; ++i) state.setLabelText(i, T(i));
         } else if (nStyle == 1) {
-            for (int i = 1; i <= n; ++i) board.lblSeiriNum(i).setText(T(i - 1));
+            for (int i = 1; i <= n; ++i) state.setLabelText(i, T(i - 1));
         } else if (nStyle % 2 == 0) {
-            for (int i = 2; i <= n; ++i) board.lblSeiriNum(i).setText(T(i - 1));
+            for (int i = 2; i <= n; ++i) state.setLabelText(i, T(i - 1));
         } else {
-            for (int i = 2; i <= n; ++i) board.lblSeiriNum(i).setText(T(i));
+            for (int i = 2; i <= n; ++i) state.setLabelText(i, T(i));
         }
     } catch (const Failure& f) {
         board.messages().show(&board, seirikenFailureText(f), QStringLiteral("エラー！"),

@@ -10,9 +10,11 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "core/BoardState.h"
 #include "platform/Failure.h"
 #include "platform/widgets/ReachablePlace.h"
 #include "ui/BoardSetup.h"
+#include "ui/BoardStateView.h"
 #include "ui/CornerPlacement.h"
 #include "ui/PanelPicture.h"
 #include "ui/WindowRegion.h"
@@ -24,15 +26,18 @@ QString indexed(const char* name, int index) {
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
 }
 
-// Cells with their settings moved one position to the left until the digit
-// settings are set by the settings file or a double-click.
-bool startsShifted(int cell) { return cell == 48 || cell == 50 || cell == 58 || cell == 60; }
-
 }  // namespace
 
 BoardWindow::BoardWindow(OptionsModel& options, const Services& services, QWidget* parent)
+    : BoardWindow(options, *new BoardState, services, parent) {
+    ownState_.reset(&state_);
+}
+
+BoardWindow::BoardWindow(OptionsModel& options, BoardState& state, const Services& services,
+                         QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       options_(options),
+      state_(state),
       services_(services) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form2"));
@@ -52,9 +57,7 @@ BoardWindow::BoardWindow(OptionsModel& options, const Services& services, QWidge
         auto* d = new SevenSegmentGroup(this);
         d->setDialogs(services_.dialogs);
         d->setObjectName(indexed("Degit", i));
-        DegitPropertySet stored{{QStringLiteral("keta"), 4}};
-        if (startsShifted(i)) stored.emplace_back(QStringLiteral("shift"), 1);
-        d->ReadProperties(stored);
+        d->ReadProperties({{QStringLiteral("keta"), BoardState::kDefaultDigits}});
         d->setGeometry(BoardLayout::toPixels(i == 0 ? BoardLayout::kDegitTemplate
                                                     : BoardLayout::cellTwips(i)));
         connect(d, &SevenSegmentGroup::DblClick, this, [this, i] { onCellDoubleClicked(i); });
@@ -83,6 +86,8 @@ BoardWindow::BoardWindow(OptionsModel& options, const Services& services, QWidge
         timeDegit_[i] = t;
     }
     buildViewMenu();
+    // The cells' formats (some start shifted) come from the state.
+    new BoardStateView(state_, *this);
 }
 
 namespace {
@@ -259,20 +264,6 @@ void BoardWindow::SetFormInfo(const FormInfo& info) {
                         frameGeometry().size()));
 }
 
-SevenSegmentGroup& BoardWindow::fareCell(int cell) {
-    // The hidden template 0 is no fare cell.
-    if (cell < 1 || cell > BoardLayout::kCellCount) throw Failure::subscriptOutOfRange();
-    return *degit_[cell];
-}
-
-void BoardWindow::lightAll(int cell, bool lit) { fareCell(cell).lightAll(lit); }
-
-void BoardWindow::SetCellValue(int cell, const ScalarValue& value) {
-    fareCell(cell).setValue(value);
-}
-
-void BoardWindow::showName(const QString& text) { chimeiCtl_->showName(text); }
-
 void BoardWindow::onCellDoubleClicked(int index) {
     SevenSegmentGroup& clicked = Degit(index);
     if (!clicked.UserSet()) return;
@@ -287,22 +278,17 @@ void BoardWindow::onCellDoubleClicked(int index) {
     } reenable{panel};
     if (panel) panel->setEnabled(false);
 
-    if (clicked.ShowSetDlg() != 1) return;
-    const int16_t zero = clicked.ZeroMode(), shift = clicked.Shift(), fill = clicked.FillZero();
-    for (int i = 1; i <= BoardLayout::kCellCount; ++i) {
-        SevenSegmentGroup& d = Degit(i);
-        const ScalarValue v = d.Value();
-        d.setShift(shift);
-        d.setFillZero(fill);
-        d.setZeroMode(zero);
-        d.setValue(v);
-    }
+    const int32_t answer = clicked.ShowSetDlg();
+    const BoardState::CellFormat chosen{clicked.Shift(), clicked.ZeroMode(), clicked.FillZero()};
+    // The dialog's choice goes on every cell, each shown again with its value;
+    // whatever else it hands back stays on the clicked cell alone.
+    if (answer == 1)
+        state_.setAllFormats(chosen);
+    else if (index >= 1)
+        state_.setFormat(index, chosen);
 }
 
-void BoardWindow::clearClock() {
-    TimeDegit(0).setValue(QString());
-    TimeDegit(1).setValue(QString());
-}
+void BoardWindow::clearClock() { state_.clearClock(); }
 
 void BoardWindow::paintEvent(QPaintEvent* event) {
     QPainter p(this);

@@ -6,8 +6,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
-#include "core/DisplayPorts.h"
+#include "core/BoardState.h"
 #include "platform/Services.h"
 #include "ui/BoardLayout.h"
 #include "ui/BoardView.h"
@@ -22,8 +23,9 @@ class CornerPlacement;
 
 // The fare board: a frameless 704 x 289 window with the panel picture, 60 fare
 // cells in 6 rows of 10 with a ticket-number label above each, and the
-// stop-name strip at the left. It is the program's start-up window.
-class BoardWindow : public QWidget, public BoardCells, public StopNameDisplay {
+// stop-name strip at the left. It is the program's start-up window. It draws
+// a BoardState (the operation's, or one of its own when none is given).
+class BoardWindow : public QWidget {
     Q_OBJECT
   public:
     // The steps of start-up that belong to other windows.
@@ -40,6 +42,8 @@ class BoardWindow : public QWidget, public BoardCells, public StopNameDisplay {
         int32_t top = 0;
     };
 
+    BoardWindow(OptionsModel& options, BoardState& state, const Services& services,
+                QWidget* parent = nullptr);
     BoardWindow(OptionsModel& options, const Services& services, QWidget* parent = nullptr);
     ~BoardWindow() override;
 
@@ -85,10 +89,8 @@ class BoardWindow : public QWidget, public BoardCells, public StopNameDisplay {
     QMenu* viewMenu() const { return viewMenu_; }
     QAction* fullScreenAction() const { return fullScreenAction_; }
 
-    // BoardCells, StopNameDisplay
-    void lightAll(int cell, bool lit) override;
-    void SetCellValue(int cell, const ScalarValue& value) override;
-    void showName(const QString& text) override;
+    // What the board shows; writes to it are drawn.
+    BoardState& state() { return state_; }
 
     // Event handlers, public so the sequences can be driven directly.
     void onCellDoubleClicked(int index);
@@ -108,8 +110,6 @@ class BoardWindow : public QWidget, public BoardCells, public StopNameDisplay {
     virtual bool startSystemDrag();
 
   private:
-    // Cells 1 to 60 only; anything else fails with subscript out of range.
-    SevenSegmentGroup& fareCell(int cell);
     void placeControlPanel();
     void applyWindowRegion();
     void buildViewMenu();
@@ -117,6 +117,8 @@ class BoardWindow : public QWidget, public BoardCells, public StopNameDisplay {
     QImage pictureAt(double deviceScale) const;
 
     OptionsModel& options_;
+    std::unique_ptr<BoardState> ownState_;
+    BoardState& state_;
     Services services_;
     LoadHooks hooks_;
     QPointer<QWidget> controlPanel_;

@@ -1,12 +1,11 @@
 #include "ui/BoardWindowLook.h"
 
+#include "core/BoardState.h"
 #include "ui/Backlight.h"
 #include "ui/BoardSetup.h"
 #include "ui/BoardWindow.h"
 
-void BoardWindowLook::setLabelsVisible(bool visible) {
-    for (int i = 1; i <= BoardLayout::kCellCount; ++i) board_.lblSeiriNum(i).setVisible(visible);
-}
+void BoardWindowLook::setLabelsVisible(bool visible) { board_.state().setLabelsVisible(visible); }
 
 void BoardWindowLook::SeirikenNumSet(int16_t style, int16_t zeroPad) {
     BoardSetup::SeirikenNumSet(board_, style, zeroPad);

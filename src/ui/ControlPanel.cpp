@@ -10,14 +10,9 @@
 #include <QRadioButton>
 #include <QSlider>
 
-#include "core/BacklightMode.h"
-#include "core/DisplayPorts.h"
+#include "core/Operation.h"
 #include "core/PanelPorts.h"
 #include "core/QuitSequence.h"
-#include "core/RouteTable.h"
-#include "core/SoundPlayer.h"
-#include "core/TapeOptions.h"
-#include "platform/Failure.h"
 #include "ui/BacklightFrame.h"
 #include "ui/PanelFrame.h"
 #include "ui/RideControls.h"
@@ -25,6 +20,11 @@
 
 namespace {
 using Target = KeyboardShortcuts::Target;
+
+// The announcement group's caption: whether speech is available.
+QString announcementCaption(bool speechAvailable) {
+    return speechAvailable ? QStringLiteral("音合使用可") : QStringLiteral("音合使用不可");
+}
 
 const char* const kPanelStyle = R"(
 QLabel { color: white; }
@@ -114,17 +114,7 @@ ControlPanel::ControlPanel(ControlPanelPorts ports, QWidget* parent)
     : QWidget(parent,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       p_(std::move(ports)),
-      entry_(p_.options, p_.sound),
-      boardUpdate_({p_.data, p_.options, p_.cells, p_.strip, p_.preview, p_.services,
-                    [this] { return lateNight(); }}),
-      routeSetting_({p_.data, p_.options, p_.sound, p_.tape, p_.strip, p_.cells, p_.services,
-                     [this] { enableAfterRoute(); }, [this](int row) { showRow(row); }, this}),
-      stepping_({p_.data, p_.options, p_.sound, [this](int row) { showStop(row); }}),
-      displayClear_({p_.strip, p_.cells, p_.board,
-                     [this](bool enabled) { setPanelControlsEnabled(enabled); },
-                     [this](bool enabled) { grpK_Tape->setEnabled(enabled); },
-                     [this] { return p_.tape.SpeechAvailable(); },
-                     [this] { showStop(p_.data.StopIndex + 1); }}) {
+      op_(p_.operation) {
     setObjectName(QStringLiteral("frmCtl"));
     setWindowTitle(QStringLiteral("集中操作盤"));
     setAttribute(Qt::WA_StyledBackground);
@@ -149,6 +139,14 @@ ControlPanel::ControlPanel(ControlPanelPorts ports, QWidget* parent)
     setTooltips();
     setAccessibleNames();
 
+    op_.setMessageOwner(this);
+    const OperationState& state = op_.state();
+    connect(&state, &OperationState::entryChanged, this, &ControlPanel::showEntry);
+    connect(&state, &OperationState::controlsChanged, this, &ControlPanel::showControls);
+    connect(&state, &OperationState::announcementsChanged, this, &ControlPanel::showAnnouncements);
+    showControls();
+    showAnnouncements();
+
     shortcuts_ = new KeyboardShortcuts(
         {this}, [this](Target t) { actOnKey(t); }, this);
     qApp->installEventFilter(shortcuts_);
@@ -158,7 +156,7 @@ ControlPanel::ControlPanel(ControlPanelPorts ports, QWidget* parent)
 
 ControlPanel::~ControlPanel() {
     qApp->removeEventFilter(shortcuts_);
-    p_.tape.attachView({});
+    op_.setMessageOwner(nullptr);
 }
 
 void ControlPanel::watchKeysOf(QWidget* window) { shortcuts_->addWindow(window); }
@@ -229,7 +227,7 @@ void ControlPanel::buildListPanel() {
             digitList(f, QStringLiteral("List2(%1)").arg(i), {4 + 25 * i, 37, 25, 21});
         // A change by mouse or keyboard sounds, once.
         connect(List2[static_cast<size_t>(i)], &QListWidget::itemSelectionChanged, this,
-                [this] { routeSetting_.whenIdle([this] { entry_.routeListClicked(); }); });
+                [this] { op_.routeListClicked(); });
     }
     auto* picture = new QWidget(f);
     picture->setObjectName(QStringLiteral("Picture1"));
@@ -242,7 +240,7 @@ void ControlPanel::buildListPanel() {
         List3[static_cast<size_t>(i)] =
             digitList(f, QStringLiteral("List3(%1)").arg(i), {4 + 25 * i, 86, 25, 21});
         connect(List3[static_cast<size_t>(i)], &QListWidget::itemSelectionChanged, this,
-                [this] { routeSetting_.whenIdle([this] { entry_.sectionListClicked(); }); });
+                [this] { op_.sectionListClicked(); });
     }
 
     addResetButton(0);
@@ -271,11 +269,11 @@ void ControlPanel::buildRightSide() {
         button(surface_, QStringLiteral("Command4"), QStringLiteral("設定..."), {209, 64, 68, 24});
     Command4->setEnabled(static_cast<bool>(p_.openOptions));
     connect(Command4, &QPushButton::clicked, this,
-            [this] { routeSetting_.whenIdle([this] { onSettingsPressed(); }); });
+            [this] { op_.whenIdle([this] { onSettingsPressed(); }); });
     Command8 =
         button(surface_, QStringLiteral("Command8"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ"), {281, 64, 68, 24});
     connect(Command8, &QPushButton::clicked, this,
-            [this] { routeSetting_.whenIdle([this] { onVersionPressed(); }); });
+            [this] { op_.whenIdle([this] { onVersionPressed(); }); });
 
     auto* frame = new QFrame(surface_);
     frame->setObjectName(QStringLiteral("Frame6"));
@@ -288,8 +286,8 @@ void ControlPanel::buildRightSide() {
     // They start at the strip's own values, so the first touch changes only
     // the value touched.
     static constexpr Slider kSliders[2] = {
-        {"ｽｸﾛｰﾙ速度", 2000, 1, StopNameStrip::kDefaultSpeed},
-        {"ｽｸﾛｰﾙ間隔", 3000, 0, StopNameStrip::kDefaultScrollStartWait}};
+        {"ｽｸﾛｰﾙ速度", 2000, 1, BoardState::kDefaultScrollSpeed},
+        {"ｽｸﾛｰﾙ間隔", 3000, 0, BoardState::kDefaultScrollStartWait}};
     for (int i = 0; i < 2; ++i) {
         const auto s = static_cast<size_t>(i);
         const int y = 6 + 22 * i;
@@ -318,16 +316,18 @@ void ControlPanel::buildRightSide() {
     QPalette dark = Check2->palette();
     dark.setColor(QPalette::Base, Qt::black);
     Check2->setPalette(dark);
+    // A greyed box counts as on, as its checked state says.
+    connect(Check2, &QCheckBox::stateChanged, this,
+            [this] { op_.setLateNight(Check2->isChecked()); });
 
     Backlight = new BacklightFrame(surface_);
     Backlight->setGeometry(4, kEntryHeight + kTapeRowHeight, kWidth - 8, BacklightFrame::kHeight);
     Option4 = Backlight->Option4;
     connect(Backlight, &BacklightFrame::clicked, this,
             [this](int i) { onBacklightPressed(static_cast<int16_t>(i)); });
-    if (p_.backlight) {
-        Backlight->showMode(p_.backlight->mode());
-        connect(p_.backlight, &BacklightMode::modeChanged, Backlight, &BacklightFrame::showMode);
-    }
+    BacklightMode& mode = op_.board().backlight();
+    Backlight->showMode(mode.mode());
+    connect(&mode, &BacklightMode::modeChanged, Backlight, &BacklightFrame::showMode);
 }
 
 // What a person reads on each control: its caption, or its label's text.
@@ -369,7 +369,7 @@ void ControlPanel::onPreviewToggled() {
 }
 
 void ControlPanel::buildTapeGroup() {
-    auto* g = new QGroupBox(QString::fromUtf8(Announcements::kUnavailableCaption), surface_);
+    auto* g = new QGroupBox(announcementCaption(false), surface_);
     g->setObjectName(QStringLiteral("grpK_Tape"));
     g->setGeometry(4, kEntryHeight + 2, kWidth - 8, kTapeRowHeight - 6);
     g->setStyleSheet(QStringLiteral(
@@ -397,13 +397,30 @@ void ControlPanel::buildTapeGroup() {
         connect(b, &QPushButton::clicked, this, kKeys[i].click);
         this->*kKeys[i].member = b;
     }
-    p_.tape.attachView(
-        {[this](bool on) { grpK_Tape->setEnabled(on); },
-         [this](const QString& caption) { grpK_Tape->setTitle(caption); },
-         [this](bool on) {
-             for (QPushButton* b : {cmdTapeBack, cmdTapeNext, cmdTapeStop, cmdTapeSet})
-                 b->setEnabled(on);
-         }});
+}
+
+void ControlPanel::showAnnouncements() {
+    const OperationState& s = op_.state();
+    grpK_Tape->setTitle(announcementCaption(s.speechAvailable()));
+    grpK_Tape->setEnabled(s.announcementsEnabled());
+    for (QPushButton* b : {cmdTapeBack, cmdTapeNext, cmdTapeStop, cmdTapeSet})
+        b->setEnabled(s.announceButtonsEnabled());
+}
+
+void ControlPanel::showControls() {
+    const OperationState& s = op_.state();
+    for (PanelFrame* f : Frame1) f->setEnabled(s.entryEnabled());
+    Frame6->setEnabled(s.entryEnabled());
+    for (QPushButton* b : Command2) b->setEnabled(s.stepEnabled());
+    Check1->setEnabled(s.displayClearEnabled());
+}
+
+void ControlPanel::showEntry() {
+    const OperationState& s = op_.state();
+    Label2[0]->setText(s.routeDisplay());
+    Label2[2]->setText(s.sectionDisplay());
+    // The panel not in front goes to the back.
+    Frame1[static_cast<size_t>(1 - s.frontPanel())]->lower();
 }
 
 void ControlPanel::setTooltips() {
@@ -429,13 +446,13 @@ void ControlPanel::onLoad() {
     p_.board.setCaption(QStringLiteral("ミルネア - 型番:") + p_.services.app.executableName());
     const QRegion shape = roundedKeyRegion();
     for (QPushButton* key : CommandButton1) key->setMask(shape);
-    p_.tape.InitSpeech();
+    op_.initSpeech();
 }
 
 void ControlPanel::closeEvent(QCloseEvent* event) {
-    if (routeSetting_.lampTestRunning()) {
+    if (op_.lampTestRunning()) {
         event->ignore();
-        routeSetting_.whenIdle([this] { close(); });
+        op_.whenIdle([this] { close(); });
         return;
     }
     if (!confirmQuit(this, p_.services.messages)) {
@@ -447,88 +464,60 @@ void ControlPanel::closeEvent(QCloseEvent* event) {
 }
 
 void ControlPanel::quitWithoutAsking() {
-    routeSetting_.whenIdle([this] {
+    op_.whenIdle([this] {
         runQuit();
         hide();
     });
 }
 
 void ControlPanel::runQuit() {
-    QuitSteps steps;
-    steps.blankStrip = [this] { p_.strip.showName(QString()); };
-    steps.closeAllSounds = [this] { p_.sound.closeAllChannels(); };
-    steps.releaseSpeech = [this] { p_.tape.ReleaseSpeech(); };
+    QuitSteps steps = op_.quitSteps();
     steps.saveIni = p_.saveIni;
     steps.endProgram = p_.endProgram;
     runQuitSteps(steps);
 }
 
-void ControlPanel::onBacklightPressed(int16_t index) {
-    routeSetting_.whenIdle([this, index] {
-        if (p_.backlight) p_.backlight->switchTo(index);
-    });
-}
+void ControlPanel::onBacklightPressed(int16_t index) { op_.switchBacklight(index); }
 
 bool ControlPanel::backlightSelected(int index) const {
-    return index >= 0 && index <= 2 && Option4[static_cast<size_t>(index)]->isChecked();
+    return op_.board().backlight().backlightSelected(index);
 }
 
-void ControlPanel::showRow(int nIndex) { boardUpdate_.showRow(nIndex); }
+RouteEntry& ControlPanel::entry() { return op_.entry(); }
 
-bool ControlPanel::lateNight() const { return Check2->isChecked(); }
+const RouteEntry& ControlPanel::entry() const { return op_.entry(); }
 
-void ControlPanel::refreshDisplays() {
-    Label2[0]->setText(entry_.routeDisplay());
-    Label2[2]->setText(entry_.sectionDisplay());
-}
+bool ControlPanel::lateNight() const { return op_.state().lateNight(); }
 
-void ControlPanel::onKeyPressed(int index) {
-    routeSetting_.whenIdle([this, index] {
-        entry_.pressKey(index);
-        refreshDisplays();
-    });
-}
+void ControlPanel::onKeyPressed(int index) { op_.pressKey(index); }
 
 void ControlPanel::onResetPressed(int index) {
-    routeSetting_.whenIdle([this, index] { setRoute(index); });
-}
-
-void ControlPanel::setRoute(int index) {
-    if (index == 0) {
-        QStringList route, section;
-        for (const QListWidget* l : List2) route << selectedDigit(l);
-        for (const QListWidget* l : List3) section << selectedDigit(l);
-        routeSetting_.run(RouteEntry::joinSelected(route), RouteEntry::joinSelected(section));
-    } else {
-        routeSetting_.run(entry_.routeDisplay(), entry_.sectionDisplay());
+    if (index != 0) {
+        op_.setRouteFromKeypad();
+        return;
     }
+    // The lists as they stand at the press.
+    QStringList route, section;
+    for (const QListWidget* l : List2) route << selectedDigit(l);
+    for (const QListWidget* l : List3) section << selectedDigit(l);
+    op_.setRoute(RouteEntry::joinSelected(route), RouteEntry::joinSelected(section));
 }
 
 void ControlPanel::onStepPressed(int index) {
-    routeSetting_.whenIdle([this, index] {
-        if (stepping_.step(index)) emit stepped(index);
-    });
+    if (index == Stepping::Back || index == Stepping::Forward)
+        op_.step(static_cast<Stepping::Direction>(index));
 }
 
-void ControlPanel::onPanelDoubleClicked(int index) {
-    if (index < 0 || index > 1) return;
-    routeSetting_.whenIdle([this, index] {
-        entry_.sendPanelBack(index);
-        Frame1[static_cast<size_t>(index)]->lower();
-    });
-}
+void ControlPanel::onPanelDoubleClicked(int index) { op_.sendPanelBack(index); }
 
-void ControlPanel::onDisplayClearToggled() {
-    const bool on = Check1->isChecked();
-    routeSetting_.whenIdle([this, on] { displayClear_.set(on); });
-}
+void ControlPanel::onDisplayClearToggled() { op_.setDisplayCleared(Check1->isChecked()); }
 
 void ControlPanel::onScrollChanged(int index) {
     if (index < 0 || index > 1) return;
     Label1[static_cast<size_t>(index)]->setText(
         QString::number(HScroll1[static_cast<size_t>(index)]->value()));
-    p_.scroll.setScroll(static_cast<int16_t>(HScroll1[0]->value()),
-                        static_cast<int32_t>(HScroll1[1]->value()));
+    op_.setScroll(static_cast<int16_t>(HScroll1[0]->value()),
+                  static_cast<int32_t>(HScroll1[1]->value()));
 }
 
 void ControlPanel::onSettingsPressed() {
@@ -538,9 +527,7 @@ void ControlPanel::onSettingsPressed() {
     p_.openOptions();
     p_.board.setBoardEnabled(true);
     setEnabled(true);
-    // Draw the current name anew with the options now in force.
-    p_.strip.showName(QString());
-    p_.strip.showName(p_.data.currentRow().StopName);
+    op_.showStopNameAgain();
 }
 
 void ControlPanel::onVersionPressed() {
@@ -551,43 +538,16 @@ void ControlPanel::onVersionPressed() {
     p_.board.setBoardEnabled(true);
 }
 
-void ControlPanel::onAnnounceNextPressed() {
-    routeSetting_.whenIdle([this] {
-        if (p_.tape.TapeNext(tapeSoundOptions(p_.options))) stepping_.step(1);
-    });
-}
+void ControlPanel::onAnnounceNextPressed() { op_.announceNext(); }
 
-void ControlPanel::onAnnounceBackPressed() {
-    routeSetting_.whenIdle([this] {
-        if (p_.tape.TapeBack(tapeSoundOptions(p_.options))) stepping_.step(0);
-    });
-}
+void ControlPanel::onAnnounceBackPressed() { op_.announceBack(); }
 
-void ControlPanel::onAnnounceStopPressed() { p_.tape.StopSpeech(); }
+void ControlPanel::onAnnounceStopPressed() { op_.announceStop(); }
 
-void ControlPanel::onVoiceSettingsPressed() { p_.tape.ShowSpeechSettings(this); }
-
-void ControlPanel::enableAfterRoute() {
-    for (QPushButton* b : Command2) b->setEnabled(true);
-    Check1->setEnabled(true);
-}
-
-void ControlPanel::setPanelControlsEnabled(bool enabled) {
-    for (PanelFrame* f : Frame1) f->setEnabled(enabled);
-    for (QPushButton* b : Command2) b->setEnabled(enabled);
-    Frame6->setEnabled(enabled);
-}
-
-void ControlPanel::showStop(int row) {
-    try {
-        showRow(row);
-    } catch (const Failure& f) {
-        p_.services.messages.show(this, f.description());
-    }
-}
+void ControlPanel::onVoiceSettingsPressed() { op_.showVoiceSettings(this); }
 
 void ControlPanel::actOnKey(Target target) {
-    const bool keypadInFront = entry_.frontPanel() == 1;
+    const bool keypadInFront = op_.entry().frontPanel() == 1;
     // A key does what its button does, and only while that button takes clicks.
     const auto act = [](QAbstractButton* button, const std::function<void()>& action) {
         if (button->isEnabled()) action();
@@ -596,7 +556,7 @@ void ControlPanel::actOnKey(Target target) {
         case Target::None:
             return;
         case Target::Reset: {
-            const int front = entry_.frontPanel();
+            const int front = op_.entry().frontPanel();
             act(Command1[static_cast<size_t>(front)], [this, front] { onResetPressed(front); });
             return;
         }

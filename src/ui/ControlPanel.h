@@ -6,15 +6,9 @@
 #include <functional>
 #include <optional>
 
-#include "core/BoardUpdate.h"
-#include "core/DisplayClear.h"
-#include "core/RouteEntry.h"
-#include "core/RouteSetting.h"
-#include "core/Stepping.h"
 #include "core/VersionText.h"
 #include "platform/Services.h"
 #include "settings/IniPorts.h"
-#include "sound/Announcements.h"
 #include "ui/KeyboardShortcuts.h"
 
 class QAbstractButton;
@@ -25,23 +19,16 @@ class QListWidget;
 class QPushButton;
 class QSlider;
 class BacklightFrame;
-class BacklightMode;
 class BoardWindowControl;
+class Operation;
 class PanelFrame;
 class QRadioButton;
 class RideControls;
-class StripScrollSettings;
+class RouteEntry;
 
 struct ControlPanelPorts {
-    RouteTable& data;
-    OptionsModel& options;
-    SoundPlayer& sound;
-    Announcements& tape;
-    BoardCells& cells;
-    StopNameDisplay& strip;
-    TicketPreview& preview;
+    Operation& operation;
     BoardWindowControl& board;
-    StripScrollSettings& scroll;
     Services services;
     ProgramVersion version;
 
@@ -50,8 +37,6 @@ struct ControlPanelPorts {
     // The ticket preview area; the panel takes it over and shows it to the
     // right of its designed width when Check4 opens it.
     QWidget* previewArea = nullptr;
-    // The board's backlight mode, which the OFF, ON1 and ON2 buttons show and switch.
-    BacklightMode* backlight = nullptr;
     std::function<void()> saveIni = {};
     // Ends the program at once; the last step of the quit.
     std::function<void()> endProgram = {};
@@ -59,7 +44,8 @@ struct ControlPanelPorts {
 
 // The operator's control panel "集中操作盤": the two entry panels, the data
 // buttons, display clear, the scroll sliders, the late-night toggle and the
-// settings and version buttons. The behaviour lives in the modules it wires.
+// settings and version buttons. A view of the operation: it draws the
+// operation's state and hands clicks and keys to its actions.
 class ControlPanel : public QWidget, public settings::ControlPanelSettings {
     Q_OBJECT
   public:
@@ -80,9 +66,6 @@ class ControlPanel : public QWidget, public settings::ControlPanelSettings {
     // The backlight switch (also run by applying the options).
     void onBacklightPressed(int16_t index);
     bool backlightSelected(int index) const;
-
-    // The board update of row nIndex; failures go to the caller.
-    void showRow(int nIndex);
 
     // The panel's share of the settings file: position, sliders, PanelIndex,
     // the preview and late-night toggles. Restoring fails on a value a
@@ -107,19 +90,13 @@ class ControlPanel : public QWidget, public settings::ControlPanelSettings {
     void onAnnounceStopPressed();
     void onVoiceSettingsPressed();
 
-    RouteEntry& entry() { return entry_; }
-    const RouteEntry& entry() const { return entry_; }
+    RouteEntry& entry();
+    const RouteEntry& entry() const;
     bool lateNight() const;
     // Application-wide keys; watches the given windows besides the panel.
     void watchKeysOf(QWidget* window);
     // The quit's steps without its question (a ride asked to end the program).
     void quitWithoutAsking();
-    // Runs an action now, or once the lamp test of a route setting has ended.
-    void whenIdle(std::function<void()> action) { routeSetting_.whenIdle(std::move(action)); }
-
-  signals:
-    // The data buttons moved the board (index 1 forward, 0 back).
-    void stepped(int index);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -138,27 +115,19 @@ class ControlPanel : public QWidget, public settings::ControlPanelSettings {
     void buildTapeGroup();
     void setTooltips();
     void setAccessibleNames();
-    void refreshDisplays();
-    // Route setting from the list panel (0) or the keypad panel (1).
-    void setRoute(int index);
-    void enableAfterRoute();
-    void setPanelControlsEnabled(bool enabled);
-    // The board update of stepping and display clear: an overflow is shown
-    // as route setting shows it, and the program goes on.
-    void showStop(int row);
+    // What the operation's state says the panel shows and lets be pressed.
+    void showEntry();
+    void showControls();
+    void showAnnouncements();
     // What a key does: the action of its button, if that button takes clicks now.
     void actOnKey(KeyboardShortcuts::Target target);
 
     ControlPanelPorts p_;
-    RouteEntry entry_;
+    Operation& op_;
     // The frame's place from the settings, kept until the window manager has
     // framed the panel: before that a move places the client area there.
     std::optional<QPoint> restoredFrameAt_;
     void placeRestoredFrame();
-    BoardUpdate boardUpdate_;
-    RouteSetting routeSetting_;
-    Stepping stepping_;
-    DisplayClear displayClear_;
     QWidget* surface_ = nullptr;
     KeyboardShortcuts* shortcuts_ = nullptr;
 

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <limits>
 
+#include "core/RouteEntry.h"
 #include "platform/Failure.h"
 #include "platform/widgets/ReachablePlace.h"
 #include "ui/ControlPanel.h"
@@ -45,7 +46,7 @@ void setSliderValue(QSlider* slider, int32_t value) {
 
 settings::CtrlDataInfo ControlPanel::GetCtrlDataInfo() const {
     settings::CtrlDataInfo info;
-    info.PanelIndex = entry_.PanelIndex;
+    info.PanelIndex = entry().PanelIndex;
     info.HScroll1 = {HScroll1[0]->value(), HScroll1[1]->value()};
     info.lateNight = checkValue(Check2);
     info.preview = Check4->isChecked() ? 1 : 0;
@@ -67,7 +68,7 @@ void ControlPanel::SetCtrlDataInfo(const settings::CtrlDataInfo& info) {
     setSliderValue(HScroll1[0], info.HScroll1[0]);
     setSliderValue(HScroll1[1], info.HScroll1[1]);
     if (info.PanelIndex < 0 || info.PanelIndex > 1) throw Failure::subscriptOutOfRange();
-    entry_.PanelIndex = info.PanelIndex;
+    entry().PanelIndex = info.PanelIndex;
     // The preview toggle has no greyed look: 2 shows as on. Its click handler
     // opens or hides the preview.
     if (info.preview < 0 || info.preview > 2) throw Failure::invalidPropertyValue();

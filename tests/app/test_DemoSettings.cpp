@@ -11,6 +11,8 @@
 #include "app/Program.h"
 #include "core/OptionKeys.h"
 #include "core/OptionsModel.h"
+#include "core/RouteEntry.h"
+#include "sound/Announcements.h"
 #include "support/RecordingSpeech.h"
 #include "support/TestServices.h"
 #include "ui/ControlPanel.h"

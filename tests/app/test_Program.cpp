@@ -12,8 +12,10 @@
 
 #include "app/Program.h"
 #include "core/OptionsModel.h"
+#include "core/RouteEntry.h"
 #include "core/RouteMessages.h"
 #include "core/RouteTable.h"
+#include "sound/Announcements.h"
 #include "support/RecordingFakes.h"
 #include "support/RouteFixtures.h"
 #include "support/TestServices.h"

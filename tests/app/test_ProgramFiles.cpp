@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "app/Program.h"
+#include "core/RouteEntry.h"
 #include "sound/Announcements.h"
 #include "sound/speech/EspeakVoice.h"
 #include "support/AsNormalUser.h"

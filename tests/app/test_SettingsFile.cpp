@@ -18,8 +18,10 @@
 #include "app/Program.h"
 #include "core/OptionKeys.h"
 #include "core/OptionsModel.h"
+#include "core/RouteEntry.h"
 #include "platform/widgets/RealServices.h"
 #include "settings/SettingsCodec.h"
+#include "sound/Announcements.h"
 #include "support/AsNormalUser.h"
 #include "support/SettingsTable.h"
 #include "support/SmallDisk.h"
@@ -218,7 +220,7 @@ TEST_F(SettingsFileTest, WhatTheOperatorChangesComesBackAtTheNextStart) {
     options().set(opt::Combo4_1, -1);
     options().set(opt::txtSelectSound_7, "送り.wav");
     options().setCustColor(16, 0x123456);
-    board().Degit(7).setZeroMode(2);
+    board().state().setFormat(7, {0, 2, 0});
     board().move(45, 60);
     panel().move(150, 90);
     panel().HScroll1[0]->setValue(700);
@@ -233,6 +235,7 @@ TEST_F(SettingsFileTest, WhatTheOperatorChangesComesBackAtTheNextStart) {
     EXPECT_EQ(options().value(opt::Combo4_1), -1);
     EXPECT_EQ(options().text(opt::txtSelectSound_7), "送り.wav");
     EXPECT_EQ(options().CustColors()[16], 0x123456u);
+    EXPECT_EQ(board().state().cell(7).format.zeroMode, 2);
     EXPECT_EQ(board().Degit(7).ZeroMode(), 2);
     EXPECT_EQ(board().pos(), QPoint(45, 60));
     EXPECT_EQ(panel().pos(), QPoint(150, 90));

@@ -46,7 +46,7 @@ TEST_F(BoardScreenshots, AtStartUp) {
 }
 
 TEST_F(BoardScreenshots, AllCellsLit) {
-    for (int i = 1; i <= 60; ++i) board.lightAll(i, true);
+    for (int i = 1; i <= 60; ++i) board.state().lightAll(i, true);
     const QImage img = grab();
     saveIfAsked(img, "board_lit.png");
     for (int i = 1; i <= 60; ++i) {
@@ -59,11 +59,11 @@ TEST_F(BoardScreenshots, AllCellsLit) {
 
 TEST_F(BoardScreenshots, SampleFares) {
     const int fares[] = {150, 170, 190, 210, 240, 270, 300, 340, 380, 420};
-    for (int i = 1; i <= 10; ++i) board.SetCellValue(i, fares[i - 1]);
+    for (int i = 1; i <= 10; ++i) board.state().SetCellValue(i, fares[i - 1]);
     // One fare in the shifted cell 48 and a ticket beyond the route (-1) in 49.
-    board.SetCellValue(48, 1050);
-    board.SetCellValue(49, -1);
-    board.showName(QStringLiteral("市役所前"));
+    board.state().SetCellValue(48, 1050);
+    board.state().SetCellValue(49, -1);
+    board.state().showName(QStringLiteral("市役所前"));
     const QImage img = grab();
     saveIfAsked(img, "board_fares.png");
     // 150 in cell 1 lights positions 2 to 4 only.

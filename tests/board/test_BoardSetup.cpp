@@ -25,8 +25,8 @@ void PrintTo(const StyleCase& c, std::ostream* os) { *os << "style " << c.style;
 class LabelStyles : public BoardTest, public ::testing::WithParamInterface<StyleCase> {
   protected:
     void SetUp() override {
-        for (int i = 1; i <= 60; ++i) board.lblSeiriNum(i).setText(kUntouched);
-        board.lblSeiriNum(1).setFontName(QStringLiteral("Other"));
+        for (int i = 1; i <= 60; ++i) board.state().setLabelText(i, kUntouched);
+        board.state().setLabelFace(1, QStringLiteral("Other"));
     }
 };
 
@@ -138,10 +138,9 @@ TEST(SeirikenFailure, MessageTextAsWritten) {
 
 TEST_F(BoardTest, ResetAllDegitsBlanksWhateverTheSettings) {
     for (int i = 1; i <= 60; ++i) {
-        board.Degit(i).setZeroMode(static_cast<int16_t>(i % 4));
-        board.Degit(i).setFillZero(static_cast<int16_t>(i % 5));
-        board.Degit(i).setShift(static_cast<int16_t>(i % 4));
-        board.Degit(i).setValue(i);
+        board.state().setFormat(i, {static_cast<int16_t>(i % 4), static_cast<int16_t>(i % 4),
+                                    static_cast<int16_t>(i % 5)});
+        board.state().SetCellValue(i, i);
     }
     BoardSetup::ResetAllDegits(board);
     for (int i = 1; i <= 60; ++i) {

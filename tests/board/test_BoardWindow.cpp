@@ -78,12 +78,12 @@ TEST_F(BoardTest, IndexesOutsideTheArraysFail) {
     EXPECT_THROW(board.TimeDegit(2), Failure);
     EXPECT_THROW(board.imgRes(3), Failure);
     try {
-        board.SetCellValue(0, 5);
+        board.state().SetCellValue(0, 5);
         FAIL() << "cell 0 is not a fare cell";
     } catch (const Failure& f) {
         EXPECT_EQ(f.number(), Failure::SubscriptOutOfRange);
     }
-    EXPECT_THROW(board.lightAll(61, true), Failure);
+    EXPECT_THROW(board.state().lightAll(61, true), Failure);
 }
 
 TEST_F(BoardTest, CellsShowOnlyTheirBackgroundUntilTheirFirstRedraw) {
@@ -154,7 +154,7 @@ class DoubleClickTest : public BoardTest {
         dialogs.during = [this] { panelEnabledDuringDialog = panel.isEnabled(); };
         board.setControlPanel(&panel);
         board.onLoad();
-        for (int i = 1; i <= 60; ++i) board.Degit(i).setValue(i * 10);
+        for (int i = 1; i <= 60; ++i) board.state().SetCellValue(i, i * 10);
     }
 };
 
@@ -192,10 +192,11 @@ TEST_F(DoubleClickTest, AnyOtherResultChangesOnlyTheClickedCell) {
     dialogs.dlg100 = {0, 3, 9, 9};
     board.onCellDoubleClicked(20);
     EXPECT_TRUE(panel.isEnabled());
-    // The clicked cell keeps what the dialog handed back, unlimited.
+    // The clicked cell keeps what the dialog handed back, within its limits.
     EXPECT_EQ(board.Degit(20).ZeroMode(), 3);
-    EXPECT_EQ(board.Degit(20).Shift(), 9);
-    EXPECT_EQ(board.Degit(20).FillZero(), 9);
+    EXPECT_EQ(board.Degit(20).Shift(), 3);
+    EXPECT_EQ(board.Degit(20).FillZero(), 4);
+    EXPECT_EQ(board.state().cell(20).format, (BoardState::CellFormat{3, 3, 4}));
     for (int i = 1; i <= 60; ++i) {
         if (i == 20) continue;
         EXPECT_EQ(board.Degit(i).ZeroMode(), 0) << i;
@@ -268,9 +269,10 @@ TEST_F(BoardTest, FormInfoIsInTwips) {
     EXPECT_EQ(board.pos(), QPoint(-10, 1));
 }
 
-TEST_F(BoardTest, PortsReachTheCellsAndTheStrip) {
-    BoardCells& cells = board;
-    StopNameDisplay& strip = board;
+TEST_F(BoardTest, TheWindowDrawsItsState) {
+    BoardState& state = board.state();
+    BoardCells& cells = state;
+    StopNameDisplay& strip = state;
     cells.SetCellValue(5, 150);
     EXPECT_EQ(board.Degit(5).Value(), ScalarValue(150));
     EXPECT_EQ(board.Degit(5).shownText(), QStringLiteral("150"));
@@ -280,6 +282,37 @@ TEST_F(BoardTest, PortsReachTheCellsAndTheStrip) {
     EXPECT_EQ(board.Degit(60).shownText(), QString());
     strip.showName(QStringLiteral("市役所前"));
     EXPECT_EQ(board.ChimeiCtl().text(), QStringLiteral("市役所前"));
+
+    // A format shows from the cell's next write; the digits take it at once.
+    state.setFormat(7, {1, 0, 3});
+    EXPECT_EQ(board.Degit(7).Shift(), 1);
+    EXPECT_EQ(board.Degit(7).FillZero(), 3);
+    cells.SetCellValue(7, 5);
+    EXPECT_EQ(board.Degit(7).shownText(), QStringLiteral("005 "));
+    // Limited as the digits limit it.
+    state.setFormat(7, {9, 7, 9});
+    EXPECT_EQ(state.cell(7).format, (BoardState::CellFormat{3, 0, 4}));
+    EXPECT_EQ(board.Degit(7).Shift(), 3);
+
+    state.setLabel(3, {QStringLiteral("券"), QStringLiteral("ＭＳ Ｐゴシック")});
+    EXPECT_EQ(board.lblSeiriNum(3).text(), QStringLiteral("券"));
+    EXPECT_EQ(board.lblSeiriNum(3).FontName(), QStringLiteral("ＭＳ Ｐゴシック"));
+    state.setLabelColour(0x0000FF);
+    EXPECT_EQ(board.lblSeiriNum(60).ForeColor(), 0x0000FFu);
+    state.setLabelsVisible(false);
+    EXPECT_TRUE(board.lblSeiriNum(1).isHidden());
+
+    state.setScroll(40, 700);
+    EXPECT_EQ(board.ChimeiCtl().Speed(), 40);
+    EXPECT_EQ(board.ChimeiCtl().ScrollStartWait(), 700);
+}
+
+TEST_F(BoardTest, CellsStartInTheirBuiltInFormats) {
+    for (int i = 1; i <= 60; ++i) {
+        const int16_t shift = (i == 48 || i == 50 || i == 58 || i == 60) ? 1 : 0;
+        EXPECT_EQ(board.state().cell(i).format.shift, shift) << i;
+        EXPECT_EQ(board.Degit(i).Shift(), shift) << i;
+    }
 }
 
 TEST_F(BoardTest, ClearingTheClockEmptiesBothClockGroups) {

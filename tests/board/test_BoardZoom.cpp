@@ -74,8 +74,8 @@ class BoardZoom : public BoardTest {
         board.onLoad();
         // Every digit and a point somewhere, and a name that stands still.
         const double fares[] = {150, 8888, 1234, 5678, 90, 7, 3.5, 2468, 1357, 9999};
-        for (int i = 1; i <= 60; ++i) board.SetCellValue(i, fares[(i - 1) % 10]);
-        board.showName(QStringLiteral("市役所前"));
+        for (int i = 1; i <= 60; ++i) board.state().SetCellValue(i, fares[(i - 1) % 10]);
+        board.state().showName(QStringLiteral("市役所前"));
     }
     QImage grab() { return board.grab().toImage().convertToFormat(QImage::Format_RGB32); }
     // The board rendered on an image of the given device pixel ratio, as a HiDPI screen gets it.

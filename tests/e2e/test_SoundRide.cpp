@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/IniLink.h"
+#include "app/StartingSettings.h"
 #include "core/FareFile.h"
 #include "core/OptionKeys.h"
 #include "core/OptionsModel.h"
@@ -17,8 +17,6 @@
 #include "support/PulseServer.h"
 #include "support/TestServices.h"
 #include "support/XSession.h"
-#include "ui/BoardWindow.h"
-#include "widgets/StopNameStrip.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define RIDE_TEST_SANITIZED 1
@@ -34,25 +32,6 @@ using namespace xsession;
 
 constexpr int kStops = 45;
 constexpr double kStepTone = 1000, kKeyTone = 2500;
-
-class PanelAtStart : public settings::ControlPanelSettings {
-  public:
-    settings::CtrlDataInfo GetCtrlDataInfo() const override {
-        settings::CtrlDataInfo info;
-        info.HScroll1 = {StopNameStrip::kDefaultSpeed, StopNameStrip::kDefaultScrollStartWait};
-        info.left = settings::twipsFromPixels(351);
-        info.top = settings::twipsFromPixels(300);
-        return info;
-    }
-    void SetCtrlDataInfo(const settings::CtrlDataInfo&) override {}
-};
-
-class NoHandlers : public settings::OptionRestoreHandlers {
-  public:
-    void refreshBacklight() override {}
-    void SetPlgin(const QString&) override {}
-    void SetProp() override {}
-};
 
 // Built-in settings, the folder for the fare data, and a tone of its own for
 // the key click and for every stepping sound.
@@ -74,17 +53,8 @@ bool writeSettings(const QDir& dir) {
     for (const opt::TextKey* k : {&opt::txtSelectSound_7, &opt::txtSelectSound_8,
                                   &opt::txtSelectSound_9, &opt::txtSelectSound_10})
         options.set(*k, dir.absoluteFilePath(QStringLiteral("step.wav")));
-    BoardWindow board(options, fakes.ports());
-    BoardSettingsLink link(board);
-    PanelAtStart panel;
-    NoHandlers handlers;
-    SettingsFile ini({options,
-                      link,
-                      panel,
-                      handlers,
-                      fakes.messages,
-                      {dir.absolutePath(), QStringLiteral("386"), QString()}});
-    ini.save();
+    writeStartingSettings(options, {dir.absolutePath(), QStringLiteral("386"), QString()},
+                          fakes.messages, false);
     return QFile::exists(dir.filePath(QStringLiteral("386.in4")));
 }
 

@@ -18,12 +18,15 @@
 #include <string>
 
 #include "core/BacklightMode.h"
+#include "core/Operation.h"
 #include "core/OptionsModel.h"
+#include "core/RouteEntry.h"
 #include "core/RouteMessages.h"
 #include "core/VersionText.h"
 #include "platform/Cp932.h"
 #include "platform/Failure.h"
 #include "platform/dialogs/Dlg110Dialog.h"
+#include "sound/Announcements.h"
 #include "support/PressButton.h"
 #include "support/RecordingFakes.h"
 #include "support/RecordingSpeech.h"
@@ -61,9 +64,10 @@ struct ControlPanelTest : ::testing::Test {
     RecordingPreview preview;
     RecordingBoardWindow board;
     RecordingScroll scroll;
+    Operation op{{data, options, sound, tape, fakes.ports()}};
     std::function<void()> openOptions;
     std::vector<int> backlights;
-    BacklightMode backlight;
+    BacklightMode& backlight = op.board().backlight();
     std::unique_ptr<ControlPanel> panel;
 
     ControlPanelTest() {
@@ -72,23 +76,14 @@ struct ControlPanelTest : ::testing::Test {
         for (auto* l :
              std::initializer_list<CallLog**>{&sound.log, &cells.log, &strip.log, &board.log})
             *l = &log;
+        recordBoardState(op.board(), cells, strip, board, scroll);
+        op.setTicketPreview(&preview);
         make();
     }
     void make() {
         panel.reset();
-        ControlPanelPorts ports{data,
-                                options,
-                                sound,
-                                tape,
-                                cells,
-                                strip,
-                                preview,
-                                board,
-                                scroll,
-                                fakes.ports(),
-                                ProgramVersion{2, 3, 14}};
+        ControlPanelPorts ports{op, board, fakes.ports(), ProgramVersion{2, 3, 14}};
         ports.openOptions = openOptions;
-        ports.backlight = &backlight;
         ports.saveIni = [this] { log.calls << "save settings"; };
         ports.endProgram = [this] { log.calls << "end"; };
         panel = std::make_unique<ControlPanel>(std::move(ports));
@@ -98,8 +93,8 @@ struct ControlPanelTest : ::testing::Test {
         loadRoute(data, makeRoute(count));
         data.SectionNo = 1;
         data.StopIndex = static_cast<int16_t>(index);
-        for (QPushButton* b : panel->Command2) b->setEnabled(true);
-        panel->Check1->setEnabled(true);
+        op.state().setStepEnabled(true);
+        op.state().setDisplayClearEnabled(true);
     }
     static QString selectedDigit(const QListWidget* l) {
         const auto items = l->selectedItems();

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "core/OperationState.h"
 #include "core/SoundPlayer.h"
 #include "platform/Cp932.h"
 #include "platform/Failure.h"
@@ -114,14 +115,19 @@ struct TapeTest : ::testing::Test {
                                      return s;
                                  },
                                  dir.filePath("config/386/readings.csv")}};
+    OperationState state;
     bool groupEnabled = false, buttonsEnabled = false;
-    QString caption;
+    bool available = false;
     TapeSoundOptions options;
 
     TapeTest() {
-        tape.attachView({[this](bool on) { groupEnabled = on; },
-                         [this](const QString& c) { caption = c; },
-                         [this](bool on) { buttonsEnabled = on; }});
+        // What the panel draws from the state.
+        tape.reportTo(&state);
+        QObject::connect(&state, &OperationState::announcementsChanged, [this] {
+            groupEnabled = state.announcementsEnabled();
+            buttonsEnabled = state.announceButtonsEnabled();
+            available = state.speechAvailable();
+        });
         options.files = {"always.wav", "one.wav", "two.wav", "three.wav"};
     }
     QString folder() const { return dir.path() + "/"; }
@@ -135,14 +141,14 @@ struct TapeTest : ::testing::Test {
 TEST_F(TapeTest, InitSpeechSetsTheFrame) {
     tape.InitSpeech();
     EXPECT_TRUE(tape.SpeechAvailable());
-    EXPECT_EQ(caption, "音合使用可");
+    EXPECT_TRUE(available);
     EXPECT_TRUE(groupEnabled);
     EXPECT_FALSE(buttonsEnabled);  // until the first good load
 
     engine = false;
     tape.InitSpeech();
     EXPECT_FALSE(tape.SpeechAvailable());
-    EXPECT_EQ(caption, "音合使用不可");
+    EXPECT_FALSE(available);
     EXPECT_FALSE(groupEnabled);
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "core/BoardState.h"
 #include "core/DisplayPorts.h"
 #include "core/PanelPorts.h"
 #include "core/RouteTable.h"
@@ -100,10 +101,28 @@ struct RecordingBoardWindow : BoardWindowControl {
         enabled = e;
         record(e ? "enable" : "disable");
     }
-    void clearClock() override { record("clear clock"); }
 };
 
-struct RecordingScroll : StripScrollSettings {
+struct RecordingScroll {
     std::vector<std::pair<int, int>> set;
-    void setScroll(int16_t speed, int32_t wait) override { set.emplace_back(speed, wait); }
 };
+
+// Records what a board state is told as the fakes above record direct calls:
+// its cells into cells, its strip into strip, an emptied clock into board
+// ("clear clock") and its scroll settings into scroll.
+inline void recordBoardState(BoardState& state, RecordingCells& cells, RecordingStrip& strip,
+                             RecordingBoardWindow& board, RecordingScroll& scroll) {
+    QObject::connect(&state, &BoardState::cellChanged, [&state, &cells](int cell) {
+        const BoardState::Cell& c = state.cell(cell);
+        if (c.lamps == BoardState::Lamps::Value)
+            cells.SetCellValue(cell, c.value);
+        else
+            cells.lightAll(cell, c.lamps == BoardState::Lamps::AllLit);
+    });
+    QObject::connect(&state, &BoardState::stripTextShown,
+                     [&strip](const QString& text) { strip.showName(text); });
+    QObject::connect(&state, &BoardState::clockCleared, [&board] { board.record("clear clock"); });
+    QObject::connect(&state, &BoardState::scrollChanged, [&scroll](int16_t speed, int32_t wait) {
+        scroll.set.emplace_back(speed, wait);
+    });
+}

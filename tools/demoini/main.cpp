@@ -5,44 +5,22 @@
 // ticket plug-in with its preview on the control panel; the ride's stop-button
 // and door sounds go into 386.ride.ini beside it. An existing
 // settings file is never touched.
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
 
-#include "app/IniLink.h"
+#include "app/StartingSettings.h"
 #include "core/OptionKeys.h"
 #include "core/OptionsModel.h"
 #include "core/ride/RideSettings.h"
 #include "platform/Ports.h"
-#include "platform/widgets/RealServices.h"
-#include "settings/SettingsFile.h"
-#include "ui/BoardWindow.h"
-#include "widgets/StopNameStrip.h"
 
 namespace {
 
-// The control panel as it starts, placed below the board's right end so that
-// it is on any screen the board fits on.
-class StartingPanel : public settings::ControlPanelSettings {
+class SystemClock : public Clock {
   public:
-    settings::CtrlDataInfo GetCtrlDataInfo() const override {
-        settings::CtrlDataInfo info;
-        // The sliders start at the strip's own values.
-        info.HScroll1 = {StopNameStrip::kDefaultSpeed, StopNameStrip::kDefaultScrollStartWait};
-        info.preview = 1;  // the panel shows the ticket preview
-        info.left = settings::twipsFromPixels(351);
-        info.top = settings::twipsFromPixels(300);
-        return info;
-    }
-    void SetCtrlDataInfo(const settings::CtrlDataInfo&) override {}
-};
-
-class NoHandlers : public settings::OptionRestoreHandlers {
-  public:
-    void refreshBacklight() override {}
-    void SetPlgin(const QString&) override {}
-    void SetProp() override {}
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
 };
 
 class ReportingMessages : public MessageBoxes {
@@ -84,9 +62,8 @@ void setDemoOptions(OptionsModel& options, const QDir& demo) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The board's cells give their built-in settings; nothing is shown.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // Built from the program's own start values; no window is made.
+    QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 3) {
         std::fprintf(stderr, "usage: demoini <program-folder> <demo-folder>\n");
@@ -109,17 +86,12 @@ int main(int argc, char** argv) {
     const QString target = settings::settingsFileName(where);
     if (QFileInfo(target).exists() || QFileInfo(target).isSymLink()) return 0;
 
-    RealServices real;
-    const Services services = real.ports();
-    OptionsModel options(services.clock);
+    SystemClock clock;
+    OptionsModel options(clock);
     setDemoOptions(options, QDir(args.at(2)));
-    BoardWindow board(options, services);
-    BoardSettingsLink link(board);
-    StartingPanel panel;
-    NoHandlers handlers;
     ReportingMessages messages;
-    SettingsFile ini({options, link, panel, handlers, messages, where});
-    ini.save();
+    // The panel shows the ticket preview.
+    writeStartingSettings(options, where, messages, true);
     if (messages.failed) return 1;
     std::printf("demoini: wrote %s\n", qPrintable(target));
     return 0;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/TapeLoader.h"
+#include "core/TapeOptions.h"
+
+class OperationState;
+class QWidget;
+
+// What the operation asks of the announcements: the route's broadcast data,
+// a line forward or back and stopping the voice. They report their state
+// (speech available, ready to announce, the group's enabling) into the
+// operation's state.
+class AnnouncementTape : public TapeLoader {
+  public:
+    // One line forward or back; true when the line reached says the board
+    // moves with it. Nothing happens unless the current route's data loaded.
+    virtual bool TapeNext(const TapeSoundOptions& options) = 0;
+    virtual bool TapeBack(const TapeSoundOptions& options) = 0;
+    virtual void StopSpeech() = 0;
+    virtual bool SpeechAvailable() const = 0;
+    virtual void InitSpeech() = 0;
+    virtual void ReleaseSpeech() = 0;
+    virtual void ShowSpeechSettings(QWidget* owner) = 0;
+    // Where the state goes; nullptr detaches.
+    virtual void reportTo(OperationState* state) = 0;
+};

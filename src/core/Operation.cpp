@@ -1,0 +1,155 @@
+#include "core/Operation.h"
+
+#include "core/AnnouncementTape.h"
+#include "core/OptionsModel.h"
+#include "core/RouteTable.h"
+#include "core/SoundPlayer.h"
+#include "core/TapeOptions.h"
+#include "platform/Failure.h"
+
+Operation::Operation(OperationPorts ports, QObject* parent)
+    : QObject(parent),
+      p_(std::move(ports)),
+      entry_(p_.options, p_.sound),
+      boardUpdate_({p_.data, p_.options, board_, board_, *this, p_.services,
+                    [this] { return state_.lateNight(); }}),
+      routeSetting_({p_.data, p_.options, p_.sound, p_.tape, board_, board_, p_.services,
+                     [this] { routeSetEnded(); },
+                     [this](int row) {
+                         showRow(row);
+                         state_.setRouteSet(p_.data.RouteNo);
+                     }}),
+      stepping_({p_.data, p_.options, p_.sound, [this](int row) { showStop(row); }}),
+      displayClear_({board_, state_, [this] { return p_.tape.SpeechAvailable(); },
+                     [this] { showStop(p_.data.StopIndex + 1); }}) {
+    p_.tape.reportTo(&state_);
+    publishEntry();
+}
+
+Operation::~Operation() { p_.tape.reportTo(nullptr); }
+
+void Operation::setMessageOwner(QWidget* owner) {
+    owner_ = owner;
+    routeSetting_.setMessageOwner(owner);
+}
+
+void Operation::clearPreview() {
+    if (preview_) preview_->clearPreview();
+}
+
+void Operation::drawPreview(int row, const QString& ticketDate) {
+    if (preview_) preview_->drawPreview(row, ticketDate);
+}
+
+void Operation::publishEntry() {
+    state_.setEntry(entry_.routeDisplay(), entry_.sectionDisplay(), entry_.frontPanel());
+}
+
+void Operation::pressKey(int key) {
+    whenIdle([this, key] {
+        entry_.pressKey(key);
+        publishEntry();
+    });
+}
+
+void Operation::routeListClicked() {
+    whenIdle([this] { entry_.routeListClicked(); });
+}
+
+void Operation::sectionListClicked() {
+    whenIdle([this] { entry_.sectionListClicked(); });
+}
+
+void Operation::setRoute(const QString& route, const QString& section) {
+    whenIdle([this, route, section] { routeSetting_.run(route, section); });
+}
+
+void Operation::setRouteFromKeypad() {
+    whenIdle([this] { routeSetting_.run(entry_.routeDisplay(), entry_.sectionDisplay()); });
+}
+
+void Operation::routeSetEnded() {
+    state_.setStepEnabled(true);
+    state_.setDisplayClearEnabled(true);
+}
+
+void Operation::step(Stepping::Direction direction) {
+    whenIdle([this, direction] {
+        if (stepping_.step(direction)) emit stepped(direction);
+    });
+}
+
+void Operation::sendPanelBack(int index) {
+    if (index < 0 || index > 1) return;
+    whenIdle([this, index] {
+        entry_.sendPanelBack(index);
+        publishEntry();
+    });
+}
+
+void Operation::setDisplayCleared(bool on) {
+    whenIdle([this, on] { displayClear_.set(on); });
+}
+
+void Operation::setLateNight(bool on) { state_.setLateNight(on); }
+
+void Operation::setScroll(int16_t speed, int32_t startWaitMs) {
+    board_.setScroll(speed, startWaitMs);
+}
+
+void Operation::switchBacklight(int16_t index) {
+    whenIdle([this, index] { board_.backlight().switchTo(index); });
+}
+
+void Operation::announceNext() {
+    whenIdle([this] {
+        if (p_.tape.TapeNext(tapeSoundOptions(p_.options))) stepping_.step(Stepping::Forward);
+    });
+}
+
+void Operation::announceBack() {
+    whenIdle([this] {
+        if (p_.tape.TapeBack(tapeSoundOptions(p_.options))) stepping_.step(Stepping::Back);
+    });
+}
+
+void Operation::announceStop() { p_.tape.StopSpeech(); }
+
+void Operation::initSpeech() { p_.tape.InitSpeech(); }
+
+void Operation::showVoiceSettings(QWidget* owner) { p_.tape.ShowSpeechSettings(owner); }
+
+void Operation::showRow(int row) {
+    const auto report = [this, row] {
+        if (row >= 1 && row <= RouteTable::kRowCount)
+            state_.showStop(p_.data.RouteNo, row - 1, p_.data.row(row));
+    };
+    try {
+        boardUpdate_.showRow(row);
+    } catch (...) {
+        report();
+        throw;
+    }
+    report();
+}
+
+void Operation::showStop(int row) {
+    try {
+        showRow(row);
+    } catch (const Failure& f) {
+        p_.services.messages.show(owner_, f.description());
+    }
+}
+
+void Operation::showStopNameAgain() {
+    board_.showName(QString());
+    board_.showName(p_.data.currentRow().StopName);
+}
+
+QuitSteps Operation::quitSteps() {
+    QuitSteps steps;
+    steps.blankStrip = [this] { board_.showName(QString()); };
+    steps.closeAllSounds = [this] { p_.sound.closeAllChannels(); };
+    steps.releaseSpeech = [this] { p_.tape.ReleaseSpeech(); };
+    return steps;
+}
