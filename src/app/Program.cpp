@@ -13,8 +13,8 @@
 #include "app/RouteImportLink.h"
 #include "app/TicketPreviewLink.h"
 #include "core/FareFile.h"
-#include "core/OptionKeys.h"
 #include "core/Operation.h"
+#include "core/OptionKeys.h"
 #include "core/OptionsModel.h"
 #include "core/PanelPorts.h"
 #include "core/RouteEntry.h"
@@ -219,15 +219,15 @@ void Program::showControlPanel() {
 
 void Program::buildRide() {
     rideSettings_ = RideSettings::load(rideSettingsPath());
-    rideLink_ = std::make_unique<RideLink>(
-        RideLink::Ports{*data_, *options_, *sound_, *tape_, [this] { operation_->step(Stepping::Forward); },
-                        [this](int row) {
-                            try {
-                                operation_->showRow(row);
-                            } catch (const Failure& f) {
-                                services_.messages.show(panel_.get(), f.description());
-                            }
-                        }});
+    rideLink_ = std::make_unique<RideLink>(RideLink::Ports{
+        *data_, *options_, *sound_, *tape_, [this] { operation_->step(Stepping::Forward); },
+        [this](int row) {
+            try {
+                operation_->showRow(row);
+            } catch (const Failure& f) {
+                services_.messages.show(panel_.get(), f.description());
+            }
+        }});
     Ride& ride = rideLink_->ride();
     ride.setSounds({rideSettings_.stopRequestSound, rideSettings_.doorSound});
     panel_->rideControls->attach(&ride, [this] { startRide(); });
