@@ -56,7 +56,7 @@ void BM_SetPropBuiltInPanel(benchmark::State& state) {
     uint32_t colour = 0x000001;
     for (auto _ : state) {
         b.options.set(opt::Command8_2, colour++);
-        ApplyOptions::SetProp(b.options, b.look, b.backlight);
+        ApplyOptions::applyOptions(b.options, b.look, b.backlight);
     }
 }
 BENCHMARK(BM_SetPropBuiltInPanel)->Unit(benchmark::kMillisecond);

@@ -37,13 +37,12 @@ struct ZoomedBoard {
 void BM_SixtyCellUpdate(benchmark::State& state) {
     ZoomedBoard zoomed(static_cast<int>(state.range(0)));
     BoardWindow& board = zoomed.board;
-    QImage target(board.Degit(1).size(), QImage::Format_RGB32);
+    QImage target(board.cell(1).size(), QImage::Format_RGB32);
     int stop = 0;
     for (auto _ : state) {
         ++stop;
         for (int i = 1; i <= 60; ++i) board.state().SetCellValue(i, 100 + 10 * ((i + stop) % 90));
-        for (int i = 1; i <= 60; ++i)
-            board.Degit(i).render(&target, {}, {}, QWidget::RenderFlags());
+        for (int i = 1; i <= 60; ++i) board.cell(i).render(&target, {}, {}, QWidget::RenderFlags());
         benchmark::DoNotOptimize(target.constBits());
     }
 }
@@ -74,7 +73,7 @@ void BM_ScrollCpu(benchmark::State& state) {
         ZoomedBoard zoomed(static_cast<int>(state.range(0)));
         BoardWindow& board = zoomed.board;
         board.show();
-        board.ChimeiCtl().setScrollStartWait(0);
+        board.strip().setScrollStartWait(0);
         board.state().showName(kTwenty);
         runEventLoopFor(200);
         share = cpuShareOver(kRunMs);

@@ -27,7 +27,7 @@ class NoHandlers : public settings::OptionRestoreHandlers {
   public:
     void refreshBacklight() override {}
     void SetPlgin(const QString&) override {}
-    void SetProp() override {}
+    void applyOptions() override {}
 };
 
 class QuietMessages : public MessageBoxes {
@@ -83,7 +83,7 @@ void runSettingsFile(QByteArrayView bytes) {
 std::vector<QByteArray> seedsSettingsFile(const QString&) {
     // A file of empty texts, one with every text set, and one cut inside its texts.
     settings::SettingsBlock block;
-    for (int i = 1; i <= settings::kCellCount; ++i) block.DegitSet[size_t(i - 1)] = {0, 1, 0};
+    for (int i = 1; i <= settings::kCellCount; ++i) block.cellFormats[size_t(i - 1)] = {0, 1, 0};
     std::vector<QByteArray> seeds{settings::codec::encode(block)};
     for (settings::OptionField& f : block.options) f.text = QStringLiteral("デモ/運賃");
     block.ctrl.HScroll1 = {5, 1500};

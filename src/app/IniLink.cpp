@@ -17,4 +17,4 @@ void OptionDialogHandlers::refreshBacklight() { dialog_.refreshBacklight(); }
 // The result is not used: a plug-in that does not load leaves the page empty.
 void OptionDialogHandlers::SetPlgin(const QString& fileName) { dialog_.SetPlgin(fileName); }
 
-void OptionDialogHandlers::SetProp() { dialog_.SetProp(); }
+void OptionDialogHandlers::applyOptions() { dialog_.applyOptions(); }

@@ -24,7 +24,7 @@ class OptionDialogHandlers : public settings::OptionRestoreHandlers {
 
     void refreshBacklight() override;
     void SetPlgin(const QString& fileName) override;
-    void SetProp() override;
+    void applyOptions() override;
 
   private:
     OptionsDialog& dialog_;

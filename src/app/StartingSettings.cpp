@@ -33,7 +33,7 @@ class AtTopLeft : public settings::BoardPlacement {
 class NoLook : public BoardLook {
   public:
     void setLabelsVisible(bool) override {}
-    void SeirikenNumSet(int16_t, int16_t) override {}
+    void numberLabels(int16_t, int16_t) override {}
     void setLabelColour(uint32_t) override {}
     void setDigitColours(uint32_t, uint32_t, uint32_t) override {}
     void setStripColours(uint32_t, uint32_t) override {}
@@ -44,7 +44,7 @@ class NoHandlers : public settings::OptionRestoreHandlers {
   public:
     void refreshBacklight() override {}
     void SetPlgin(const QString&) override {}
-    void SetProp() override {}
+    void applyOptions() override {}
 };
 
 }  // namespace

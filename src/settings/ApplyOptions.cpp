@@ -12,10 +12,10 @@ int16_t backlightIndex(const BacklightSwitch& backlight) {
 
 void refreshBacklight(BacklightSwitch& backlight) { backlight.switchTo(backlightIndex(backlight)); }
 
-void SetProp(const OptionsModel& o, BoardLook& board, BacklightSwitch& backlight) {
+void applyOptions(const OptionsModel& o, BoardLook& board, BacklightSwitch& backlight) {
     board.setLabelsVisible(o.value(opt::Check1) != 0);
-    board.SeirikenNumSet(static_cast<int16_t>(o.get(opt::Combo2)),
-                         static_cast<int16_t>(o.value(opt::Check2)));
+    board.numberLabels(static_cast<int16_t>(o.get(opt::Combo2)),
+                       static_cast<int16_t>(o.value(opt::Check2)));
 
     // One test after the other: the last that holds wins.
     uint32_t label = 0;

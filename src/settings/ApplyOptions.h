@@ -12,7 +12,7 @@ class BoardLook {
     virtual ~BoardLook() = default;
     virtual void setLabelsVisible(bool visible) = 0;
     // The label texts in one of the twelve styles; reports its own failures.
-    virtual void SeirikenNumSet(int16_t style, int16_t zeroPad) = 0;
+    virtual void numberLabels(int16_t style, int16_t zeroPad) = 0;
     virtual void setLabelColour(uint32_t colour) = 0;
     // Every fare cell and both clock groups.
     virtual void setDigitColours(uint32_t back, uint32_t unlit, uint32_t lit) = 0;
@@ -24,7 +24,7 @@ namespace ApplyOptions {
 
 // Carries the options that change the board's look onto the board, ending
 // with the backlight refresh.
-void SetProp(const OptionsModel& options, BoardLook& board, BacklightSwitch& backlight);
+void applyOptions(const OptionsModel& options, BoardLook& board, BacklightSwitch& backlight);
 
 // 0 when OFF is selected, else 1 when ON1 is, else 2.
 int16_t backlightIndex(const BacklightSwitch& backlight);

@@ -38,7 +38,7 @@ class OptionRestoreHandlers {
     // Loads the ticket plug-in named by the restored option; its result is not used.
     virtual void SetPlgin(const QString& fileName) = 0;
     // Applies the options to the board; the last step of a load.
-    virtual void SetProp() = 0;
+    virtual void applyOptions() = 0;
 };
 
 }  // namespace settings

@@ -38,11 +38,11 @@ struct FormInfo {
 };
 
 // One cell of field 73.
-struct DegitSetting {
+struct CellSetting {
     int16_t Shift = 0;
     int16_t ZeroMode = 0;
     int16_t FillZero = 0;
-    friend bool operator==(const DegitSetting&, const DegitSetting&) = default;
+    friend bool operator==(const CellSetting&, const CellSetting&) = default;
 };
 
 struct SettingsBlock {
@@ -50,7 +50,7 @@ struct SettingsBlock {
     CtrlDataInfo ctrl;
     FormInfo form;
     std::array<uint32_t, kCustomColourCount> CustColors{};
-    std::array<DegitSetting, kCellCount> DegitSet{};  // cells 1 to 60
+    std::array<CellSetting, kCellCount> cellFormats{};  // cells 1 to 60
 
     OptionField& field(int number) { return options[static_cast<size_t>(number - 1)]; }
     const OptionField& field(int number) const { return options[static_cast<size_t>(number - 1)]; }

@@ -47,7 +47,7 @@ void visitFields(Block& b, Visitor& v) {
     v.endField();
     v.cellCount();
     v.endField();
-    for (auto& cell : b.DegitSet) {
+    for (auto& cell : b.cellFormats) {
         v.i16(cell.Shift);
         v.i16(cell.ZeroMode);
         v.i16(cell.FillZero);

@@ -70,7 +70,7 @@ QByteArray readWhole(const QString& path) {
 }  // namespace
 
 void SettingsFile::load() {
-    block_.DegitSet = {};
+    block_.cellFormats = {};
     const QString path = settingsFileName(p_.location);
     if (path.isEmpty()) return;
     // What a save cut short by a kill left behind.
@@ -125,7 +125,7 @@ SettingsBlock SettingsFile::fromControls() const {
     SettingsBlock b;
     for (int i = 1; i <= kCellCount; ++i) {
         const BoardState::CellFormat& f = p_.board.cell(i).format;
-        b.DegitSet[static_cast<size_t>(i - 1)] = {f.shift, f.zeroMode, f.fillZero};
+        b.cellFormats[static_cast<size_t>(i - 1)] = {f.shift, f.zeroMode, f.fillZero};
     }
     b.options = GetOptionInfo(p_.options);
     b.ctrl = p_.panel.GetCtrlDataInfo();
@@ -140,7 +140,7 @@ void SettingsFile::apply() {
         return static_cast<uint32_t>(block_.field(key.field).number);
     };
     for (int i = 1; i <= kCellCount; ++i) {
-        const DegitSetting& s = block_.DegitSet[static_cast<size_t>(i - 1)];
+        const CellSetting& s = block_.cellFormats[static_cast<size_t>(i - 1)];
         p_.board.setFormat(i, {s.Shift, s.ZeroMode, s.FillZero});
         // No loaded cell shows a number before the first board update.
         p_.board.SetCellValue(i, QStringLiteral(" "));
@@ -156,7 +156,7 @@ void SettingsFile::apply() {
     p_.panel.SetCtrlDataInfo(block_.ctrl);
     stage_ = Stage::Done;
     p_.placement.SetFormInfo(block_.form);
-    p_.handlers.SetProp();
+    p_.handlers.applyOptions();
 }
 
 void SettingsFile::save() {

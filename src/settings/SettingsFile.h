@@ -48,7 +48,7 @@ class SettingsFile {
     explicit SettingsFile(Ports ports) : p_(std::move(ports)) {}
 
     // Reads the file, if there is one, and gives it to the windows, ending
-    // with SetProp. A missing file is no failure; any other failure is shown
+    // with applyOptions. A missing file is no failure; any other failure is shown
     // and ends the load where it happened.
     void load();
     // Writes the windows' settings to a temporary file renamed over the old

@@ -27,10 +27,10 @@ QRect cellTwips(int cell);
 // The label above cell i, at the row's label top and the cell's left edge.
 QRect labelTwips(int cell);
 
-const QRect kChimeiCtl{480, 705, 555, 2940};
-const QRect kDegitTemplate{2100, 30, 780, 300};
+const QRect kStrip{480, 705, 555, 2940};
+const QRect kCellTemplate{2100, 30, 780, 300};
 const QRect kLabelTemplate{1185, 45, 780, 240};
-const QRect kTimeDegit[2] = {{5445, 30, 390, 300}, {5850, 30, 390, 300}};
+const QRect kClockDigits[2] = {{5445, 30, 390, 300}, {5850, 30, 390, 300}};
 
 // Rounded to the nearest pixel.
 int toPixels(int twips);

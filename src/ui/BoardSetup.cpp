@@ -7,7 +7,7 @@
 
 namespace BoardSetup {
 
-void ResetAllDegits(BoardWindow& board) {
+void blankAllCells(BoardWindow& board) {
     for (int i = 1; i <= BoardLayout::kCellCount; ++i) board.state().lightAll(i, false);
 }
 
@@ -44,7 +44,7 @@ QString seirikenFailureText(const Failure& failure) {
            QStringLiteral("\r\n\r\nモジュール：IniIO-SeirikenNumSet( )");
 }
 
-void SeirikenNumSet(BoardWindow& board, int16_t nStyle, int16_t nZeroPad) {
+void numberLabels(BoardWindow& board, int16_t nStyle, int16_t nZeroPad) {
     BoardState& state = board.state();
     try {
         const QString word = firstLabelWord(nStyle);
@@ -78,7 +78,7 @@ void SetBoardDefaults(BoardWindow& board, OptionsModel& options) {
     options.set(opt::Command5_0, 0xFFFFFF);
     options.set(opt::Command5_1, 0xC0FFC0);
     options.set(opt::Command5_2, 0xC0FFC0);
-    SeirikenNumSet(board, 0, 0);
+    numberLabels(board, 0, 0);
     board.setPicture(board.imgRes(0));
     board.imgRes(1) = board.imgRes(0);
     board.imgRes(2) = board.imgRes(0);

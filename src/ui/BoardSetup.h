@@ -12,12 +12,12 @@ class OptionsModel;
 namespace BoardSetup {
 
 // Every cell 1 to 60 blank, whatever its formatting settings.
-void ResetAllDegits(BoardWindow& board);
+void blankAllCells(BoardWindow& board);
 
 // Writes the labels in one of the twelve styles (positions of the style list);
 // nZeroPad not 0 writes every number with at least two digits. Failures are
 // reported in a message box.
-void SeirikenNumSet(BoardWindow& board, int16_t nStyle, int16_t nZeroPad);
+void numberLabels(BoardWindow& board, int16_t nStyle, int16_t nZeroPad);
 
 // The built-in defaults: labels shown, label colours, labels 1 to 60, the
 // built-in panel picture for all three backlight modes.
@@ -29,7 +29,7 @@ QString fullWidthNumber(int n, bool zeroPad);
 // The word over cell 1 for a style; empty for 10, 11 and every style outside 2 to 11.
 QString firstLabelWord(int style);
 
-// The message text of a failure inside SeirikenNumSet.
+// The message text of a failure inside numberLabels.
 QString seirikenFailureText(const Failure& failure);
 
 }  // namespace BoardSetup

@@ -10,13 +10,13 @@ BoardStateView::BoardStateView(const BoardState& state, BoardWindow& board)
     connect(&state, &BoardState::cellFormatChanged, this, &BoardStateView::formatCell);
     connect(&state, &BoardState::labelChanged, this, &BoardStateView::showLabel);
     connect(&state, &BoardState::labelsVisibleChanged, this, [this](bool visible) {
-        for (int i = 1; i <= BoardCells::kCellCount; ++i) board_.lblSeiriNum(i).setVisible(visible);
+        for (int i = 1; i <= BoardCells::kCellCount; ++i) board_.numberLabel(i).setVisible(visible);
     });
     connect(&state, &BoardState::labelColourChanged, this, [this](uint32_t colour) {
         for (int i = 1; i <= BoardCells::kCellCount; ++i)
-            board_.lblSeiriNum(i).setForeColor(colour);
+            board_.numberLabel(i).setForeColor(colour);
     });
-    StopNameStrip& strip = board.ChimeiCtl();
+    StopNameStrip& strip = board.strip();
     strip.setSpeed(state.scrollSpeed());
     strip.setScrollStartWait(state.scrollStartWait());
     connect(&state, &BoardState::stripTextShown, &strip, &StopNameStrip::showName);
@@ -26,14 +26,14 @@ BoardStateView::BoardStateView(const BoardState& state, BoardWindow& board)
                 strip.setScrollStartWait(startWaitMs);
             });
     connect(&state, &BoardState::clockCleared, this, [this] {
-        board_.TimeDegit(0).setValue(QString());
-        board_.TimeDegit(1).setValue(QString());
+        board_.clockDigits(0).setValue(QString());
+        board_.clockDigits(1).setValue(QString());
     });
 }
 
 void BoardStateView::formatCell(int cell) {
     const BoardState::CellFormat& f = state_.cell(cell).format;
-    SevenSegmentGroup& d = board_.Degit(cell);
+    SevenSegmentGroup& d = board_.cell(cell);
     d.setZeroMode(f.zeroMode);
     d.setShift(f.shift);
     d.setFillZero(f.fillZero);
@@ -41,7 +41,7 @@ void BoardStateView::formatCell(int cell) {
 
 void BoardStateView::drawCell(int cell) {
     const BoardState::Cell& c = state_.cell(cell);
-    SevenSegmentGroup& d = board_.Degit(cell);
+    SevenSegmentGroup& d = board_.cell(cell);
     switch (c.lamps) {
         case BoardState::Lamps::Value:
             d.setValue(c.value);
@@ -57,7 +57,7 @@ void BoardStateView::drawCell(int cell) {
 
 void BoardStateView::showLabel(int index) {
     const BoardState::Label& l = state_.label(index);
-    TicketNumberLabel& label = board_.lblSeiriNum(index);
+    TicketNumberLabel& label = board_.numberLabel(index);
     label.setFontName(l.face);
     label.setText(l.text);
 }

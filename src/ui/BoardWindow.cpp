@@ -47,9 +47,9 @@ BoardWindow::BoardWindow(OptionsModel& options, BoardState& state, const Service
 
     imgRes_[0] = PanelPicture::builtIn();
 
-    chimeiCtl_ = new StopNameStrip(this);
-    chimeiCtl_->setObjectName(QStringLiteral("ChimeiCtl"));
-    chimeiCtl_->setGeometry(BoardLayout::toPixels(BoardLayout::kChimeiCtl));
+    strip_ = new StopNameStrip(this);
+    strip_->setObjectName(QStringLiteral("ChimeiCtl"));
+    strip_->setGeometry(BoardLayout::toPixels(BoardLayout::kStrip));
 
     // The cells as the window defines them: through their stored property sets,
     // so each shows only its background until its first redraw.
@@ -58,10 +58,10 @@ BoardWindow::BoardWindow(OptionsModel& options, BoardState& state, const Service
         d->setDialogs(services_.dialogs);
         d->setObjectName(indexed("Degit", i));
         d->ReadProperties({{QStringLiteral("keta"), BoardState::kDefaultDigits}});
-        d->setGeometry(BoardLayout::toPixels(i == 0 ? BoardLayout::kDegitTemplate
-                                                    : BoardLayout::cellTwips(i)));
+        d->setGeometry(
+            BoardLayout::toPixels(i == 0 ? BoardLayout::kCellTemplate : BoardLayout::cellTwips(i)));
         connect(d, &SevenSegmentGroup::DblClick, this, [this, i] { onCellDoubleClicked(i); });
-        degit_[i] = d;
+        cells_[i] = d;
 
         auto* l = new TicketNumberLabel(this);
         l->setObjectName(indexed("lblSeiriNum", i));
@@ -69,7 +69,7 @@ BoardWindow::BoardWindow(OptionsModel& options, BoardState& state, const Service
                                                     : BoardLayout::labelTwips(i)));
         labels_[i] = l;
     }
-    degit_[0]->hide();
+    cells_[0]->hide();
     labels_[0]->setFontName(QStringLiteral("カナリエ数字平体"));
     labels_[0]->setFontSize(12.75);
     labels_[0]->setText(QStringLiteral("１"));
@@ -81,9 +81,9 @@ BoardWindow::BoardWindow(OptionsModel& options, BoardState& state, const Service
         t->setDialogs(services_.dialogs);
         t->setObjectName(indexed("TimeDegit", i));
         t->ReadProperties({{QStringLiteral("keta"), 2}});
-        t->setGeometry(BoardLayout::toPixels(BoardLayout::kTimeDegit[i]));
+        t->setGeometry(BoardLayout::toPixels(BoardLayout::kClockDigits[i]));
         t->hide();
-        timeDegit_[i] = t;
+        clockDigits_[i] = t;
     }
     buildViewMenu();
     // The cells' formats (some start shifted) come from the state.
@@ -164,19 +164,19 @@ void BoardWindow::layoutControls() {
     };
     // Cells keep the size their digit settings give them, at the new scale.
     for (int i = 0; i <= BoardLayout::kCellCount; ++i) {
-        degit_[i]->setZoom(scale_);
-        degit_[i]->move(
-            at(i == 0 ? BoardLayout::kDegitTemplate : BoardLayout::cellTwips(i)).topLeft());
+        cells_[i]->setZoom(scale_);
+        cells_[i]->move(
+            at(i == 0 ? BoardLayout::kCellTemplate : BoardLayout::cellTwips(i)).topLeft());
         labels_[i]->setZoom(scale_);
         labels_[i]->setGeometry(
             at(i == 0 ? BoardLayout::kLabelTemplate : BoardLayout::labelTwips(i)));
     }
     for (int i = 0; i < 2; ++i) {
-        timeDegit_[i]->setZoom(scale_);
-        timeDegit_[i]->move(at(BoardLayout::kTimeDegit[i]).topLeft());
+        clockDigits_[i]->setZoom(scale_);
+        clockDigits_[i]->move(at(BoardLayout::kClockDigits[i]).topLeft());
     }
-    chimeiCtl_->setZoom(scale_);
-    chimeiCtl_->move(at(BoardLayout::kChimeiCtl).topLeft());
+    strip_->setZoom(scale_);
+    strip_->move(at(BoardLayout::kStrip).topLeft());
 }
 
 QImage BoardWindow::pictureAt(double deviceScale) const {
@@ -205,7 +205,7 @@ void BoardWindow::keyPressEvent(QKeyEvent* event) {
 BoardWindow::~BoardWindow() = default;
 
 void BoardWindow::onLoad() {
-    BoardSetup::ResetAllDegits(*this);
+    BoardSetup::blankAllCells(*this);
     // The options model stands in for the options dialog; it exists already.
     BoardSetup::SetBoardDefaults(*this, options_);
     if (hooks_.showControlPanel) hooks_.showControlPanel();
@@ -227,19 +227,19 @@ void BoardWindow::placeControlPanel() {
 
 void BoardWindow::applyWindowRegion() { setMask(roundRectRegion(width(), height(), 1, 1)); }
 
-SevenSegmentGroup& BoardWindow::Degit(int index) {
+SevenSegmentGroup& BoardWindow::cell(int index) {
     if (index < 0 || index > BoardLayout::kCellCount) throw Failure::subscriptOutOfRange();
-    return *degit_[index];
+    return *cells_[index];
 }
 
-TicketNumberLabel& BoardWindow::lblSeiriNum(int index) {
+TicketNumberLabel& BoardWindow::numberLabel(int index) {
     if (index < 0 || index > BoardLayout::kCellCount) throw Failure::subscriptOutOfRange();
     return *labels_[index];
 }
 
-SevenSegmentGroup& BoardWindow::TimeDegit(int index) {
+SevenSegmentGroup& BoardWindow::clockDigits(int index) {
     if (index < 0 || index > 1) throw Failure::subscriptOutOfRange();
-    return *timeDegit_[index];
+    return *clockDigits_[index];
 }
 
 QImage& BoardWindow::imgRes(int index) {
@@ -265,7 +265,7 @@ void BoardWindow::SetFormInfo(const FormInfo& info) {
 }
 
 void BoardWindow::onCellDoubleClicked(int index) {
-    SevenSegmentGroup& clicked = Degit(index);
+    SevenSegmentGroup& clicked = cell(index);
     if (!clicked.UserSet()) return;
 
     // The control panel waits while the dialog is open, whatever the dialog's result.

@@ -58,10 +58,10 @@ class BoardWindow : public QWidget {
 
     // Cells 1 to 60 and the hidden template 0; labels likewise; clock groups 0 and 1.
     // Any other index fails with subscript out of range.
-    SevenSegmentGroup& Degit(int index);
-    TicketNumberLabel& lblSeiriNum(int index);
-    SevenSegmentGroup& TimeDegit(int index);
-    StopNameStrip& ChimeiCtl() { return *chimeiCtl_; }
+    SevenSegmentGroup& cell(int index);
+    TicketNumberLabel& numberLabel(int index);
+    SevenSegmentGroup& clockDigits(int index);
+    StopNameStrip& strip() { return *strip_; }
     // The clock groups are hidden on this board and never tick; display clear
     // empties them.
     void clearClock();
@@ -124,10 +124,10 @@ class BoardWindow : public QWidget {
     QPointer<QWidget> controlPanel_;
     QPointer<CornerPlacement> panelPlacement_;
 
-    std::array<SevenSegmentGroup*, BoardLayout::kCellCount + 1> degit_{};
+    std::array<SevenSegmentGroup*, BoardLayout::kCellCount + 1> cells_{};
     std::array<TicketNumberLabel*, BoardLayout::kCellCount + 1> labels_{};
-    std::array<SevenSegmentGroup*, 2> timeDegit_{};
-    StopNameStrip* chimeiCtl_ = nullptr;
+    std::array<SevenSegmentGroup*, 2> clockDigits_{};
+    StopNameStrip* strip_ = nullptr;
     std::array<QImage, 3> imgRes_;
     QImage picture_;
 

@@ -10,7 +10,7 @@ class BoardWindowLook : public BoardLook {
     explicit BoardWindowLook(BoardWindow& board) : board_(board) {}
 
     void setLabelsVisible(bool visible) override;
-    void SeirikenNumSet(int16_t style, int16_t zeroPad) override;
+    void numberLabels(int16_t style, int16_t zeroPad) override;
     void setLabelColour(uint32_t colour) override;
     void setDigitColours(uint32_t back, uint32_t unlit, uint32_t lit) override;
     void setStripColours(uint32_t back, uint32_t fore) override;

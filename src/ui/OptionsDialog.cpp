@@ -296,12 +296,12 @@ void OptionsDialog::buildPage2() {
             Frame5[0], *kCommand8[i], {132, y, 44, kFieldHeight}, QString::fromUtf8(kColours[i]));
     }
     QLabel* previewLabel = label(Frame5[0], QStringLiteral("プレビュー"), {240, 20, 100, 16});
-    K_Degit1 = new SevenSegmentGroup(Frame5[0]);
-    K_Degit1->setObjectName(QStringLiteral("K_Degit1"));
-    K_Degit1->setDegitSize(0);
-    K_Degit1->move(240, 40);
-    K_Degit1->setValue(QStringLiteral("123"));
-    caption(previewLabel, K_Degit1);
+    previewDigits = new SevenSegmentGroup(Frame5[0]);
+    previewDigits->setObjectName(QStringLiteral("K_Degit1"));
+    previewDigits->setSizeStep(0);
+    previewDigits->move(240, 40);
+    previewDigits->setValue(QStringLiteral("123"));
+    caption(previewLabel, previewDigits);
 
     Frame5[1] = frame(page, QStringLiteral("Frame5(1)"), QStringLiteral("情報用数字の設定"),
                       {12, 122, 509, 148});
@@ -579,9 +579,9 @@ void OptionsDialog::followRules() {
         }
     });
     const auto preview = [this, &o] {
-        K_Degit1->setBackColor(o.get(opt::Command8_0));
-        K_Degit1->setBaseForeColor(o.get(opt::Command8_1));
-        K_Degit1->setDegitForeColor(o.get(opt::Command8_2));
+        previewDigits->setBackColor(o.get(opt::Command8_0));
+        previewDigits->setBaseForeColor(o.get(opt::Command8_1));
+        previewDigits->setLitColor(o.get(opt::Command8_2));
     };
     for (const opt::ColourKey* key : {&opt::Command8_0, &opt::Command8_1, &opt::Command8_2})
         follow(*key, preview);
@@ -670,12 +670,14 @@ void OptionsDialog::onPickPanelPicturePressed(int index) {
     if (!file.isEmpty()) p_.options.set(*kSelectPanel[index], file);
 }
 
-void OptionsDialog::SetProp() { ApplyOptions::SetProp(p_.options, p_.board, p_.backlight); }
+void OptionsDialog::applyOptions() {
+    ApplyOptions::applyOptions(p_.options, p_.board, p_.backlight);
+}
 
 void OptionsDialog::refreshBacklight() { ApplyOptions::refreshBacklight(p_.backlight); }
 
 void OptionsDialog::onOkPressed() {
-    SetProp();
+    applyOptions();
     accept();
 }
 

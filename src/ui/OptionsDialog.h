@@ -56,7 +56,7 @@ class OptionsDialog : public QDialog {
     QString GetPathString(const QString& strDefPath);
     // The colour picker on a colour option; true when a colour was chosen.
     bool GetBtnColor(const opt::ColourKey& key);
-    void SetProp();
+    void applyOptions();
     // Page 5's plug-in host, once the control panel's preview exists.
     void attachTicketPage(TicketPagePorts ports);
     // Loads a ticket plug-in: 2 when accepted, 0 when not (or before page 5 is attached).
@@ -157,7 +157,7 @@ class OptionsDialog : public QDialog {
     std::array<QPushButton*, 3> Command6{};
     std::array<QGroupBox*, 2> Frame5{};
     std::array<QPushButton*, 3> Command8{};
-    SevenSegmentGroup* K_Degit1 = nullptr;
+    SevenSegmentGroup* previewDigits = nullptr;
     std::array<QCheckBox*, 5> Check3{};
     std::array<QComboBox*, 5> Combo4{};
     std::array<QPushButton*, 2> Command9{};

@@ -26,7 +26,7 @@ QImage draw(double scale) {
     p.fillRect(sc(QRect(kWidth - 1, 0, 1, kHeight)), rim);
 
     // Frame of the stop-name strip.
-    const QRect strip = BoardLayout::toPixels(BoardLayout::kChimeiCtl);
+    const QRect strip = BoardLayout::toPixels(BoardLayout::kStrip);
     p.fillRect(sc(strip.adjusted(-4, -4, 4, 4)), QColor(96, 96, 96));
     p.fillRect(sc(strip.adjusted(-2, -2, 2, 2)), QColor(24, 24, 24));
 

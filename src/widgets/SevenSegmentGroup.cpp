@@ -8,19 +8,19 @@
 #include "platform/Ports.h"
 #include "platform/widgets/BgrColour.h"
 #include "widgets/DrawScale.h"
-#include "widgets/segments/DegitFace.h"
-#include "widgets/segments/DegitFormat.h"
-#include "widgets/segments/DegitSegments.h"
+#include "widgets/segments/DigitFace.h"
+#include "widgets/segments/DigitFormat.h"
+#include "widgets/segments/DigitSegments.h"
 
 SevenSegmentGroup::SevenSegmentGroup(QWidget* parent) : QWidget(parent) {
     // The system's version record: this platform reports the NT family, so the
     // glyphs are bold and no extra pixel follows each character.
-    degitBold_ = true;
+    digitsBold_ = true;
     charExtra_ = 0;
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(sizeFor(kDefaultKeta, 0));
     // Keta is still 0: this only clears the surface.
-    DrawDegit(ScalarValue(QStringLiteral("0")), baseForeColor_, degitForeColor_);
+    drawDigits(ScalarValue(QStringLiteral("0")), baseForeColor_, litColor_);
     // A new instance takes the defaults.
     keta_ = kDefaultKeta;
 }
@@ -28,9 +28,9 @@ SevenSegmentGroup::SevenSegmentGroup(QWidget* parent) : QWidget(parent) {
 SevenSegmentGroup::~SevenSegmentGroup() = default;
 
 QSize SevenSegmentGroup::sizeFor(int keta, int degitSize) {
-    const auto step = DegitFace::sizeStep(degitSize);
-    return QSize(step.positionWidthTwips * keta / DegitFace::kTwipsPerPixel,
-                 step.heightTwips / DegitFace::kTwipsPerPixel);
+    const auto step = DigitFace::sizeStep(degitSize);
+    return QSize(step.positionWidthTwips * keta / DigitFace::kTwipsPerPixel,
+                 step.heightTwips / DigitFace::kTwipsPerPixel);
 }
 
 int32_t SevenSegmentGroup::ShowSetDlg() {
@@ -51,8 +51,8 @@ void SevenSegmentGroup::setBaseForeColor(uint32_t colour) {
     redraw();
 }
 
-void SevenSegmentGroup::setDegitForeColor(uint32_t colour) {
-    degitForeColor_ = colour;
+void SevenSegmentGroup::setLitColor(uint32_t colour) {
+    litColor_ = colour;
     changed();
     redraw();
 }
@@ -81,15 +81,15 @@ void SevenSegmentGroup::setKeta(int16_t positions) {
     redraw();
 }
 
-void SevenSegmentGroup::setDegitSize(int16_t step) {
-    degitSize_ = (step >= 1 && step <= 3) ? step : 0;
+void SevenSegmentGroup::setSizeStep(int16_t step) {
+    sizeStep_ = (step >= 1 && step <= 3) ? step : 0;
     changed();
     resizeToSteps();
     redraw();
 }
 
-void SevenSegmentGroup::setDegitStyle(int16_t style) {
-    degitStyle_ = style;
+void SevenSegmentGroup::setFaceStyle(int16_t style) {
+    faceStyle_ = style;
     changed();
     redraw();
 }
@@ -123,7 +123,7 @@ void SevenSegmentGroup::lightAll(bool lit) {
 }
 
 void SevenSegmentGroup::resizeToSteps() {
-    resize(DrawScale::scaled(sizeFor(keta_, degitSize_), zoom_));
+    resize(DrawScale::scaled(sizeFor(keta_, sizeStep_), zoom_));
     syncSurfaceSize();
 }
 
@@ -137,9 +137,9 @@ int positionLeft(int k, int keta, int width) {
 
 }  // namespace
 
-void SevenSegmentGroup::DrawDegit(const ScalarValue& value, uint32_t unlit, uint32_t lit) {
+void SevenSegmentGroup::drawDigits(const ScalarValue& value, uint32_t unlit, uint32_t lit) {
     // Drawing never changes the stored Value: the formatter works on a copy.
-    shown_ = DegitFormat::shownText(value, zeroMode_, fillZero_, shift_, keta_);
+    shown_ = DigitFormat::shownText(value, zeroMode_, fillZero_, shift_, keta_);
     drawn_ = {unlit, lit, true};
     syncSurfaceSize();
     paintDigits(surface_, 1.0, unlitLayers_[0]);
@@ -154,9 +154,9 @@ void SevenSegmentGroup::paintDigits(QImage& target, double scale, UnlitLayer& la
         return;
     }
     const int width = designed.width(), height = designed.height();
-    const auto positionLayout = [&](int k) -> const DegitSegments::Layout& {
+    const auto positionLayout = [&](int k) -> const DigitSegments::Layout& {
         const int left = positionLeft(k, keta_, width);
-        return DegitSegments::layout(degitStyle_,
+        return DigitSegments::layout(faceStyle_,
                                      QSize(positionLeft(k + 1, keta_, width) - left, height));
     };
 
@@ -166,14 +166,14 @@ void SevenSegmentGroup::paintDigits(QImage& target, double scale, UnlitLayer& la
                             backColor_,
                             drawn_.unlit,
                             keta_,
-                            degitStyle_ == 1 || degitStyle_ == 2 ? degitStyle_ : 0,
+                            faceStyle_ == 1 || faceStyle_ == 2 ? faceStyle_ : 0,
                             scale};
     if (layer.image.isNull() || !(key == layer.key)) {
         layer.image = QImage(target.size(), QImage::Format_RGB32);
         layer.image.fill(fromBgr(backColor_));
         for (int k = 0; k < keta_; ++k)
-            DegitSegments::drawPosition(layer.image, QPoint(positionLeft(k, keta_, width), 0),
-                                        positionLayout(k), DegitSegments::AllSeven,
+            DigitSegments::drawPosition(layer.image, QPoint(positionLeft(k, keta_, width), 0),
+                                        positionLayout(k), DigitSegments::AllSeven,
                                         fromBgr(drawn_.unlit).rgb(), scale);
         layer.key = key;
     }
@@ -185,22 +185,22 @@ void SevenSegmentGroup::paintDigits(QImage& target, double scale, UnlitLayer& la
     bool point = false;
     for (qsizetype i = shown_.size() - 1; i >= 0 && k >= 0; --i) {
         const QChar c = shown_.at(i);
-        if (!DegitSegments::takesPosition(degitStyle_, c)) {
+        if (!DigitSegments::takesPosition(faceStyle_, c)) {
             point = true;
             continue;
         }
-        uint8_t segments = DegitSegments::segmentsOf(degitStyle_, c);
-        if (point) segments |= DegitSegments::Point;
+        uint8_t segments = DigitSegments::segmentsOf(faceStyle_, c);
+        if (point) segments |= DigitSegments::Point;
         point = false;
         if (segments)
-            DegitSegments::drawPosition(target, QPoint(positionLeft(k, keta_, width), 0),
+            DigitSegments::drawPosition(target, QPoint(positionLeft(k, keta_, width), 0),
                                         positionLayout(k), segments, fromBgr(drawn_.lit).rgb(),
                                         scale);
         --k;
     }
 }
 
-void SevenSegmentGroup::ReadProperties(const DegitPropertySet& stored) {
+void SevenSegmentGroup::ReadProperties(const DigitPropertySet& stored) {
     const auto find = [&](const char* key) -> const ScalarValue* {
         const QString k = QLatin1String(key);
         for (const auto& [name, value] : stored)
@@ -230,13 +230,13 @@ void SevenSegmentGroup::ReadProperties(const DegitPropertySet& stored) {
         return def;
     };
     baseForeColor_ = colour("BaseForeColor", kDefaultBaseForeColor);
-    degitForeColor_ = colour("DegitForeColor", kDefaultDegitForeColor);
+    litColor_ = colour("DegitForeColor", kDefaultLitColor);
     fillZero_ = int16("FillZero", 0);
     zeroMode_ = int16("ZeroMode", 0);
     shift_ = int16("Shift", 0);
     keta_ = int16("Keta", kDefaultKeta);
-    degitSize_ = int16("DegitSize", 0);
-    degitStyle_ = int16("DegitStyle", 0);
+    sizeStep_ = int16("DegitSize", 0);
+    faceStyle_ = int16("DegitStyle", 0);
     const ScalarValue* value = find("Value");
     value_ = value ? *value : ScalarValue(0);
     userSet_ = boolean("UserSet", true);
@@ -251,21 +251,20 @@ void SevenSegmentGroup::ReadProperties(const DegitPropertySet& stored) {
     update();
 }
 
-DegitPropertySet SevenSegmentGroup::WriteProperties() const {
-    DegitPropertySet out;
+DigitPropertySet SevenSegmentGroup::WriteProperties() const {
+    DigitPropertySet out;
     const auto put = [&](const char* key, const ScalarValue& v, const ScalarValue& def) {
         if (!(v == def)) out.emplace_back(QLatin1String(key), v);
     };
     put("BaseForeColor", static_cast<double>(baseForeColor_),
         static_cast<double>(kDefaultBaseForeColor));
-    put("DegitForeColor", static_cast<double>(degitForeColor_),
-        static_cast<double>(kDefaultDegitForeColor));
+    put("DegitForeColor", static_cast<double>(litColor_), static_cast<double>(kDefaultLitColor));
     put("FillZero", fillZero_, 0);
     put("ZeroMode", zeroMode_, 0);
     put("Shift", shift_, 0);
     put("Keta", keta_, kDefaultKeta);
-    put("DegitSize", degitSize_, 0);
-    put("DegitStyle", degitStyle_, 0);
+    put("DegitSize", sizeStep_, 0);
+    put("DegitStyle", faceStyle_, 0);
     put("Value", value_, 0);
     put("UserSet", userSet_ ? -1 : 0, -1);
     put("BackColor", static_cast<double>(backColor_), static_cast<double>(kDefaultBackColor));

@@ -15,7 +15,7 @@ class HelperDialogs;
 
 // A property set as a container stores it for one digit group: key and value
 // pairs, in store order. Keys are matched without regard to case.
-using DegitPropertySet = std::vector<std::pair<QString, ScalarValue>>;
+using DigitPropertySet = std::vector<std::pair<QString, ScalarValue>>;
 
 // A row of seven-segment LED digits. Every position shows its unlit "8"; the
 // value is drawn right-aligned over them after zero handling, zero filling and
@@ -27,7 +27,7 @@ class SevenSegmentGroup : public QWidget {
     Q_OBJECT
   public:
     static constexpr uint32_t kDefaultBaseForeColor = 0x969696;
-    static constexpr uint32_t kDefaultDegitForeColor = 0x72D2F8;
+    static constexpr uint32_t kDefaultLitColor = 0x72D2F8;
     static constexpr uint32_t kDefaultBackColor = 0x808080;
     static constexpr int16_t kDefaultKeta = 4;
 
@@ -41,8 +41,8 @@ class SevenSegmentGroup : public QWidget {
 
     uint32_t BaseForeColor() const { return baseForeColor_; }
     void setBaseForeColor(uint32_t colour);
-    uint32_t DegitForeColor() const { return degitForeColor_; }
-    void setDegitForeColor(uint32_t colour);
+    uint32_t LitColor() const { return litColor_; }
+    void setLitColor(uint32_t colour);
     // At most the current Keta; no redraw.
     int16_t FillZero() const { return fillZero_; }
     void setFillZero(int16_t digits);
@@ -56,11 +56,11 @@ class SevenSegmentGroup : public QWidget {
     int16_t Keta() const { return keta_; }
     void setKeta(int16_t positions);
     // 1, 2 or 3, else 0; resizes and redraws.
-    int16_t DegitSize() const { return degitSize_; }
-    void setDegitSize(int16_t step);
+    int16_t SizeStep() const { return sizeStep_; }
+    void setSizeStep(int16_t step);
     // Stored as given; drawn with the face of 1, 2 or else 0.
-    int16_t DegitStyle() const { return degitStyle_; }
-    void setDegitStyle(int16_t style);
+    int16_t FaceStyle() const { return faceStyle_; }
+    void setFaceStyle(int16_t style);
     // Exactly what was last assigned, not the formatted text.
     const ScalarValue& Value() const { return value_; }
     void setValue(const ScalarValue& value);
@@ -79,14 +79,14 @@ class SevenSegmentGroup : public QWidget {
 
     // The container's load: every field set directly, without limits, resizing
     // or drawing; absent keys take their defaults.
-    void ReadProperties(const DegitPropertySet& stored);
+    void ReadProperties(const DigitPropertySet& stored);
     // The properties that differ from their defaults, in store order.
-    DegitPropertySet WriteProperties() const;
+    DigitPropertySet WriteProperties() const;
     // Whether any property was written since creation or the last load.
     bool propertiesChanged() const { return propertiesChanged_; }
 
     // Fixed at creation from the system's version record.
-    bool degitBold() const { return degitBold_; }
+    bool digitsBold() const { return digitsBold_; }
     int charExtra() const { return charExtra_; }
 
     // The persistent drawing surface, as a window repaint shows it.
@@ -117,26 +117,26 @@ class SevenSegmentGroup : public QWidget {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
-    void DrawDegit(const ScalarValue& value, uint32_t unlit, uint32_t lit);
-    void redraw() { DrawDegit(value_, baseForeColor_, degitForeColor_); }
+    void drawDigits(const ScalarValue& value, uint32_t unlit, uint32_t lit);
+    void redraw() { drawDigits(value_, baseForeColor_, litColor_); }
     void resizeToSteps();
     void syncSurfaceSize();
     void changed() { propertiesChanged_ = true; }
 
     HelperDialogs* dialogs_ = nullptr;
     uint32_t baseForeColor_ = kDefaultBaseForeColor;
-    uint32_t degitForeColor_ = kDefaultDegitForeColor;
+    uint32_t litColor_ = kDefaultLitColor;
     int16_t fillZero_ = 0;
     int16_t zeroMode_ = 0;
     int16_t shift_ = 0;
     int16_t keta_ = 0;  // 0 until the defaults are taken at the end of creation
-    int16_t degitSize_ = 0;
-    int16_t degitStyle_ = 0;
+    int16_t sizeStep_ = 0;
+    int16_t faceStyle_ = 0;
     ScalarValue value_;
     bool userSet_ = true;
     uint32_t backColor_ = kDefaultBackColor;
 
-    bool degitBold_ = true;
+    bool digitsBold_ = true;
     int charExtra_ = 0;
     bool propertiesChanged_ = false;
 

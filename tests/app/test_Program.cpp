@@ -55,8 +55,8 @@ struct ProgramTest : ::testing::Test {
     void keys(std::initializer_list<Qt::Key> list) {
         for (Qt::Key k : list) QTest::keyClick(&panel(), k);
     }
-    QString cell(int i) { return board().Degit(i).Value().toText(); }
-    QString stripText() { return board().ChimeiCtl().text(); }
+    QString cell(int i) { return board().cell(i).Value().toText(); }
+    QString stripText() { return board().strip().text(); }
     QString display(int i) { return panel().Label2[static_cast<size_t>(i)]->text(); }
     void setRoute12() { keys({Qt::Key_Slash, Qt::Key_1, Qt::Key_2, Qt::Key_Return}); }
 };
@@ -70,7 +70,7 @@ TEST_F(ProgramTest, StartUpShowsBothWindowsInTheirCorners) {
     EXPECT_EQ(panel().frameGeometry().bottomRight(), screen.bottomRight());
     EXPECT_EQ(panel().windowTitle(), "集中操作盤");
     // No fares until the first route setting.
-    for (int i = 1; i <= 60; ++i) EXPECT_EQ(board().Degit(i).shownText().trimmed(), "") << i;
+    for (int i = 1; i <= 60; ++i) EXPECT_EQ(board().cell(i).shownText().trimmed(), "") << i;
     EXPECT_FALSE(panel().Command2[0]->isEnabled());
     EXPECT_FALSE(panel().Command2[1]->isEnabled());
     EXPECT_FALSE(panel().Check1->isEnabled());
@@ -93,7 +93,7 @@ TEST_F(ProgramTest, KeyedRouteAndSectionFillTheDisplays) {
 TEST_F(ProgramTest, ResetRunsTheLampTestThenShowsTheFirstStop) {
     QStringList duringTest;
     fakes.waiter.onWait = [&](int) {
-        duringTest << board().Degit(1).shownText() << board().Degit(60).shownText() << stripText();
+        duringTest << board().cell(1).shownText() << board().cell(60).shownText() << stripText();
     };
     keys({Qt::Key_Slash, Qt::Key_0, Qt::Key_0, Qt::Key_0, Qt::Key_1, Qt::Key_2});
     keys({Qt::Key_Asterisk, Qt::Key_1, Qt::Key_Return});
@@ -173,7 +173,7 @@ TEST_F(ProgramTest, ListPanelResetWorksOnceItIsInFront) {
 TEST_F(ProgramTest, DisplayClearBlanksTheBoardAndHoldsTheControls) {
     keys({Qt::Key_Slash, Qt::Key_1, Qt::Key_2, Qt::Key_Asterisk, Qt::Key_3, Qt::Key_Return});
     panel().Check1->click();
-    for (int i = 1; i <= 60; ++i) EXPECT_EQ(board().Degit(i).shownText().trimmed(), "") << i;
+    for (int i = 1; i <= 60; ++i) EXPECT_EQ(board().cell(i).shownText().trimmed(), "") << i;
     EXPECT_EQ(stripText(), "");
     EXPECT_FALSE(panel().Frame1[0]->isEnabled());
     EXPECT_FALSE(panel().Frame1[1]->isEnabled());
@@ -187,16 +187,16 @@ TEST_F(ProgramTest, DisplayClearBlanksTheBoardAndHoldsTheControls) {
     EXPECT_EQ(stripText(), "停留所3");
     EXPECT_EQ(cell(3), "33");
     // Cells below the section are not written by the board update.
-    EXPECT_EQ(board().Degit(2).shownText().trimmed(), "");
+    EXPECT_EQ(board().cell(2).shownText().trimmed(), "");
 }
 
 TEST_F(ProgramTest, SlidersSetTheStripAtEveryChange) {
     panel().HScroll1[0]->setValue(panel().HScroll1[0]->maximum());
     EXPECT_EQ(panel().Label1[0]->text(), "2000");
-    EXPECT_EQ(board().ChimeiCtl().Speed(), 2000);
+    EXPECT_EQ(board().strip().Speed(), 2000);
     panel().HScroll1[1]->setValue(1200);
-    EXPECT_EQ(board().ChimeiCtl().ScrollStartWait(), 1200);
-    EXPECT_EQ(board().ChimeiCtl().Speed(), 2000);
+    EXPECT_EQ(board().strip().ScrollStartWait(), 1200);
+    EXPECT_EQ(board().strip().Speed(), 2000);
 }
 
 TEST_F(ProgramTest, VersionBoxHoldsTheBoardWhileOpen) {
@@ -268,13 +268,13 @@ TEST_F(ProgramTest, OptionsDialogAndBacklightReachTheBoard) {
     program->options().set(opt::Command5_1, 0x0000FFu);
     program->options().set(opt::Command9_1, 0x00FF00u);
     dialog.onOkPressed();
-    EXPECT_EQ(board().ChimeiCtl().ForeColor(), 0x00FF00u);
-    EXPECT_EQ(board().lblSeiriNum(7).ForeColor(), 0xFFFFFFu);  // OFF
+    EXPECT_EQ(board().strip().ForeColor(), 0x00FF00u);
+    EXPECT_EQ(board().numberLabel(7).ForeColor(), 0xFFFFFFu);  // OFF
     panel().Option4[1]->click();
-    EXPECT_EQ(board().lblSeiriNum(7).ForeColor(), 0x0000FFu);
+    EXPECT_EQ(board().numberLabel(7).ForeColor(), 0x0000FFu);
     // Applying again keeps the panel's mode.
-    dialog.SetProp();
-    EXPECT_EQ(board().lblSeiriNum(60).ForeColor(), 0x0000FFu);
+    dialog.applyOptions();
+    EXPECT_EQ(board().numberLabel(60).ForeColor(), 0x0000FFu);
     EXPECT_TRUE(panel().Option4[1]->isChecked());
 }
 

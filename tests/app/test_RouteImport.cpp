@@ -95,7 +95,7 @@ struct RouteImportTest : ::testing::Test {
         }
         return nullptr;
     }
-    QString cell(int i) { return program->board().Degit(i).Value().toText(); }
+    QString cell(int i) { return program->board().cell(i).Value().toText(); }
 };
 
 TEST_F(RouteImportTest, MenuOpensTheDialogAndOkSetsTheChosenRoute) {
@@ -145,12 +145,12 @@ TEST_F(RouteImportTest, MenuOpensTheDialogAndOkSetsTheChosenRoute) {
         EXPECT_TRUE(QFile::exists(dir.filePath(name))) << name;
     // Set on the board: its first stop, and the fares at the next stops.
     EXPECT_EQ(program->data().RouteNo, "5");
-    EXPECT_EQ(program->board().ChimeiCtl().text(), "北浜駅");
+    EXPECT_EQ(program->board().strip().text(), "北浜駅");
     program->panel()->Command2[1]->click();
-    EXPECT_EQ(program->board().ChimeiCtl().text(), "港町");
+    EXPECT_EQ(program->board().strip().text(), "港町");
     EXPECT_EQ(cell(1), "160");
     program->panel()->Command2[1]->click();
-    EXPECT_EQ(program->board().ChimeiCtl().text(), "岬の湯");
+    EXPECT_EQ(program->board().strip().text(), "岬の湯");
     EXPECT_EQ(cell(1), "230");
     EXPECT_EQ(cell(2), "160");
 }

@@ -95,7 +95,7 @@ QString fieldText(const settings::SettingsBlock& b, int field) {
         }
         case 73: {
             QStringList cells;
-            for (const auto& d : b.DegitSet)
+            for (const auto& d : b.cellFormats)
                 cells << QString("%1/%2/%3").arg(d.Shift).arg(d.ZeroMode).arg(d.FillZero);
             return cells.join(',');
         }
@@ -177,29 +177,29 @@ TEST_F(SettingsFileTest, FileWrittenFromTheTableLoadsIntoItsControlsAndSavesTheS
     for (int i = 0; i < 17; ++i)
         EXPECT_EQ(options().CustColors()[size_t(i)], 0x100000u + i * 0x010101u);
     for (int cell = 1; cell <= 60; ++cell) {
-        const SevenSegmentGroup& d = board().Degit(cell);
+        const SevenSegmentGroup& d = board().cell(cell);
         EXPECT_EQ(d.Shift(), cell % 3) << cell;
         EXPECT_EQ(d.ZeroMode(), (cell / 3) % 4) << cell;
         EXPECT_EQ(d.FillZero(), cell % 5) << cell;
         EXPECT_EQ(d.BackColor(), 0x010203u);
         EXPECT_EQ(d.BaseForeColor(), 0x040506u);
-        EXPECT_EQ(d.DegitForeColor(), 0x0708F9u);
+        EXPECT_EQ(d.LitColor(), 0x0708F9u);
         EXPECT_EQ(d.Value(), ScalarValue(" "));
     }
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(board().TimeDegit(i).BackColor(), 0x010203u);
-        EXPECT_EQ(board().TimeDegit(i).DegitForeColor(), 0x0708F9u);
+        EXPECT_EQ(board().clockDigits(i).BackColor(), 0x010203u);
+        EXPECT_EQ(board().clockDigits(i).LitColor(), 0x0708F9u);
     }
-    EXPECT_EQ(board().ChimeiCtl().BackColor(), 0x0A0B0Cu);
-    EXPECT_EQ(board().ChimeiCtl().ForeColor(), 0x0D0E0Fu);
+    EXPECT_EQ(board().strip().BackColor(), 0x0A0B0Cu);
+    EXPECT_EQ(board().strip().ForeColor(), 0x0D0E0Fu);
     EXPECT_EQ(board().pos(), QPoint(30, 40));
     EXPECT_EQ(panel().pos(), QPoint(100, 200));
     EXPECT_EQ(panel().HScroll1[0]->value(), 1234);
     EXPECT_EQ(panel().HScroll1[1]->value(), 2500);
     EXPECT_EQ(panel().Label1[0]->text(), "1234");
     EXPECT_EQ(panel().Label1[1]->text(), "2500");
-    EXPECT_EQ(board().ChimeiCtl().Speed(), 1234);
-    EXPECT_EQ(board().ChimeiCtl().ScrollStartWait(), 2500);
+    EXPECT_EQ(board().strip().Speed(), 1234);
+    EXPECT_EQ(board().strip().ScrollStartWait(), 2500);
     EXPECT_TRUE(panel().Check2->isChecked());
     EXPECT_TRUE(panel().Check4->isChecked());  // the preview is open
     EXPECT_GT(panel().width(), ControlPanel::kWidth);
@@ -236,7 +236,7 @@ TEST_F(SettingsFileTest, WhatTheOperatorChangesComesBackAtTheNextStart) {
     EXPECT_EQ(options().text(opt::txtSelectSound_7), "送り.wav");
     EXPECT_EQ(options().CustColors()[16], 0x123456u);
     EXPECT_EQ(board().state().cell(7).format.zeroMode, 2);
-    EXPECT_EQ(board().Degit(7).ZeroMode(), 2);
+    EXPECT_EQ(board().cell(7).ZeroMode(), 2);
     EXPECT_EQ(board().pos(), QPoint(45, 60));
     EXPECT_EQ(panel().pos(), QPoint(150, 90));
     EXPECT_EQ(panel().HScroll1[0]->value(), 700);
@@ -257,8 +257,8 @@ TEST_F(SettingsFileTest, RefusedListPositionShowsTheLoadMessageAndAppliesOnlyWha
     EXPECT_EQ(shown.icon, MessageBoxes::Icon::None);
     EXPECT_EQ(shown.title, "");
     // Cells, clock digits and strip come first.
-    EXPECT_EQ(board().Degit(5).BackColor(), 0x010203u);
-    EXPECT_EQ(board().ChimeiCtl().ForeColor(), 0x0D0E0Fu);
+    EXPECT_EQ(board().cell(5).BackColor(), 0x010203u);
+    EXPECT_EQ(board().strip().ForeColor(), 0x0D0E0Fu);
     EXPECT_EQ(options().text(opt::Text2_1), "放送データ");
     EXPECT_EQ(options().value(opt::Check1), 0);
     EXPECT_EQ(options().value(opt::Command5_2), 0x778899);

@@ -138,7 +138,7 @@ TEST_F(StartTest, RouteIsKeyedWithItsLampTestAndSounds) {
     EXPECT_EQ(program->data().SectionNo, 2);
     // 系統, 1, 2, 区間, 2: each key sounds.
     EXPECT_EQ(sound->played.filter("key.wav").size(), 5);
-    EXPECT_EQ(program->board().ChimeiCtl().text(), "停留所2");
+    EXPECT_EQ(program->board().strip().text(), "停留所2");
 }
 
 TEST_F(StartTest, RouteThatCannotBeSetShowsTheMessageAndStaysUp) {

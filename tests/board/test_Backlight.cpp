@@ -44,7 +44,7 @@ class BacklightTest : public BoardTest {
         options.set(*kPath[mode], file);
     }
     void click(int16_t index) { Backlight::switchBoard(board, options, fakes.messages, index); }
-    uint32_t labelColour(int i) { return board.lblSeiriNum(i).ForeColor(); }
+    uint32_t labelColour(int i) { return board.numberLabel(i).ForeColor(); }
     void expectLabels(uint32_t colour) {
         for (int i = 1; i <= 60; ++i) ASSERT_EQ(labelColour(i), colour) << i;
     }
@@ -254,23 +254,23 @@ TEST_F(BacklightTest, ApplyingTheOptionsChangesTheBoardAtOnce) {
     // Sound and folder options change nothing on the board.
     options.set(opt::txtSelectSound_0, "/sounds/set.wav");
     options.set(opt::Text2_0, "/fares");
-    ApplyOptions::SetProp(options, look, panel);
+    ApplyOptions::applyOptions(options, look, panel);
 
     for (int i = 1; i <= 60; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_TRUE(board.lblSeiriNum(i).isHidden());
-        EXPECT_EQ(board.lblSeiriNum(i).ForeColor(), 0x0000FFu);
-        EXPECT_EQ(board.Degit(i).BackColor(), 0x202020u);
-        EXPECT_EQ(board.Degit(i).BaseForeColor(), 0x303030u);
-        EXPECT_EQ(board.Degit(i).DegitForeColor(), 0x00FF00u);
+        EXPECT_TRUE(board.numberLabel(i).isHidden());
+        EXPECT_EQ(board.numberLabel(i).ForeColor(), 0x0000FFu);
+        EXPECT_EQ(board.cell(i).BackColor(), 0x202020u);
+        EXPECT_EQ(board.cell(i).BaseForeColor(), 0x303030u);
+        EXPECT_EQ(board.cell(i).LitColor(), 0x00FF00u);
     }
-    EXPECT_EQ(board.lblSeiriNum(1).text(), "００");
-    EXPECT_EQ(board.lblSeiriNum(60).text(), "５９");
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(board.TimeDegit(i).DegitForeColor(), 0x00FF00u);
-    EXPECT_EQ(board.ChimeiCtl().BackColor(), 0x101010u);
-    EXPECT_EQ(board.ChimeiCtl().ForeColor(), 0xFF0000u);
-    EXPECT_EQ(board.ChimeiCtl().FontMode(), 1);
-    EXPECT_TRUE(board.ChimeiCtl().FontBold());
+    EXPECT_EQ(board.numberLabel(1).text(), "００");
+    EXPECT_EQ(board.numberLabel(60).text(), "５９");
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(board.clockDigits(i).LitColor(), 0x00FF00u);
+    EXPECT_EQ(board.strip().BackColor(), 0x101010u);
+    EXPECT_EQ(board.strip().ForeColor(), 0xFF0000u);
+    EXPECT_EQ(board.strip().FontMode(), 1);
+    EXPECT_TRUE(board.strip().FontBold());
     EXPECT_EQ(board.Picture(), PanelPicture::builtIn());
 }
 

@@ -74,7 +74,7 @@ TEST_F(BoardScreenshots, SampleFares) {
     // Cell 48 starts shifted: 1050 shows its last digits moved left, the last position unlit.
     const QRect c48 = BoardLayout::cellPixels(48);
     EXPECT_EQ(countColour(img, QRect(c48.left() + 39, c48.top(), 13, 20), kLit), 0);
-    EXPECT_EQ(board.Degit(48).shownText(), QStringLiteral("050 "));
+    EXPECT_EQ(board.cell(48).shownText(), QStringLiteral("050 "));
 }
 
 }  // namespace

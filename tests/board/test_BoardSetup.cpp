@@ -34,22 +34,22 @@ TEST_P(LabelStyles, GiveTheTextsAndTypefaceOfTheirStyle) {
     const auto& c = GetParam();
     for (int16_t pad : {0, 1}) {
         SetUp();
-        BoardSetup::SeirikenNumSet(board, c.style, pad);
+        BoardSetup::numberLabels(board, c.style, pad);
         SCOPED_TRACE(testing::Message() << "style " << c.style << " pad " << pad);
         const auto number = [&](int n) { return BoardSetup::fullWidthNumber(n, pad != 0); };
-        EXPECT_EQ(board.lblSeiriNum(1).FontName(), c.pGothic ? kPGothic : kNumC1);
+        EXPECT_EQ(board.numberLabel(1).FontName(), c.pGothic ? kPGothic : kNumC1);
         if (c.firstIsNumber)
-            EXPECT_EQ(board.lblSeiriNum(1).text(), number(1 + c.offset));
+            EXPECT_EQ(board.numberLabel(1).text(), number(1 + c.offset));
         else if (c.firstText)
-            EXPECT_EQ(board.lblSeiriNum(1).text(), QString::fromUtf8(c.firstText));
+            EXPECT_EQ(board.numberLabel(1).text(), QString::fromUtf8(c.firstText));
         else
-            EXPECT_EQ(board.lblSeiriNum(1).text(), kUntouched);
+            EXPECT_EQ(board.numberLabel(1).text(), kUntouched);
         for (int i = 2; i <= 60; ++i)
-            EXPECT_EQ(board.lblSeiriNum(i).text(),
+            EXPECT_EQ(board.numberLabel(i).text(),
                       c.offset == 99 ? kUntouched : number(i + c.offset))
                 << i;
         // Only texts and the typeface of label 1 change.
-        for (int i = 2; i <= 60; ++i) ASSERT_EQ(board.lblSeiriNum(i).FontName(), kNumC1);
+        for (int i = 2; i <= 60; ++i) ASSERT_EQ(board.numberLabel(i).FontName(), kNumC1);
     }
 }
 
@@ -79,54 +79,54 @@ TEST_F(BoardTest, FullWidthNumbers) {
 }
 
 TEST_F(BoardTest, StyleOneWithLeadingZeroReadsFromZeroToFiftyNine) {
-    BoardSetup::SeirikenNumSet(board, 1, 1);
-    EXPECT_EQ(board.lblSeiriNum(1).text(), QStringLiteral("００"));
-    EXPECT_EQ(board.lblSeiriNum(2).text(), QStringLiteral("０１"));
-    EXPECT_EQ(board.lblSeiriNum(10).text(), QStringLiteral("０９"));
-    EXPECT_EQ(board.lblSeiriNum(11).text(), QStringLiteral("１０"));
-    EXPECT_EQ(board.lblSeiriNum(60).text(), QStringLiteral("５９"));
+    BoardSetup::numberLabels(board, 1, 1);
+    EXPECT_EQ(board.numberLabel(1).text(), QStringLiteral("００"));
+    EXPECT_EQ(board.numberLabel(2).text(), QStringLiteral("０１"));
+    EXPECT_EQ(board.numberLabel(10).text(), QStringLiteral("０９"));
+    EXPECT_EQ(board.numberLabel(11).text(), QStringLiteral("１０"));
+    EXPECT_EQ(board.numberLabel(60).text(), QStringLiteral("５９"));
 }
 
 TEST_F(BoardTest, WordStylesUseAnAsciiBlankInTheMiddle) {
-    BoardSetup::SeirikenNumSet(board, 3, 0);
-    EXPECT_EQ(board.lblSeiriNum(1).text(), QString::fromUtf8("な\x20し"));
-    EXPECT_EQ(board.lblSeiriNum(2).text(), fw("2"));
-    EXPECT_EQ(board.lblSeiriNum(60).text(), fw("60"));
-    EXPECT_EQ(board.lblSeiriNum(1).text().size(), 3);
+    BoardSetup::numberLabels(board, 3, 0);
+    EXPECT_EQ(board.numberLabel(1).text(), QString::fromUtf8("な\x20し"));
+    EXPECT_EQ(board.numberLabel(2).text(), fw("2"));
+    EXPECT_EQ(board.numberLabel(60).text(), fw("60"));
+    EXPECT_EQ(board.numberLabel(1).text().size(), 3);
 }
 
 TEST_F(BoardTest, SwitchingBackToStyleZeroRestoresLabelOne) {
-    BoardSetup::SeirikenNumSet(board, 4, 0);
-    EXPECT_EQ(board.lblSeiriNum(1).text(), QStringLiteral("無 券"));
-    BoardSetup::SeirikenNumSet(board, 0, 0);
-    EXPECT_EQ(board.lblSeiriNum(1).FontName(), kNumC1);
-    EXPECT_EQ(board.lblSeiriNum(1).text(), QStringLiteral("１"));
+    BoardSetup::numberLabels(board, 4, 0);
+    EXPECT_EQ(board.numberLabel(1).text(), QStringLiteral("無 券"));
+    BoardSetup::numberLabels(board, 0, 0);
+    EXPECT_EQ(board.numberLabel(1).FontName(), kNumC1);
+    EXPECT_EQ(board.numberLabel(1).text(), QStringLiteral("１"));
 }
 
 TEST_F(BoardTest, LabelStylesLeaveSizesColoursAndVisibilityAlone) {
-    board.lblSeiriNum(1).setForeColor(0x123456);
-    board.lblSeiriNum(2).hide();
-    const QRect g = board.lblSeiriNum(1).geometry();
-    BoardSetup::SeirikenNumSet(board, 5, 1);
-    EXPECT_EQ(board.lblSeiriNum(1).ForeColor(), 0x123456u);
-    EXPECT_TRUE(board.lblSeiriNum(2).isHidden());
-    EXPECT_EQ(board.lblSeiriNum(1).geometry(), g);
-    EXPECT_TRUE(board.lblSeiriNum(1).FontBold());
+    board.numberLabel(1).setForeColor(0x123456);
+    board.numberLabel(2).hide();
+    const QRect g = board.numberLabel(1).geometry();
+    BoardSetup::numberLabels(board, 5, 1);
+    EXPECT_EQ(board.numberLabel(1).ForeColor(), 0x123456u);
+    EXPECT_TRUE(board.numberLabel(2).isHidden());
+    EXPECT_EQ(board.numberLabel(1).geometry(), g);
+    EXPECT_TRUE(board.numberLabel(1).FontBold());
 }
 
 TEST_F(BoardTest, LabelFacesAreBoldJapaneseFaces) {
-    BoardSetup::SeirikenNumSet(board, 0, 0);
-    EXPECT_EQ(board.lblSeiriNum(1).font().family(), QStringLiteral("IPAGothic"));
-    EXPECT_TRUE(board.lblSeiriNum(1).font().bold());
-    EXPECT_EQ(board.lblSeiriNum(1).font().pixelSize(), 16);
-    BoardSetup::SeirikenNumSet(board, 2, 0);
-    EXPECT_EQ(board.lblSeiriNum(1).font().family(), QStringLiteral("IPAPGothic"));
-    EXPECT_EQ(board.lblSeiriNum(0).font().family(), QStringLiteral("IPAGothic"));
-    EXPECT_EQ(board.lblSeiriNum(0).font().pixelSize(), 17);
+    BoardSetup::numberLabels(board, 0, 0);
+    EXPECT_EQ(board.numberLabel(1).font().family(), QStringLiteral("IPAGothic"));
+    EXPECT_TRUE(board.numberLabel(1).font().bold());
+    EXPECT_EQ(board.numberLabel(1).font().pixelSize(), 16);
+    BoardSetup::numberLabels(board, 2, 0);
+    EXPECT_EQ(board.numberLabel(1).font().family(), QStringLiteral("IPAPGothic"));
+    EXPECT_EQ(board.numberLabel(0).font().family(), QStringLiteral("IPAGothic"));
+    EXPECT_EQ(board.numberLabel(0).font().pixelSize(), 17);
     // The faces are really there, with full-width digits.
-    const QFontInfo info(board.lblSeiriNum(1).font());
+    const QFontInfo info(board.numberLabel(1).font());
     EXPECT_EQ(info.family(), QStringLiteral("IPAPGothic"));
-    EXPECT_TRUE(QFontMetrics(board.lblSeiriNum(2).font()).inFont(QChar(0xFF16)));
+    EXPECT_TRUE(QFontMetrics(board.numberLabel(2).font()).inFont(QChar(0xFF16)));
 }
 
 TEST(SeirikenFailure, MessageTextAsWritten) {
@@ -136,17 +136,17 @@ TEST(SeirikenFailure, MessageTextAsWritten) {
                   QStringLiteral("\r\n\r\nモジュール：IniIO-SeirikenNumSet( )"));
 }
 
-TEST_F(BoardTest, ResetAllDegitsBlanksWhateverTheSettings) {
+TEST_F(BoardTest, BlankingAllCellsBlanksWhateverTheSettings) {
     for (int i = 1; i <= 60; ++i) {
         board.state().setFormat(i, {static_cast<int16_t>(i % 4), static_cast<int16_t>(i % 4),
                                     static_cast<int16_t>(i % 5)});
         board.state().SetCellValue(i, i);
     }
-    BoardSetup::ResetAllDegits(board);
+    BoardSetup::blankAllCells(board);
     for (int i = 1; i <= 60; ++i) {
-        EXPECT_EQ(board.Degit(i).shownText(), QString()) << i;
-        EXPECT_EQ(board.Degit(i).ZeroMode(), i % 4);
-        EXPECT_EQ(board.Degit(i).Shift(), i % 4);
+        EXPECT_EQ(board.cell(i).shownText(), QString()) << i;
+        EXPECT_EQ(board.cell(i).ZeroMode(), i % 4);
+        EXPECT_EQ(board.cell(i).Shift(), i % 4);
     }
 }
 
@@ -156,15 +156,15 @@ TEST_F(BoardTest, BoardDefaultsWriteTheOptionsAndTheBuiltInPicture) {
     options.set(opt::Command5_1, 0);
     options.set(opt::Command5_2, 0);
     board.imgRes(1) = QImage(4, 4, QImage::Format_RGB32);
-    BoardSetup::SeirikenNumSet(board, 7, 1);
+    BoardSetup::numberLabels(board, 7, 1);
     BoardSetup::SetBoardDefaults(board, options);
     EXPECT_TRUE(options.get(opt::Check1));
     EXPECT_EQ(options.get(opt::Command5_0), 0xFFFFFFu);
     EXPECT_EQ(options.get(opt::Command5_1), 0xC0FFC0u);
     EXPECT_EQ(options.get(opt::Command5_2), 0xC0FFC0u);
-    EXPECT_EQ(board.lblSeiriNum(1).text(), QStringLiteral("１"));
-    EXPECT_EQ(board.lblSeiriNum(1).FontName(), kNumC1);
-    EXPECT_EQ(board.lblSeiriNum(9).text(), QStringLiteral("９"));
+    EXPECT_EQ(board.numberLabel(1).text(), QStringLiteral("１"));
+    EXPECT_EQ(board.numberLabel(1).FontName(), kNumC1);
+    EXPECT_EQ(board.numberLabel(9).text(), QStringLiteral("９"));
     EXPECT_EQ(board.Picture(), board.imgRes(0));
     EXPECT_EQ(board.imgRes(1), board.imgRes(0));
     EXPECT_EQ(board.imgRes(2), board.imgRes(0));

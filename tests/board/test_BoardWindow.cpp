@@ -6,7 +6,7 @@
 #include "platform/Failure.h"
 #include "ui/BoardSetup.h"
 #include "ui/PanelPicture.h"
-#include "widgets/segments/DegitFormat.h"
+#include "widgets/segments/DigitFormat.h"
 
 namespace {
 
@@ -26,56 +26,56 @@ TEST_F(BoardTest, CellsAndLabelsSitAtTheirTablePositions) {
     for (int i = 1; i <= 60; ++i) {
         const int r = (i - 1) / 10, c = (i - 1) % 10;
         SCOPED_TRACE(i);
-        EXPECT_EQ(board.Degit(i).geometry(), QRect(kColumnLeftPx[c], kCellTopPx[r], 52, 20));
-        EXPECT_EQ(board.lblSeiriNum(i).geometry(), QRect(kColumnLeftPx[c], kLabelTopPx[r], 52, 16));
-        EXPECT_EQ(board.Degit(i).Keta(), 4);
-        EXPECT_EQ(board.Degit(i).DegitSize(), 0);
-        EXPECT_TRUE(board.Degit(i).UserSet());
+        EXPECT_EQ(board.cell(i).geometry(), QRect(kColumnLeftPx[c], kCellTopPx[r], 52, 20));
+        EXPECT_EQ(board.numberLabel(i).geometry(), QRect(kColumnLeftPx[c], kLabelTopPx[r], 52, 16));
+        EXPECT_EQ(board.cell(i).Keta(), 4);
+        EXPECT_EQ(board.cell(i).SizeStep(), 0);
+        EXPECT_TRUE(board.cell(i).UserSet());
         const bool shifted = i == 48 || i == 50 || i == 58 || i == 60;
-        EXPECT_EQ(board.Degit(i).Shift(), shifted ? 1 : 0);
-        EXPECT_EQ(board.Degit(i).ZeroMode(), 0);
-        EXPECT_EQ(board.Degit(i).FillZero(), 0);
-        EXPECT_FALSE(board.Degit(i).isHidden());
+        EXPECT_EQ(board.cell(i).Shift(), shifted ? 1 : 0);
+        EXPECT_EQ(board.cell(i).ZeroMode(), 0);
+        EXPECT_EQ(board.cell(i).FillZero(), 0);
+        EXPECT_FALSE(board.cell(i).isHidden());
         // Labels never overlap their cells.
-        EXPECT_FALSE(board.lblSeiriNum(i).geometry().intersects(board.Degit(i).geometry()));
-        EXPECT_TRUE(board.rect().contains(board.Degit(i).geometry()));
+        EXPECT_FALSE(board.numberLabel(i).geometry().intersects(board.cell(i).geometry()));
+        EXPECT_TRUE(board.rect().contains(board.cell(i).geometry()));
     }
-    EXPECT_EQ(board.ChimeiCtl().geometry(), QRect(32, 47, 37, 196));
+    EXPECT_EQ(board.strip().geometry(), QRect(32, 47, 37, 196));
 }
 
 TEST_F(BoardTest, EveryWidgetIsFoundByItsIndexedName) {
-    EXPECT_EQ(board.findChild<SevenSegmentGroup*>(QStringLiteral("Degit(12)")), &board.Degit(12));
-    EXPECT_EQ(board.findChild<SevenSegmentGroup*>(QStringLiteral("Degit(0)")), &board.Degit(0));
+    EXPECT_EQ(board.findChild<SevenSegmentGroup*>(QStringLiteral("Degit(12)")), &board.cell(12));
+    EXPECT_EQ(board.findChild<SevenSegmentGroup*>(QStringLiteral("Degit(0)")), &board.cell(0));
     EXPECT_EQ(board.findChild<TicketNumberLabel*>(QStringLiteral("lblSeiriNum(3)")),
-              &board.lblSeiriNum(3));
+              &board.numberLabel(3));
     EXPECT_EQ(board.findChild<SevenSegmentGroup*>(QStringLiteral("TimeDegit(1)")),
-              &board.TimeDegit(1));
-    EXPECT_EQ(board.findChild<StopNameStrip*>(QStringLiteral("ChimeiCtl")), &board.ChimeiCtl());
+              &board.clockDigits(1));
+    EXPECT_EQ(board.findChild<StopNameStrip*>(QStringLiteral("ChimeiCtl")), &board.strip());
 }
 
 TEST_F(BoardTest, TemplatesAndClockAreHidden) {
-    EXPECT_TRUE(board.Degit(0).isHidden());
-    EXPECT_EQ(board.Degit(0).geometry(), QRect(140, 2, 52, 20));
-    EXPECT_TRUE(board.lblSeiriNum(0).isHidden());
-    EXPECT_EQ(board.lblSeiriNum(0).geometry(), QRect(79, 3, 52, 16));
-    EXPECT_EQ(board.lblSeiriNum(0).text(), QStringLiteral("１"));
-    EXPECT_EQ(board.lblSeiriNum(0).FontName(), QStringLiteral("カナリエ数字平体"));
-    EXPECT_DOUBLE_EQ(board.lblSeiriNum(0).FontSize(), 12.75);
-    EXPECT_TRUE(board.lblSeiriNum(0).FontBold());
+    EXPECT_TRUE(board.cell(0).isHidden());
+    EXPECT_EQ(board.cell(0).geometry(), QRect(140, 2, 52, 20));
+    EXPECT_TRUE(board.numberLabel(0).isHidden());
+    EXPECT_EQ(board.numberLabel(0).geometry(), QRect(79, 3, 52, 16));
+    EXPECT_EQ(board.numberLabel(0).text(), QStringLiteral("１"));
+    EXPECT_EQ(board.numberLabel(0).FontName(), QStringLiteral("カナリエ数字平体"));
+    EXPECT_DOUBLE_EQ(board.numberLabel(0).FontSize(), 12.75);
+    EXPECT_TRUE(board.numberLabel(0).FontBold());
     for (int i = 0; i < 2; ++i) {
-        EXPECT_TRUE(board.TimeDegit(i).isHidden());
-        EXPECT_EQ(board.TimeDegit(i).Keta(), 2);
+        EXPECT_TRUE(board.clockDigits(i).isHidden());
+        EXPECT_EQ(board.clockDigits(i).Keta(), 2);
     }
-    EXPECT_EQ(board.TimeDegit(0).geometry(), QRect(363, 2, 26, 20));
-    EXPECT_EQ(board.TimeDegit(1).geometry(), QRect(390, 2, 26, 20));
+    EXPECT_EQ(board.clockDigits(0).geometry(), QRect(363, 2, 26, 20));
+    EXPECT_EQ(board.clockDigits(1).geometry(), QRect(390, 2, 26, 20));
 }
 
 TEST_F(BoardTest, IndexesOutsideTheArraysFail) {
     for (int bad : {-1, 61}) {
-        EXPECT_THROW(board.Degit(bad), Failure);
-        EXPECT_THROW(board.lblSeiriNum(bad), Failure);
+        EXPECT_THROW(board.cell(bad), Failure);
+        EXPECT_THROW(board.numberLabel(bad), Failure);
     }
-    EXPECT_THROW(board.TimeDegit(2), Failure);
+    EXPECT_THROW(board.clockDigits(2), Failure);
     EXPECT_THROW(board.imgRes(3), Failure);
     try {
         board.state().SetCellValue(0, 5);
@@ -87,23 +87,23 @@ TEST_F(BoardTest, IndexesOutsideTheArraysFail) {
 }
 
 TEST_F(BoardTest, CellsShowOnlyTheirBackgroundUntilTheirFirstRedraw) {
-    const QImage s = board.Degit(7).surface();
+    const QImage s = board.cell(7).surface();
     for (int y = 0; y < s.height(); ++y)
         for (int x = 0; x < s.width(); ++x) ASSERT_EQ(s.pixel(x, y) & 0xFFFFFF, 0x808080u);
 }
 
 TEST_F(BoardTest, LoadGivesBlankCellsDefaultsAndTheTopLeftCorner) {
     board.move(50, 60);
-    board.Degit(3).setValue(150);
+    board.cell(3).setValue(150);
     board.onLoad();
     for (int i = 1; i <= 60; ++i) {
-        EXPECT_EQ(board.Degit(i).shownText(), QString()) << i;
-        EXPECT_EQ(board.Degit(i).Value(), ScalarValue(QString())) << i;
-        EXPECT_EQ(board.lblSeiriNum(i).text(), BoardSetup::fullWidthNumber(i, false));
-        EXPECT_EQ(board.lblSeiriNum(i).FontName(), QStringLiteral("K_NumC1"));
+        EXPECT_EQ(board.cell(i).shownText(), QString()) << i;
+        EXPECT_EQ(board.cell(i).Value(), ScalarValue(QString())) << i;
+        EXPECT_EQ(board.numberLabel(i).text(), BoardSetup::fullWidthNumber(i, false));
+        EXPECT_EQ(board.numberLabel(i).FontName(), QStringLiteral("K_NumC1"));
     }
     // The four shifted cells keep their shift for the next redraw.
-    EXPECT_EQ(board.Degit(48).Shift(), 1);
+    EXPECT_EQ(board.cell(48).Shift(), 1);
     EXPECT_EQ(board.pos(), QPoint(0, 0));
     EXPECT_EQ(board.Picture(), PanelPicture::builtIn());
     EXPECT_EQ(board.imgRes(1), board.imgRes(0));
@@ -119,7 +119,7 @@ TEST_F(BoardTest, LoadRunsTheLaterStepsInOrderAndPlacesThePanel) {
     board.setLoadHooks({[&] {
                             steps << QStringLiteral("panel");
                             // The panel sees the board's defaults already in place.
-                            EXPECT_EQ(board.lblSeiriNum(60).text(), QStringLiteral("６０"));
+                            EXPECT_EQ(board.numberLabel(60).text(), QStringLiteral("６０"));
                             panel.show();
                             board.setControlPanel(&panel);
                         },
@@ -160,31 +160,31 @@ class DoubleClickTest : public BoardTest {
 
 TEST_F(DoubleClickTest, ConfirmedSettingsReachEveryCellWithinItsLimits) {
     dialogs.dlg100 = {1, 1, 3, 5};
-    QTest::mouseDClick(&board.Degit(12), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseDClick(&board.cell(12), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(dialogs.dlg100Calls, 1);
     EXPECT_EQ(dialogs.lastDigits, 4);
     EXPECT_FALSE(panelEnabledDuringDialog);
     EXPECT_TRUE(panel.isEnabled());
     for (int i = 1; i <= 60; ++i) {
         SCOPED_TRACE(i);
-        const SevenSegmentGroup& d = board.Degit(i);
+        const SevenSegmentGroup& d = board.cell(i);
         EXPECT_EQ(d.ZeroMode(), 1);
         EXPECT_EQ(d.Shift(), 3);
         EXPECT_EQ(d.FillZero(), 4);
         EXPECT_EQ(d.Value(), ScalarValue(i * 10));
         // Redrawn at once with the new settings.
-        EXPECT_EQ(board.Degit(i).shownText(), DegitFormat::shownText(i * 10, 1, 4, 3, 4));
+        EXPECT_EQ(board.cell(i).shownText(), DigitFormat::shownText(i * 10, 1, 4, 3, 4));
     }
     // The template is not one of the cells.
-    EXPECT_EQ(board.Degit(0).Shift(), 0);
+    EXPECT_EQ(board.cell(0).Shift(), 0);
 }
 
 TEST_F(DoubleClickTest, ConfirmedSettingsReplaceTheInitialShift) {
     dialogs.dlg100 = {1, 2, 0, 2};
     board.onCellDoubleClicked(1);
     for (int i : {48, 50, 58, 60}) {
-        EXPECT_EQ(board.Degit(i).Shift(), 0);
-        EXPECT_EQ(board.Degit(i).shownText(), DegitFormat::shownText(i * 10, 2, 2, 0, 4));
+        EXPECT_EQ(board.cell(i).Shift(), 0);
+        EXPECT_EQ(board.cell(i).shownText(), DigitFormat::shownText(i * 10, 2, 2, 0, 4));
     }
 }
 
@@ -193,25 +193,25 @@ TEST_F(DoubleClickTest, AnyOtherResultChangesOnlyTheClickedCell) {
     board.onCellDoubleClicked(20);
     EXPECT_TRUE(panel.isEnabled());
     // The clicked cell keeps what the dialog handed back, within its limits.
-    EXPECT_EQ(board.Degit(20).ZeroMode(), 3);
-    EXPECT_EQ(board.Degit(20).Shift(), 3);
-    EXPECT_EQ(board.Degit(20).FillZero(), 4);
+    EXPECT_EQ(board.cell(20).ZeroMode(), 3);
+    EXPECT_EQ(board.cell(20).Shift(), 3);
+    EXPECT_EQ(board.cell(20).FillZero(), 4);
     EXPECT_EQ(board.state().cell(20).format, (BoardState::CellFormat{3, 3, 4}));
     for (int i = 1; i <= 60; ++i) {
         if (i == 20) continue;
-        EXPECT_EQ(board.Degit(i).ZeroMode(), 0) << i;
-        EXPECT_EQ(board.Degit(i).Shift(), (i == 48 || i == 50 || i == 58 || i == 60) ? 1 : 0);
-        EXPECT_EQ(board.Degit(i).FillZero(), 0) << i;
-        EXPECT_EQ(board.Degit(i).Value(), ScalarValue(i * 10));
+        EXPECT_EQ(board.cell(i).ZeroMode(), 0) << i;
+        EXPECT_EQ(board.cell(i).Shift(), (i == 48 || i == 50 || i == 58 || i == 60) ? 1 : 0);
+        EXPECT_EQ(board.cell(i).FillZero(), 0) << i;
+        EXPECT_EQ(board.cell(i).Value(), ScalarValue(i * 10));
     }
 }
 
 TEST_F(DoubleClickTest, CellsNotOpenToTheUserOpenNoDialog) {
-    board.Degit(5).setUserSet(false);
+    board.cell(5).setUserSet(false);
     dialogs.dlg100 = {1, 1, 1, 1};
     board.onCellDoubleClicked(5);
     EXPECT_EQ(dialogs.dlg100Calls, 0);
-    EXPECT_EQ(board.Degit(6).Shift(), 0);
+    EXPECT_EQ(board.cell(6).Shift(), 0);
     EXPECT_TRUE(panel.isEnabled());
 }
 
@@ -249,7 +249,7 @@ TEST_F(DragTest, OtherButtonsAndPressesOnControlsDoNotDrag) {
     QTest::mouseRelease(&board, Qt::RightButton, {}, QPoint(10, 280));
     QTest::mousePress(&board, Qt::MiddleButton, {}, QPoint(10, 280));
     QTest::mouseRelease(&board, Qt::MiddleButton, {}, QPoint(10, 280));
-    QWidget* controls[] = {&board.Degit(1), &board.lblSeiriNum(1), &board.ChimeiCtl()};
+    QWidget* controls[] = {&board.cell(1), &board.numberLabel(1), &board.strip()};
     for (QWidget* w : controls) {
         QTest::mousePress(w, Qt::LeftButton, {}, QPoint(5, 5));
         QTest::mouseMove(w, QPoint(25, 10));
@@ -274,53 +274,53 @@ TEST_F(BoardTest, TheWindowDrawsItsState) {
     BoardCells& cells = state;
     StopNameDisplay& strip = state;
     cells.SetCellValue(5, 150);
-    EXPECT_EQ(board.Degit(5).Value(), ScalarValue(150));
-    EXPECT_EQ(board.Degit(5).shownText(), QStringLiteral("150"));
+    EXPECT_EQ(board.cell(5).Value(), ScalarValue(150));
+    EXPECT_EQ(board.cell(5).shownText(), QStringLiteral("150"));
     cells.lightAll(60, true);
-    EXPECT_EQ(board.Degit(60).shownText(), QStringLiteral("8888"));
+    EXPECT_EQ(board.cell(60).shownText(), QStringLiteral("8888"));
     cells.lightAll(60, false);
-    EXPECT_EQ(board.Degit(60).shownText(), QString());
+    EXPECT_EQ(board.cell(60).shownText(), QString());
     strip.showName(QStringLiteral("市役所前"));
-    EXPECT_EQ(board.ChimeiCtl().text(), QStringLiteral("市役所前"));
+    EXPECT_EQ(board.strip().text(), QStringLiteral("市役所前"));
 
     // A format shows from the cell's next write; the digits take it at once.
     state.setFormat(7, {1, 0, 3});
-    EXPECT_EQ(board.Degit(7).Shift(), 1);
-    EXPECT_EQ(board.Degit(7).FillZero(), 3);
+    EXPECT_EQ(board.cell(7).Shift(), 1);
+    EXPECT_EQ(board.cell(7).FillZero(), 3);
     cells.SetCellValue(7, 5);
-    EXPECT_EQ(board.Degit(7).shownText(), QStringLiteral("005 "));
+    EXPECT_EQ(board.cell(7).shownText(), QStringLiteral("005 "));
     // Limited as the digits limit it.
     state.setFormat(7, {9, 7, 9});
     EXPECT_EQ(state.cell(7).format, (BoardState::CellFormat{3, 0, 4}));
-    EXPECT_EQ(board.Degit(7).Shift(), 3);
+    EXPECT_EQ(board.cell(7).Shift(), 3);
 
     state.setLabel(3, {QStringLiteral("券"), QStringLiteral("ＭＳ Ｐゴシック")});
-    EXPECT_EQ(board.lblSeiriNum(3).text(), QStringLiteral("券"));
-    EXPECT_EQ(board.lblSeiriNum(3).FontName(), QStringLiteral("ＭＳ Ｐゴシック"));
+    EXPECT_EQ(board.numberLabel(3).text(), QStringLiteral("券"));
+    EXPECT_EQ(board.numberLabel(3).FontName(), QStringLiteral("ＭＳ Ｐゴシック"));
     state.setLabelColour(0x0000FF);
-    EXPECT_EQ(board.lblSeiriNum(60).ForeColor(), 0x0000FFu);
+    EXPECT_EQ(board.numberLabel(60).ForeColor(), 0x0000FFu);
     state.setLabelsVisible(false);
-    EXPECT_TRUE(board.lblSeiriNum(1).isHidden());
+    EXPECT_TRUE(board.numberLabel(1).isHidden());
 
     state.setScroll(40, 700);
-    EXPECT_EQ(board.ChimeiCtl().Speed(), 40);
-    EXPECT_EQ(board.ChimeiCtl().ScrollStartWait(), 700);
+    EXPECT_EQ(board.strip().Speed(), 40);
+    EXPECT_EQ(board.strip().ScrollStartWait(), 700);
 }
 
 TEST_F(BoardTest, CellsStartInTheirBuiltInFormats) {
     for (int i = 1; i <= 60; ++i) {
         const int16_t shift = (i == 48 || i == 50 || i == 58 || i == 60) ? 1 : 0;
         EXPECT_EQ(board.state().cell(i).format.shift, shift) << i;
-        EXPECT_EQ(board.Degit(i).Shift(), shift) << i;
+        EXPECT_EQ(board.cell(i).Shift(), shift) << i;
     }
 }
 
 TEST_F(BoardTest, ClearingTheClockEmptiesBothClockGroups) {
-    for (int i = 0; i < 2; ++i) board.TimeDegit(i).setValue(12.0);
+    for (int i = 0; i < 2; ++i) board.clockDigits(i).setValue(12.0);
     board.clearClock();
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(board.TimeDegit(i).Value(), ScalarValue(QString())) << i;
-        EXPECT_EQ(board.TimeDegit(i).shownText().trimmed(), QString()) << i;
+        EXPECT_EQ(board.clockDigits(i).Value(), ScalarValue(QString())) << i;
+        EXPECT_EQ(board.clockDigits(i).shownText().trimmed(), QString()) << i;
     }
 }
 

@@ -156,21 +156,20 @@ TEST_F(BoardZoom, EveryControlStandsWhereTheTwipsLayoutPutsIt) {
         const double s = percent / 100.0;
         EXPECT_EQ(board.size(), DrawScale::scaled(QSize(704, 289), s)) << percent;
         for (const int i : {1, 10, 31, 60}) {
-            EXPECT_EQ(board.Degit(i).geometry(), BoardLayout::place(BoardLayout::cellTwips(i), s))
+            EXPECT_EQ(board.cell(i).geometry(), BoardLayout::place(BoardLayout::cellTwips(i), s))
                 << percent << " " << i;
-            EXPECT_EQ(board.lblSeiriNum(i).geometry(),
+            EXPECT_EQ(board.numberLabel(i).geometry(),
                       BoardLayout::place(BoardLayout::labelTwips(i), s));
         }
-        EXPECT_EQ(board.ChimeiCtl().pos(),
-                  BoardLayout::place(BoardLayout::kChimeiCtl, s).topLeft());
-        EXPECT_EQ(board.ChimeiCtl().designSize(), QSize(37, 196));
+        EXPECT_EQ(board.strip().pos(), BoardLayout::place(BoardLayout::kStrip, s).topLeft());
+        EXPECT_EQ(board.strip().designSize(), QSize(37, 196));
         // The label's text grows with the board.
-        EXPECT_EQ(board.lblSeiriNum(1).font().pixelSize(), DrawScale::scaled(16, s));
+        EXPECT_EQ(board.numberLabel(1).font().pixelSize(), DrawScale::scaled(16, s));
     }
     // Back at 100 % the cells keep what they show.
     board.setView({100, false});
-    EXPECT_EQ(board.Degit(1).surface().size(), QSize(52, 20));
-    EXPECT_EQ(board.Degit(2).shownText(), QStringLiteral("8888"));
+    EXPECT_EQ(board.cell(1).surface().size(), QSize(52, 20));
+    EXPECT_EQ(board.cell(2).shownText(), QStringLiteral("8888"));
 }
 
 TEST_F(BoardZoom, FullScreenCentresTheBoardOnBlack) {
@@ -183,7 +182,7 @@ TEST_F(BoardZoom, FullScreenCentresTheBoardOnBlack) {
     const QPoint origin((screen.width() - shown.width()) / 2,
                         (screen.height() - shown.height()) / 2);
     EXPECT_EQ(board.boardOrigin(), origin);
-    EXPECT_EQ(board.Degit(1).pos(),
+    EXPECT_EQ(board.cell(1).pos(),
               BoardLayout::place(BoardLayout::cellTwips(1), s).topLeft() + origin);
     const QImage img = grab();
     EXPECT_EQ(img.pixel(0, 0) & 0xFFFFFF, 0u);

@@ -33,7 +33,7 @@ TEST(PanelPicture, FieldsSitExactlyWhereCellsAndLabelsDo) {
 
 TEST(PanelPicture, HasTheStripFrameAndTheLegend) {
     const QImage img = PanelPicture::builtIn();
-    const QRect strip = BoardLayout::toPixels(BoardLayout::kChimeiCtl);
+    const QRect strip = BoardLayout::toPixels(BoardLayout::kStrip);
     // Frame around the strip.
     EXPECT_NE(img.pixel(strip.left() - 3, strip.center().y()), PanelPicture::kPanel);
     EXPECT_NE(img.pixel(strip.right() + 3, strip.center().y()), PanelPicture::kPanel);

@@ -136,7 +136,7 @@ class EndToEnd : public ::testing::Test {
     // Cell i and the strip on the screen, from the board window's place.
     QRect cell(int i) const { return BoardLayout::cellPixels(i).translated(board_.topLeft()); }
     QRect strip() const {
-        return BoardLayout::toPixels(BoardLayout::kChimeiCtl).translated(board_.topLeft());
+        return BoardLayout::toPixels(BoardLayout::kStrip).translated(board_.topLeft());
     }
     // Waits until the screen shows exactly cells 1 to `count` lit and the board
     // has stopped changing (the strip is drawn after the cells); the last screen.
@@ -291,7 +291,7 @@ TEST_F(EndToEnd, OperatorSetsARouteStepsClearsAndQuits) {
     BoardWindow fresh(options, fakes.ports());
     fresh.onLoad();
     for (int cell = 1; cell <= 60; ++cell) {
-        const SevenSegmentGroup& d = fresh.Degit(cell);
+        const SevenSegmentGroup& d = fresh.cell(cell);
         const size_t at = size_t(cell - 1) * 3;
         EXPECT_EQ(f.cells[at], d.Shift()) << "cell " << cell << " Shift";
         EXPECT_EQ(f.cells[at + 1], d.ZeroMode()) << "cell " << cell << " ZeroMode";

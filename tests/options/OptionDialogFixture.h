@@ -16,7 +16,7 @@ inline QString hex(uint32_t c) { return QString::number(c, 16).rightJustified(6,
 struct RecordingLook : BoardLook {
     QStringList calls;
     void setLabelsVisible(bool visible) override { calls << QString("visible %1").arg(visible); }
-    void SeirikenNumSet(int16_t style, int16_t zeroPad) override {
+    void numberLabels(int16_t style, int16_t zeroPad) override {
         calls << QString("style %1 %2").arg(style).arg(zeroPad);
     }
     void setLabelColour(uint32_t c) override { calls << "label " + hex(c); }

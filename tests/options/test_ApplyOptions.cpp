@@ -1,6 +1,6 @@
 #include "OptionDialogFixture.h"
 
-using ApplyOptions::SetProp;
+using ApplyOptions::applyOptions;
 
 TEST_F(OptionDialogTest, SetPropCarriesTheBoardOptionsInItsOrder) {
     options.set(opt::Check1, false);
@@ -14,14 +14,14 @@ TEST_F(OptionDialogTest, SetPropCarriesTheBoardOptionsInItsOrder) {
     options.set(opt::Command9_1, 0x0D0E0Fu);
     options.set(opt::Combo3, 4);
     options.set(opt::Check4, true);
-    dialog.SetProp();
+    dialog.applyOptions();
     EXPECT_EQ(look.calls,
               (QStringList{"visible 0", "style 5 1", "label 0000ff", "digits 010203 040506 070809",
                            "strip 0a0b0c 0d0e0f", "font 4 1", "backlight 0"}));
 }
 
 TEST_F(OptionDialogTest, SetPropWithoutASettingsFile) {
-    SetProp(options, look, backlight);
+    applyOptions(options, look, backlight);
     // No font option chosen hands -1 to the strip; labels shown in the default style.
     EXPECT_EQ(look.calls,
               (QStringList{"visible 1", "style 0 0", "label ffffff", "digits 808080 969696 72d2f8",
@@ -47,7 +47,7 @@ TEST_F(OptionDialogTest, LabelColourAndBacklightFollowThePanelsButtons) {
     for (const Case& c : cases) {
         look.calls.clear();
         backlight.selected = c.selected;
-        SetProp(options, look, backlight);
+        applyOptions(options, look, backlight);
         EXPECT_EQ(look.calls[2], c.label);
         EXPECT_EQ(look.calls.last(), QString("backlight %1").arg(c.backlight));
         EXPECT_EQ(ApplyOptions::backlightIndex(backlight), c.backlight);
@@ -58,13 +58,13 @@ TEST_F(OptionDialogTest, BoldOnlyForAFullCheck) {
     for (auto [value, bold] : {std::pair{0, false}, {1, true}, {2, false}}) {
         look.calls.clear();
         options.setValue(opt::Check4, value);
-        SetProp(options, look, backlight);
+        applyOptions(options, look, backlight);
         EXPECT_EQ(look.calls[5], QString("font -1 %1").arg(bold)) << value;
     }
     // A greyed labels box still shows the labels.
     look.calls.clear();
     options.setValue(opt::Check1, 2);
-    SetProp(options, look, backlight);
+    applyOptions(options, look, backlight);
     EXPECT_EQ(look.calls[0], "visible 1");
 }
 

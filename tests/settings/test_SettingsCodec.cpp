@@ -50,7 +50,7 @@ SettingsBlock sampleBlock() {
                 b.CustColors[size_t(colour++)] = uint32_t(n);
                 break;
             case 73: {
-                DegitSetting& s = b.DegitSet[size_t(cellField / 3)];
+                CellSetting& s = b.cellFormats[size_t(cellField / 3)];
                 (cellField % 3 == 0   ? s.Shift
                  : cellField % 3 == 1 ? s.ZeroMode
                                       : s.FillZero) = int16_t(n);
@@ -124,7 +124,7 @@ TEST(SettingsCodec, ShortFileReadsWhatItHoldsAndZeroBeyond) {
             EXPECT_EQ(d.wholeFields, rowsWhole);
         }
         if (cut <= whole.size() - 2) {
-            EXPECT_EQ(d.block.DegitSet[59].FillZero, 0);
+            EXPECT_EQ(d.block.cellFormats[59].FillZero, 0);
         }
     }
 }

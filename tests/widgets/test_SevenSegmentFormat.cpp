@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "widgets/segments/DegitFormat.h"
+#include "widgets/segments/DigitFormat.h"
 
 namespace {
 
@@ -19,12 +19,12 @@ struct FormatCase {
     const char* expected;  // positions, '_' = unlit
 };
 
-class DegitFormatTable : public ::testing::TestWithParam<FormatCase> {};
+class DigitFormatTable : public ::testing::TestWithParam<FormatCase> {};
 void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_P(DegitFormatTable, ShowsPositions) {
+TEST_P(DigitFormatTable, ShowsPositions) {
     const auto& c = GetParam();
-    const QString shown = DegitFormat::shownText(c.value, c.zeroMode, c.fillZero, c.shift, c.keta);
+    const QString shown = DigitFormat::shownText(c.value, c.zeroMode, c.fillZero, c.shift, c.keta);
     EXPECT_LE(shown.size(), c.keta);
     EXPECT_EQ(positions(shown, c.keta), QString::fromUtf8(c.expected)) << shown.toStdString();
 }
@@ -85,10 +85,10 @@ const FormatCase kCases[] = {
     {"FifteenPositions", -32768, 0, 0, 0, 15, "_________-32768"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, DegitFormatTable, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Cases, DigitFormatTable, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DegitFormat, ZeroAndMinusOneTestsNeverFail) {
+TEST(DigitFormat, ZeroAndMinusOneTestsNeverFail) {
     struct Probe {
         ScalarValue v;
         bool zero, minusOne, empty;
@@ -103,32 +103,32 @@ TEST(DegitFormat, ZeroAndMinusOneTestsNeverFail) {
     };
     for (const auto& p : probes) {
         SCOPED_TRACE(p.v.toText().toStdString());
-        EXPECT_EQ(DegitFormat::isZero(p.v), p.zero);
-        EXPECT_EQ(DegitFormat::isMinusOne(p.v), p.minusOne);
-        EXPECT_EQ(DegitFormat::isEmptyText(p.v), p.empty);
+        EXPECT_EQ(DigitFormat::isZero(p.v), p.zero);
+        EXPECT_EQ(DigitFormat::isMinusOne(p.v), p.minusOne);
+        EXPECT_EQ(DigitFormat::isEmptyText(p.v), p.empty);
     }
 }
 
-TEST(DegitFormat, ZeroModeKeepsKindOfValue) {
+TEST(DigitFormat, ZeroModeKeepsKindOfValue) {
     // Mode 1 turns an empty text into the number 0, mode 0 turns 0 into the empty text.
-    EXPECT_TRUE(DegitFormat::applyZeroMode(QString(), 1).isNumber());
-    EXPECT_TRUE(DegitFormat::applyZeroMode(0, 0).isText());
+    EXPECT_TRUE(DigitFormat::applyZeroMode(QString(), 1).isNumber());
+    EXPECT_TRUE(DigitFormat::applyZeroMode(0, 0).isText());
     // A value untouched by the mode comes back exactly.
-    EXPECT_EQ(DegitFormat::applyZeroMode(QStringLiteral(" 7 "), 3),
+    EXPECT_EQ(DigitFormat::applyZeroMode(QStringLiteral(" 7 "), 3),
               ScalarValue(QStringLiteral(" 7 ")));
 }
 
-TEST(DegitFormat, ZeroFilledKeepsSignInFront) {
-    EXPECT_EQ(DegitFormat::zeroFilled(5, 3), QStringLiteral("005"));
-    EXPECT_EQ(DegitFormat::zeroFilled(-5, 3), QStringLiteral("-005"));
-    EXPECT_EQ(DegitFormat::zeroFilled(1234, 3), QStringLiteral("1234"));
-    EXPECT_EQ(DegitFormat::zeroFilled(0, 1), QStringLiteral("0"));
-    EXPECT_EQ(DegitFormat::zeroFilled(-0.4, 2), QStringLiteral("00"));
+TEST(DigitFormat, ZeroFilledKeepsSignInFront) {
+    EXPECT_EQ(DigitFormat::zeroFilled(5, 3), QStringLiteral("005"));
+    EXPECT_EQ(DigitFormat::zeroFilled(-5, 3), QStringLiteral("-005"));
+    EXPECT_EQ(DigitFormat::zeroFilled(1234, 3), QStringLiteral("1234"));
+    EXPECT_EQ(DigitFormat::zeroFilled(0, 1), QStringLiteral("0"));
+    EXPECT_EQ(DigitFormat::zeroFilled(-0.4, 2), QStringLiteral("00"));
 }
 
-TEST(DegitFormat, HugeFillAndShiftStayBounded) {
-    EXPECT_EQ(DegitFormat::shownText(5, 0, 32767, 0, 4), QStringLiteral("0005"));
-    EXPECT_EQ(DegitFormat::shownText(5, 0, 0, 32767, 4), QStringLiteral("    "));
+TEST(DigitFormat, HugeFillAndShiftStayBounded) {
+    EXPECT_EQ(DigitFormat::shownText(5, 0, 32767, 0, 4), QStringLiteral("0005"));
+    EXPECT_EQ(DigitFormat::shownText(5, 0, 0, 32767, 4), QStringLiteral("    "));
 }
 
 }  // namespace

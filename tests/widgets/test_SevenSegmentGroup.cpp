@@ -7,7 +7,7 @@
 
 #include "support/TestServices.h"
 #include "widgets/SevenSegmentGroup.h"
-#include "widgets/segments/DegitFace.h"
+#include "widgets/segments/DigitFace.h"
 
 namespace {
 
@@ -43,8 +43,8 @@ QImage digitSheet() {
     for (int16_t style : {0, 1, 2})
         for (int16_t size : {0, 1, 2, 3}) {
             SevenSegmentGroup d;
-            d.setDegitStyle(style);
-            d.setDegitSize(size);
+            d.setFaceStyle(style);
+            d.setSizeStep(size);
             d.setKeta(5);
             d.setValue(QStringLiteral("1234"));
             QImage row(d.surface().width() * 2, d.surface().height(), QImage::Format_RGB32);
@@ -80,18 +80,18 @@ class K_DegitTest : public ::testing::Test {
 
 TEST_F(K_DegitTest, StartsWithTheDefaults) {
     EXPECT_EQ(degit.BaseForeColor(), 0x969696u);
-    EXPECT_EQ(degit.DegitForeColor(), 0x72D2F8u);
+    EXPECT_EQ(degit.LitColor(), 0x72D2F8u);
     EXPECT_EQ(degit.BackColor(), 0x808080u);
     EXPECT_EQ(degit.Keta(), 4);
     EXPECT_EQ(degit.FillZero(), 0);
     EXPECT_EQ(degit.ZeroMode(), 0);
     EXPECT_EQ(degit.Shift(), 0);
-    EXPECT_EQ(degit.DegitSize(), 0);
-    EXPECT_EQ(degit.DegitStyle(), 0);
+    EXPECT_EQ(degit.SizeStep(), 0);
+    EXPECT_EQ(degit.FaceStyle(), 0);
     EXPECT_EQ(degit.Value(), ScalarValue(0));
     EXPECT_TRUE(degit.Value().isNumber());
     EXPECT_TRUE(degit.UserSet());
-    EXPECT_TRUE(degit.degitBold());
+    EXPECT_TRUE(degit.digitsBold());
     EXPECT_EQ(degit.charExtra(), 0);
     EXPECT_EQ(degit.size(), QSize(52, 20));
     EXPECT_TRUE(degit.WriteProperties().empty());
@@ -135,9 +135,9 @@ const WriteCase kWrites[] = {
     {"FillZeroSeven", &SevenSegmentGroup::setFillZero, &SevenSegmentGroup::FillZero, 7, 4},
     {"FillZeroNegativeAccepted", &SevenSegmentGroup::setFillZero, &SevenSegmentGroup::FillZero, -1,
      -1},
-    {"DegitSizeFive", &SevenSegmentGroup::setDegitSize, &SevenSegmentGroup::DegitSize, 5, 0},
-    {"DegitSizeTwo", &SevenSegmentGroup::setDegitSize, &SevenSegmentGroup::DegitSize, 2, 2},
-    {"DegitStyleSeven", &SevenSegmentGroup::setDegitStyle, &SevenSegmentGroup::DegitStyle, 7, 7},
+    {"DegitSizeFive", &SevenSegmentGroup::setSizeStep, &SevenSegmentGroup::SizeStep, 5, 0},
+    {"DegitSizeTwo", &SevenSegmentGroup::setSizeStep, &SevenSegmentGroup::SizeStep, 2, 2},
+    {"DegitStyleSeven", &SevenSegmentGroup::setFaceStyle, &SevenSegmentGroup::FaceStyle, 7, 7},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, K_DegitWrites, ::testing::ValuesIn(kWrites),
@@ -152,7 +152,7 @@ TEST_F(K_DegitTest, KetaAndSizeStepResize) {
                           {2, 0, {26, 20}}, {15, 3, {165, 15}}, {16, 0, {52, 20}}, {1, 9, {13, 20}},
                           {0, 1, {68, 26}}, {-3, 2, {76, 29}}};
     for (const auto& c : cases) {
-        degit.setDegitSize(c.size);
+        degit.setSizeStep(c.size);
         degit.setKeta(c.keta);
         EXPECT_EQ(degit.size(), c.expected) << c.keta << " " << c.size;
         EXPECT_EQ(degit.surface().size(), c.expected);
@@ -184,7 +184,7 @@ TEST_F(K_DegitTest, FormattingWritesTakeEffectAtTheNextRedraw) {
     EXPECT_EQ(degit.shownText(), QStringLiteral("150 "));
     // The colours redraw at once.
     degit.setShift(0);
-    degit.setDegitForeColor(0x0000FF);
+    degit.setLitColor(0x0000FF);
     EXPECT_EQ(degit.shownText(), QStringLiteral("0150"));
 }
 
@@ -206,19 +206,19 @@ TEST_F(K_DegitTest, ResetDegitLightsOrBlanksWhateverTheSettings) {
     degit.lightAll(true);
     EXPECT_EQ(degit.shownText(), QStringLiteral("88"));
     EXPECT_EQ(degit.Value(), ScalarValue(QStringLiteral("88")));
-    EXPECT_EQ(litPositions(degit.surface(), 2, degit.DegitForeColor()), "LL");
+    EXPECT_EQ(litPositions(degit.surface(), 2, degit.LitColor()), "LL");
     EXPECT_EQ(degit.Shift(), 1);
     EXPECT_EQ(degit.ZeroMode(), 1);
     degit.setValue(5);
     EXPECT_EQ(degit.shownText(), QStringLiteral("5 "));
-    EXPECT_EQ(litPositions(degit.surface(), 2, degit.DegitForeColor()), "L_");
+    EXPECT_EQ(litPositions(degit.surface(), 2, degit.LitColor()), "L_");
 
     // Mode 1 would show an empty text as 0; a blanking reset shows nothing.
     degit.setFillZero(2);
     degit.lightAll(false);
     EXPECT_EQ(degit.shownText(), QString());
     EXPECT_EQ(degit.Value(), ScalarValue(QString()));
-    EXPECT_EQ(litPositions(degit.surface(), 2, degit.DegitForeColor()), "__");
+    EXPECT_EQ(litPositions(degit.surface(), 2, degit.LitColor()), "__");
     EXPECT_EQ(degit.FillZero(), 2);
 }
 
@@ -247,13 +247,13 @@ TEST_F(K_DegitTest, RenderedPositionsFollowTheFormatting) {
         {"8888", 0, 0, 0, "LLLL"}, {"ABCDEF", 0, 0, 0, "LLLL"},
     };
     for (int16_t style : {0, 1, 2}) {
-        degit.setDegitStyle(style);
+        degit.setFaceStyle(style);
         for (const auto& c : cases) {
             degit.setZeroMode(c.zeroMode);
             degit.setFillZero(c.fillZero);
             degit.setShift(c.shift);
             degit.setValue(c.value);
-            EXPECT_EQ(litPositions(degit.surface(), 4, degit.DegitForeColor()), c.expected)
+            EXPECT_EQ(litPositions(degit.surface(), 4, degit.LitColor()), c.expected)
                 << "style " << style << " value " << c.value.toText().toStdString();
         }
     }
@@ -261,7 +261,7 @@ TEST_F(K_DegitTest, RenderedPositionsFollowTheFormatting) {
 
 TEST_F(K_DegitTest, EveryPositionShowsItsUnlitEightAtEverySizeStep) {
     for (int16_t size : {0, 1, 2, 3}) {
-        degit.setDegitSize(size);
+        degit.setSizeStep(size);
         for (int16_t keta : {1, 4, 15}) {
             degit.setKeta(keta);
             degit.lightAll(false);
@@ -291,7 +291,7 @@ TEST_F(K_DegitTest, LitEightCoversTheUnlitEightExactly) {
     // A lit "8" leaves none of the unlit colour visible in its position.
     degit.setBackColor(0x000000);
     degit.setBaseForeColor(0x0000FF);
-    degit.setDegitForeColor(0x00FF00);
+    degit.setLitColor(0x00FF00);
     degit.lightAll(true);
     const QImage s = degit.surface();
     for (int y = 0; y < s.height(); ++y)
@@ -303,7 +303,7 @@ TEST_F(K_DegitTest, WindowRepaintOnlyCopiesTheSurface) {
     degit.setShift(1);  // no redraw: the surface still shows the unshifted value
     const QImage shown = degit.grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(shown, degit.surface().convertToFormat(QImage::Format_RGB32));
-    EXPECT_EQ(litPositions(shown, 4, degit.DegitForeColor()), "_LLL");
+    EXPECT_EQ(litPositions(shown, 4, degit.LitColor()), "_LLL");
 }
 
 // Whatever was drawn before, a redraw shows what a new group with the same
@@ -317,9 +317,9 @@ TEST_F(K_DegitTest, RedrawMatchesAFreshGroupAfterEveryChange) {
     const auto apply = [](SevenSegmentGroup& d, const Settings& s) {
         d.setBackColor(s.back);
         d.setBaseForeColor(s.unlit);
-        d.setDegitForeColor(s.lit);
-        d.setDegitStyle(s.style);
-        d.setDegitSize(s.size);
+        d.setLitColor(s.lit);
+        d.setFaceStyle(s.style);
+        d.setSizeStep(s.size);
         d.setKeta(s.keta);
         d.setValue(s.value);
     };
@@ -379,12 +379,12 @@ TEST_F(K_DegitTest, SegmentsAreCrispWithADarkGapAtEverySizeAndFace) {
     // each of the seven segments stands apart, lit and unlit alike.
     degit.setBackColor(0x000000);
     degit.setBaseForeColor(0x0000FF);
-    degit.setDegitForeColor(0x00FF00);
+    degit.setLitColor(0x00FF00);
     const QRgb back = qRgb(0, 0, 0), unlit = qRgb(0xFF, 0, 0), lit = qRgb(0, 0xFF, 0);
     for (int16_t style : {0, 1, 2})
         for (int16_t size : {0, 1, 2, 3}) {
-            degit.setDegitStyle(style);
-            degit.setDegitSize(size);
+            degit.setFaceStyle(style);
+            degit.setSizeStep(size);
             degit.setKeta(1);
             for (bool on : {false, true}) {
                 degit.lightAll(on);
@@ -423,27 +423,27 @@ TEST_F(K_DegitTest, ColoursAreBlueGreenRed) {
 }
 
 TEST_F(K_DegitTest, FacesByStyle) {
-    EXPECT_EQ(DegitFace::family(0), QStringLiteral("DSEG7 Classic"));
-    EXPECT_EQ(DegitFace::family(1), QStringLiteral("DSEG7 Modern"));
-    EXPECT_EQ(DegitFace::family(2), QStringLiteral("DSEG7 Classic Mini"));
-    EXPECT_EQ(DegitFace::family(7), QStringLiteral("DSEG7 Classic"));
-    EXPECT_EQ(DegitFace::family(-1), QStringLiteral("DSEG7 Classic"));
+    EXPECT_EQ(DigitFace::family(0), QStringLiteral("DSEG7 Classic"));
+    EXPECT_EQ(DigitFace::family(1), QStringLiteral("DSEG7 Modern"));
+    EXPECT_EQ(DigitFace::family(2), QStringLiteral("DSEG7 Classic Mini"));
+    EXPECT_EQ(DigitFace::family(7), QStringLiteral("DSEG7 Classic"));
+    EXPECT_EQ(DigitFace::family(-1), QStringLiteral("DSEG7 Classic"));
     for (int style : {0, 1, 2}) {
-        const auto face = DegitFace::scaledFace(style, true, 13.0);
+        const auto face = DigitFace::scaledFace(style, true, 13.0);
         EXPECT_TRUE(face->font.isValid());
-        EXPECT_EQ(face->font.familyName(), DegitFace::family(style));
+        EXPECT_EQ(face->font.familyName(), DigitFace::family(style));
         EXPECT_DOUBLE_EQ(face->advance, 13.0);
         EXPECT_GE(face->font.weight(), QFont::Bold);
-        EXPECT_LT(DegitFace::scaledFace(style, false, 13.0)->font.weight(), QFont::Bold);
+        EXPECT_LT(DigitFace::scaledFace(style, false, 13.0)->font.weight(), QFont::Bold);
         EXPECT_LE(face->inkHeight, 20.0);
     }
     // Style 7 is drawn exactly as style 0.
     degit.setValue(150);
     const QImage classic = degit.surface().copy();
-    degit.setDegitStyle(7);
-    EXPECT_EQ(degit.DegitStyle(), 7);
+    degit.setFaceStyle(7);
+    EXPECT_EQ(degit.FaceStyle(), 7);
     EXPECT_EQ(degit.surface(), classic);
-    degit.setDegitStyle(1);
+    degit.setFaceStyle(1);
     EXPECT_NE(degit.surface(), classic);
 }
 
@@ -464,8 +464,8 @@ TEST_F(K_DegitTest, StoredSetAppliesWithoutLimitsResizeOrDrawing) {
     EXPECT_EQ(degit.Value(), ScalarValue("12"));
     EXPECT_FALSE(degit.UserSet());
     // Absent keys take their defaults.
-    EXPECT_EQ(degit.DegitForeColor(), 0x72D2F8u);
-    EXPECT_EQ(degit.DegitSize(), 0);
+    EXPECT_EQ(degit.LitColor(), 0x72D2F8u);
+    EXPECT_EQ(degit.SizeStep(), 0);
     EXPECT_EQ(degit.size(), QSize(100, 30));
     EXPECT_FALSE(degit.propertiesChanged());
     const QImage s = degit.surface();
@@ -487,7 +487,7 @@ TEST_F(K_DegitTest, WriteStoresOnlyChangedPropertiesInOrder) {
     degit.setUserSet(false);
     degit.setKeta(4);  // equal to the default: not stored
     EXPECT_TRUE(degit.propertiesChanged());
-    const DegitPropertySet set = degit.WriteProperties();
+    const DigitPropertySet set = degit.WriteProperties();
     ASSERT_EQ(set.size(), 4u);
     EXPECT_EQ(set[0].first, QStringLiteral("Shift"));
     EXPECT_EQ(set[1].first, QStringLiteral("Value"));

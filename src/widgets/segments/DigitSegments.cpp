@@ -1,4 +1,4 @@
-#include "widgets/segments/DegitSegments.h"
+#include "widgets/segments/DigitSegments.h"
 
 #include <QGlyphRun>
 #include <QPainter>
@@ -10,9 +10,9 @@
 #include <tuple>
 
 #include "widgets/DrawScale.h"
-#include "widgets/segments/DegitFace.h"
+#include "widgets/segments/DigitFace.h"
 
-namespace DegitSegments {
+namespace DigitSegments {
 
 namespace {
 
@@ -20,7 +20,7 @@ int normalStyle(int style) { return (style == 1 || style == 2) ? style : 0; }
 
 // The face's glyph at a size where its advance is 100 pixels, rendered once.
 struct Probe {
-    std::shared_ptr<const DegitFace::ScaledFace> face;
+    std::shared_ptr<const DigitFace::ScaledFace> face;
     static constexpr double kAdvance = 100.0;
 };
 
@@ -29,7 +29,7 @@ const Probe& probe(int style) {
     auto it = probes.find(style);
     if (it == probes.end())
         it =
-            probes.emplace(style, Probe{DegitFace::scaledFace(style, true, Probe::kAdvance)}).first;
+            probes.emplace(style, Probe{DigitFace::scaledFace(style, true, Probe::kAdvance)}).first;
     return it->second;
 }
 
@@ -218,4 +218,4 @@ void drawPosition(QImage& surface, QPoint origin, const Layout& layout, uint8_t 
     }
 }
 
-}  // namespace DegitSegments
+}  // namespace DigitSegments

@@ -1,10 +1,10 @@
-#include "widgets/segments/DegitFace.h"
+#include "widgets/segments/DigitFace.h"
 
 #include <QFont>
 #include <map>
 #include <tuple>
 
-namespace DegitFace {
+namespace DigitFace {
 
 SizeStep sizeStep(int degitSize) {
     switch (degitSize) {
@@ -71,4 +71,4 @@ std::shared_ptr<const ScaledFace> scaledFace(int degitStyle, bool bold, double p
     return it->second;
 }
 
-}  // namespace DegitFace
+}  // namespace DigitFace

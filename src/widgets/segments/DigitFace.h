@@ -6,7 +6,7 @@
 #include <memory>
 
 // Size steps and seven-segment faces of the digit group.
-namespace DegitFace {
+namespace DigitFace {
 
 struct SizeStep {
     int positionWidthTwips;
@@ -33,4 +33,4 @@ struct ScaledFace {
 // Shared between all groups of the same face and position width.
 std::shared_ptr<const ScaledFace> scaledFace(int degitStyle, bool bold, double positionWidth);
 
-}  // namespace DegitFace
+}  // namespace DigitFace

@@ -8,7 +8,7 @@
 // The text a digit group shows for a value: zero handling, zero filling and
 // the shift to the left, cut to the group's positions. Pure, so every rule can
 // be checked without painting.
-namespace DegitFormat {
+namespace DigitFormat {
 
 // A number equal to 0, or a non-empty text that reads as one ("0", " 00 ").
 bool isZero(const ScalarValue& v);
@@ -30,4 +30,4 @@ QString formattedText(const ScalarValue& value, int zeroMode, int fillZero, int 
 // The last `keta` characters of the formatted text (all of it when shorter).
 QString shownText(const ScalarValue& value, int zeroMode, int fillZero, int shift, int keta);
 
-}  // namespace DegitFormat
+}  // namespace DigitFormat

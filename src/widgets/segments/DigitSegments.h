@@ -13,7 +13,7 @@
 // pixels with a dark gap between neighbouring segments, as an LED digit looks.
 // Which segments a character lights is read from the group's seven-segment
 // face, so letters and signs look as that face draws them.
-namespace DegitSegments {
+namespace DigitSegments {
 
 enum Segment : uint8_t {
     A = 1 << 0,  // top
@@ -50,4 +50,4 @@ const Layout& layout(int degitStyle, QSize position);
 void drawPosition(QImage& surface, QPoint origin, const Layout& layout, uint8_t segments,
                   QRgb colour, double scale = 1.0);
 
-}  // namespace DegitSegments
+}  // namespace DigitSegments

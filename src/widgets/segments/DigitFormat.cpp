@@ -1,8 +1,8 @@
-#include "widgets/segments/DegitFormat.h"
+#include "widgets/segments/DigitFormat.h"
 
 #include <cmath>
 
-namespace DegitFormat {
+namespace DigitFormat {
 
 namespace {
 
@@ -69,4 +69,4 @@ QString shownText(const ScalarValue& value, int zeroMode, int fillZero, int shif
     return text.size() > keta ? text.right(keta) : text;
 }
 
-}  // namespace DegitFormat
+}  // namespace DigitFormat
