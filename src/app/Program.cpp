@@ -230,7 +230,7 @@ void Program::buildRide() {
         }});
     Ride& ride = rideLink_->ride();
     ride.setSounds({rideSettings_.stopRequestSound, rideSettings_.doorSound});
-    panel_->rideControls->attach(&ride, [this] { startRide(); });
+    panel_->rideControls().attach(&ride, [this] { startRide(); });
     connect(operation_.get(), &Operation::stepped, &ride, [&ride](int index) {
         if (index == 1) ride.boardStepped();
     });

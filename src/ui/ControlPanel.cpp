@@ -41,7 +41,7 @@ QPushButton[keyKind="mode"]:disabled, QPushButton[keyKind="data"]:disabled {
     background: #808040; color: #404020; }
 QLabel[display="true"] { color: #FF8000; }
 QLabel[bordered="true"] { border: 1px solid #808080; }
-QFrame#Frame6, QFrame#BacklightFrame { background: black; border: 1px solid #404040; }
+QFrame#scrollFrame_, QFrame#BacklightFrame { background: black; border: 1px solid #404040; }
 QRadioButton { color: white; }
 QRadioButton:disabled { color: #808080; }
 QListWidget { background: white; color: black; border: 1px solid #606060; }
@@ -134,8 +134,8 @@ ControlPanel::ControlPanel(ControlPanelPorts ports, QWidget* parent)
     buildRightSide();
     buildPreviewToggle();
     buildTapeGroup();
-    rideControls = new RideControls(surface_);
-    rideControls->setGeometry(4, kHeight - kRideRowHeight, kWidth - 8, RideControls::kHeight);
+    ride_ = new RideControls(surface_);
+    ride_->setGeometry(4, kHeight - kRideRowHeight, kWidth - 8, RideControls::kHeight);
     setTooltips();
     setAccessibleNames();
 
@@ -165,7 +165,7 @@ PanelFrame* ControlPanel::addEntryPanel(int index) {
     auto* f = new PanelFrame(surface_);
     f->setObjectName(QStringLiteral("Frame1(%1)").arg(index));
     f->setGeometry(0, 0, 133, kEntryHeight);
-    Frame1[static_cast<size_t>(index)] = f;
+    entryPanels_[static_cast<size_t>(index)] = f;
     connect(f, &PanelFrame::backgroundDoubleClicked, this,
             [this, index] { onPanelDoubleClicked(index); });
     return f;
@@ -174,24 +174,24 @@ PanelFrame* ControlPanel::addEntryPanel(int index) {
 // Called last, so that the button keeps its place at the end of the panel's tab order.
 void ControlPanel::addResetButton(int index) {
     QPushButton* b =
-        button(Frame1[static_cast<size_t>(index)], QStringLiteral("Command1(%1)").arg(index),
+        button(entryPanels_[static_cast<size_t>(index)], QStringLiteral("Command1(%1)").arg(index),
                QStringLiteral("リセット"), {23, 142, 86, 26});
-    Command1[static_cast<size_t>(index)] = b;
+    resetButtons_[static_cast<size_t>(index)] = b;
     connect(b, &QPushButton::clicked, this, [this, index] { onResetPressed(index); });
 }
 
 void ControlPanel::buildKeypadPanel() {
     PanelFrame* f = addEntryPanel(1);
 
-    Label9 = label(f, QStringLiteral("Label9"), {}, {6, 6, 121, 26});
-    Label9->setProperty("bordered", true);
+    displayFrame_ = label(f, QStringLiteral("Label9"), {}, {6, 6, 121, 26});
+    displayFrame_->setProperty("bordered", true);
     const QFont displayFace = face(QStringLiteral("IPAGothic"), 14.25);
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    Label2[0] = label(f, QStringLiteral("Label2(0)"), {}, {10, 9, 62, 20}, right);
-    Label2[1] = label(f, QStringLiteral("Label2(1)"), QStringLiteral("-"), {72, 9, 12, 20},
-                      Qt::AlignCenter);
-    Label2[2] = label(f, QStringLiteral("Label2(2)"), {}, {84, 9, 38, 20}, right);
-    for (QLabel* l : Label2) {
+    entryDisplays_[0] = label(f, QStringLiteral("Label2(0)"), {}, {10, 9, 62, 20}, right);
+    entryDisplays_[1] = label(f, QStringLiteral("Label2(1)"), QStringLiteral("-"), {72, 9, 12, 20},
+                              Qt::AlignCenter);
+    entryDisplays_[2] = label(f, QStringLiteral("Label2(2)"), {}, {84, 9, 38, 20}, right);
+    for (QLabel* l : entryDisplays_) {
         l->setFont(displayFace);
         l->setProperty("display", true);
     }
@@ -208,7 +208,7 @@ void ControlPanel::buildKeypadPanel() {
             auto* b = button(f, QStringLiteral("CommandButton1(%1)").arg(k), text,
                              {21 + 30 * c, 36 + 26 * r, 30, 26}, k <= 9 ? "digit" : "mode");
             if (k <= 9) b->setFont(digitFace);
-            CommandButton1[static_cast<size_t>(k)] = b;
+            keys_[static_cast<size_t>(k)] = b;
             connect(b, &QPushButton::clicked, this, [this, k] { onKeyPressed(k); });
         }
     }
@@ -219,14 +219,15 @@ void ControlPanel::buildKeypadPanel() {
 void ControlPanel::buildListPanel() {
     PanelFrame* f = addEntryPanel(0);
 
-    Label5 = label(f, QStringLiteral("Label5"), QStringLiteral("系統設定"), {4, 3, 125, 16},
-                   Qt::AlignCenter);
-    Label6 = label(f, QStringLiteral("Label6"), QStringLiteral("系　統"), {4, 21, 125, 14});
+    listTitle_ = label(f, QStringLiteral("Label5"), QStringLiteral("系統設定"), {4, 3, 125, 16},
+                       Qt::AlignCenter);
+    routeListCaption_ =
+        label(f, QStringLiteral("Label6"), QStringLiteral("系　統"), {4, 21, 125, 14});
     for (int i = 0; i < 5; ++i) {
-        List2[static_cast<size_t>(i)] =
+        routeDigits_[static_cast<size_t>(i)] =
             digitList(f, QStringLiteral("List2(%1)").arg(i), {4 + 25 * i, 37, 25, 21});
         // A change by mouse or keyboard sounds, once.
-        connect(List2[static_cast<size_t>(i)], &QListWidget::itemSelectionChanged, this,
+        connect(routeDigits_[static_cast<size_t>(i)], &QListWidget::itemSelectionChanged, this,
                 [this] { op_.routeListClicked(); });
     }
     auto* picture = new QWidget(f);
@@ -234,12 +235,13 @@ void ControlPanel::buildListPanel() {
     picture->setGeometry(4, 63, 125, 3);
     picture->setStyleSheet(QStringLiteral("background: black;"));
     picture->setAttribute(Qt::WA_StyledBackground);
-    Picture1 = picture;
-    Label7 = label(f, QStringLiteral("Label7"), QStringLiteral("区間"), {4, 70, 125, 14});
+    listRule_ = picture;
+    sectionListCaption_ =
+        label(f, QStringLiteral("Label7"), QStringLiteral("区間"), {4, 70, 125, 14});
     for (int i = 0; i < 3; ++i) {
-        List3[static_cast<size_t>(i)] =
+        sectionDigits_[static_cast<size_t>(i)] =
             digitList(f, QStringLiteral("List3(%1)").arg(i), {4 + 25 * i, 86, 25, 21});
-        connect(List3[static_cast<size_t>(i)], &QListWidget::itemSelectionChanged, this,
+        connect(sectionDigits_[static_cast<size_t>(i)], &QListWidget::itemSelectionChanged, this,
                 [this] { op_.sectionListClicked(); });
     }
 
@@ -248,37 +250,37 @@ void ControlPanel::buildListPanel() {
 
 void ControlPanel::buildRightSide() {
     const QFont dataFace = face(QStringLiteral("IPAPGothic"), 12, true);
-    Command2[0] = button(surface_, QStringLiteral("Command2(0)"), QStringLiteral("データ戻し"),
-                         {137, 4, 92, 56}, "data");
-    Command2[1] = button(surface_, QStringLiteral("Command2(1)"), QStringLiteral("データ送り"),
-                         {233, 4, 92, 56}, "data");
+    stepButtons_[0] = button(surface_, QStringLiteral("Command2(0)"), QStringLiteral("データ戻し"),
+                             {137, 4, 92, 56}, "data");
+    stepButtons_[1] = button(surface_, QStringLiteral("Command2(1)"), QStringLiteral("データ送り"),
+                             {233, 4, 92, 56}, "data");
     for (int i = 0; i < 2; ++i) {
-        QPushButton* b = Command2[static_cast<size_t>(i)];
+        QPushButton* b = stepButtons_[static_cast<size_t>(i)];
         b->setFont(dataFace);
         b->setEnabled(false);
         connect(b, &QPushButton::clicked, this, [this, i] { onStepPressed(i); });
     }
 
-    Check1 =
+    displayClear_ =
         button(surface_, QStringLiteral("Check1"), QStringLiteral("表示消去"), {137, 64, 68, 24});
-    Check1->setCheckable(true);
-    Check1->setEnabled(false);
-    connect(Check1, &QPushButton::toggled, this, [this] { onDisplayClearToggled(); });
+    displayClear_->setCheckable(true);
+    displayClear_->setEnabled(false);
+    connect(displayClear_, &QPushButton::toggled, this, [this] { onDisplayClearToggled(); });
 
-    Command4 =
+    settingsButton_ =
         button(surface_, QStringLiteral("Command4"), QStringLiteral("設定..."), {209, 64, 68, 24});
-    Command4->setEnabled(static_cast<bool>(p_.openOptions));
-    connect(Command4, &QPushButton::clicked, this,
+    settingsButton_->setEnabled(static_cast<bool>(p_.openOptions));
+    connect(settingsButton_, &QPushButton::clicked, this,
             [this] { op_.whenIdle([this] { onSettingsPressed(); }); });
-    Command8 =
+    versionButton_ =
         button(surface_, QStringLiteral("Command8"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ"), {281, 64, 68, 24});
-    connect(Command8, &QPushButton::clicked, this,
+    connect(versionButton_, &QPushButton::clicked, this,
             [this] { op_.whenIdle([this] { onVersionPressed(); }); });
 
     auto* frame = new QFrame(surface_);
     frame->setObjectName(QStringLiteral("Frame6"));
     frame->setGeometry(137, 92, 212, 77);
-    Frame6 = frame;
+    scrollFrame_ = frame;
     struct Slider {
         const char* caption;
         int leftEnd, rightEnd, start;
@@ -291,8 +293,8 @@ void ControlPanel::buildRightSide() {
     for (int i = 0; i < 2; ++i) {
         const auto s = static_cast<size_t>(i);
         const int y = 6 + 22 * i;
-        Label3[s] = label(frame, QStringLiteral("Label3(%1)").arg(i),
-                          QString::fromUtf8(kSliders[i].caption), {4, y, 60, 16});
+        scrollCaptions_[s] = label(frame, QStringLiteral("Label3(%1)").arg(i),
+                                   QString::fromUtf8(kSliders[i].caption), {4, y, 60, 16});
         auto* bar = new QSlider(Qt::Horizontal, frame);
         bar->setObjectName(QStringLiteral("HScroll1(%1)").arg(i));
         bar->setGeometry(66, y, 104, 16);
@@ -302,57 +304,59 @@ void ControlPanel::buildRightSide() {
         bar->setSingleStep(1);
         bar->setPageStep(i == 0 ? 100 : 250);
         bar->setValue(kSliders[i].start);
-        HScroll1[s] = bar;
-        Label1[s] =
+        scrollSliders_[s] = bar;
+        scrollValues_[s] =
             label(frame, QStringLiteral("Label1(%1)").arg(i), QString::number(kSliders[i].start),
                   {174, y, 34, 16}, Qt::AlignRight | Qt::AlignVCenter);
-        Label1[s]->setProperty("bordered", true);
+        scrollValues_[s]->setProperty("bordered", true);
         connect(bar, &QSlider::valueChanged, this, [this, i] { onScrollChanged(i); });
     }
-    Check2 = new QCheckBox(QStringLiteral("深夜料金"), frame);
-    Check2->setObjectName(QStringLiteral("Check2"));
-    Check2->setGeometry(4, 52, 100, 20);
+    lateNight_ = new QCheckBox(QStringLiteral("深夜料金"), frame);
+    lateNight_->setObjectName(QStringLiteral("Check2"));
+    lateNight_->setGeometry(4, 52, 100, 20);
     // The check mark takes the caption's white: on a dark box it shows.
-    QPalette dark = Check2->palette();
+    QPalette dark = lateNight_->palette();
     dark.setColor(QPalette::Base, Qt::black);
-    Check2->setPalette(dark);
+    lateNight_->setPalette(dark);
     // A greyed box counts as on, as its checked state says.
-    connect(Check2, &QCheckBox::stateChanged, this,
-            [this] { op_.setLateNight(Check2->isChecked()); });
+    connect(lateNight_, &QCheckBox::stateChanged, this,
+            [this] { op_.setLateNight(lateNight_->isChecked()); });
 
-    Backlight = new BacklightFrame(surface_);
-    Backlight->setGeometry(4, kEntryHeight + kTapeRowHeight, kWidth - 8, BacklightFrame::kHeight);
-    Option4 = Backlight->Option4;
-    connect(Backlight, &BacklightFrame::clicked, this,
+    backlightFrame_ = new BacklightFrame(surface_);
+    backlightFrame_->setGeometry(4, kEntryHeight + kTapeRowHeight, kWidth - 8,
+                                 BacklightFrame::kHeight);
+    backlightButtons_ = backlightFrame_->Option4;
+    connect(backlightFrame_, &BacklightFrame::clicked, this,
             [this](int i) { onBacklightPressed(static_cast<int16_t>(i)); });
     BacklightMode& mode = op_.board().backlight();
-    Backlight->showMode(mode.mode());
-    connect(&mode, &BacklightMode::modeChanged, Backlight, &BacklightFrame::showMode);
+    backlightFrame_->showMode(mode.mode());
+    connect(&mode, &BacklightMode::modeChanged, backlightFrame_, &BacklightFrame::showMode);
 }
 
 // What a person reads on each control: its caption, or its label's text.
 void ControlPanel::setAccessibleNames() {
     for (QAbstractButton* b : findChildren<QAbstractButton*>())
         if (b->accessibleName().isEmpty()) b->setAccessibleName(b->text());
-    for (size_t i = 0; i < List2.size(); ++i) {
-        List2[i]->setAccessibleName(Label6->text());
-        List2[i]->setAccessibleDescription(QStringLiteral("%1桁目").arg(i + 1));
+    for (size_t i = 0; i < routeDigits_.size(); ++i) {
+        routeDigits_[i]->setAccessibleName(routeListCaption_->text());
+        routeDigits_[i]->setAccessibleDescription(QStringLiteral("%1桁目").arg(i + 1));
     }
-    for (size_t i = 0; i < List3.size(); ++i) {
-        List3[i]->setAccessibleName(Label7->text());
-        List3[i]->setAccessibleDescription(QStringLiteral("%1桁目").arg(i + 1));
+    for (size_t i = 0; i < sectionDigits_.size(); ++i) {
+        sectionDigits_[i]->setAccessibleName(sectionListCaption_->text());
+        sectionDigits_[i]->setAccessibleDescription(QStringLiteral("%1桁目").arg(i + 1));
     }
-    for (size_t i = 0; i < HScroll1.size(); ++i) {
-        HScroll1[i]->setAccessibleName(Label3[i]->text());
-        Label3[i]->setBuddy(HScroll1[i]);
+    for (size_t i = 0; i < scrollSliders_.size(); ++i) {
+        scrollSliders_[i]->setAccessibleName(scrollCaptions_[i]->text());
+        scrollCaptions_[i]->setBuddy(scrollSliders_[i]);
     }
 }
 
 void ControlPanel::buildPreviewToggle() {
-    Check4 = button(surface_, QStringLiteral("Check4"), QStringLiteral(">>"), {329, 3, 22, 20});
-    Check4->setCheckable(true);
-    Check4->setToolTip(QStringLiteral("整理券プレビューを開きます"));
-    connect(Check4, &QPushButton::toggled, this, [this] { onPreviewToggled(); });
+    previewToggle_ =
+        button(surface_, QStringLiteral("Check4"), QStringLiteral(">>"), {329, 3, 22, 20});
+    previewToggle_->setCheckable(true);
+    previewToggle_->setToolTip(QStringLiteral("整理券プレビューを開きます"));
+    connect(previewToggle_, &QPushButton::toggled, this, [this] { onPreviewToggled(); });
     if (QWidget* area = p_.previewArea) {
         area->setParent(this);
         area->setGeometry(kWidth, 0, kOpenWidth - kWidth, height());
@@ -361,11 +365,11 @@ void ControlPanel::buildPreviewToggle() {
 }
 
 void ControlPanel::onPreviewToggled() {
-    const bool open = Check4->isChecked();
+    const bool open = previewToggle_->isChecked();
     setFixedSize(open ? kOpenWidth : kWidth, height());
-    Check4->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
-    Check4->setToolTip(open ? QStringLiteral("整理券プレビューを隠します")
-                            : QStringLiteral("整理券プレビューを開きます"));
+    previewToggle_->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
+    previewToggle_->setToolTip(open ? QStringLiteral("整理券プレビューを隠します")
+                                    : QStringLiteral("整理券プレビューを開きます"));
 }
 
 void ControlPanel::buildTapeGroup() {
@@ -376,7 +380,7 @@ void ControlPanel::buildTapeGroup() {
         "QGroupBox { color: white; border: 1px solid #606060; margin-top: 6px; }"
         "QGroupBox:disabled { color: #808080; }"
         "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }"));
-    grpK_Tape = g;
+    announcements_ = g;
     struct Key {
         QPushButton* ControlPanel::*member;
         const char* name;
@@ -384,10 +388,11 @@ void ControlPanel::buildTapeGroup() {
         void (ControlPanel::*click)();
     };
     static constexpr Key kKeys[4] = {
-        {&ControlPanel::cmdTapeBack, "cmdTapeBack", "戻し", &ControlPanel::onAnnounceBackPressed},
-        {&ControlPanel::cmdTapeNext, "cmdTapeNext", "送り", &ControlPanel::onAnnounceNextPressed},
-        {&ControlPanel::cmdTapeStop, "cmdTapeStop", "■", &ControlPanel::onAnnounceStopPressed},
-        {&ControlPanel::cmdTapeSet, "cmdTapeSet", "調整", &ControlPanel::onVoiceSettingsPressed},
+        {&ControlPanel::announceBack_, "cmdTapeBack", "戻し", &ControlPanel::onAnnounceBackPressed},
+        {&ControlPanel::announceNext_, "cmdTapeNext", "送り", &ControlPanel::onAnnounceNextPressed},
+        {&ControlPanel::announceStop_, "cmdTapeStop", "■", &ControlPanel::onAnnounceStopPressed},
+        {&ControlPanel::voiceSettings_, "cmdTapeSet", "調整",
+         &ControlPanel::onVoiceSettingsPressed},
     };
     const int w = (g->width() - 10 - 3 * 6) / 4;
     for (int i = 0; i < 4; ++i) {
@@ -401,26 +406,26 @@ void ControlPanel::buildTapeGroup() {
 
 void ControlPanel::showAnnouncements() {
     const OperationState& s = op_.state();
-    grpK_Tape->setTitle(announcementCaption(s.speechAvailable()));
-    grpK_Tape->setEnabled(s.announcementsEnabled());
-    for (QPushButton* b : {cmdTapeBack, cmdTapeNext, cmdTapeStop, cmdTapeSet})
+    announcements_->setTitle(announcementCaption(s.speechAvailable()));
+    announcements_->setEnabled(s.announcementsEnabled());
+    for (QPushButton* b : {announceBack_, announceNext_, announceStop_, voiceSettings_})
         b->setEnabled(s.announceButtonsEnabled());
 }
 
 void ControlPanel::showControls() {
     const OperationState& s = op_.state();
-    for (PanelFrame* f : Frame1) f->setEnabled(s.entryEnabled());
-    Frame6->setEnabled(s.entryEnabled());
-    for (QPushButton* b : Command2) b->setEnabled(s.stepEnabled());
-    Check1->setEnabled(s.displayClearEnabled());
+    for (PanelFrame* f : entryPanels_) f->setEnabled(s.entryEnabled());
+    scrollFrame_->setEnabled(s.entryEnabled());
+    for (QPushButton* b : stepButtons_) b->setEnabled(s.stepEnabled());
+    displayClear_->setEnabled(s.displayClearEnabled());
 }
 
 void ControlPanel::showEntry() {
     const OperationState& s = op_.state();
-    Label2[0]->setText(s.routeDisplay());
-    Label2[2]->setText(s.sectionDisplay());
+    entryDisplays_[0]->setText(s.routeDisplay());
+    entryDisplays_[2]->setText(s.sectionDisplay());
     // The panel not in front goes to the back.
-    Frame1[static_cast<size_t>(1 - s.frontPanel())]->lower();
+    entryPanels_[static_cast<size_t>(1 - s.frontPanel())]->lower();
 }
 
 void ControlPanel::setTooltips() {
@@ -428,24 +433,24 @@ void ControlPanel::setTooltips() {
         const Target t = k <= 9 ? static_cast<Target>(static_cast<int>(Target::Digit0) + k)
                          : k == RouteEntry::kRouteKey ? Target::RouteKey
                                                       : Target::SectionKey;
-        CommandButton1[static_cast<size_t>(k)]->setToolTip(KeyboardShortcuts::keyNames(t));
+        keys_[static_cast<size_t>(k)]->setToolTip(KeyboardShortcuts::keyNames(t));
     }
-    for (QPushButton* b : Command1) b->setToolTip(KeyboardShortcuts::keyNames(Target::Reset));
-    Command2[0]->setToolTip(KeyboardShortcuts::keyNames(Target::Back));
-    Command2[1]->setToolTip(KeyboardShortcuts::keyNames(Target::Forward));
-    cmdTapeNext->setToolTip(KeyboardShortcuts::keyNames(Target::AnnounceNext));
-    cmdTapeBack->setToolTip(KeyboardShortcuts::keyNames(Target::AnnounceBack));
-    cmdTapeStop->setToolTip(KeyboardShortcuts::keyNames(Target::AnnounceStop));
-    Check1->setToolTip(KeyboardShortcuts::keyNames(Target::DisplayClear));
-    for (size_t i = 0; i < Option4.size(); ++i)
-        Option4[i]->setToolTip(KeyboardShortcuts::keyNames(
+    for (QPushButton* b : resetButtons_) b->setToolTip(KeyboardShortcuts::keyNames(Target::Reset));
+    stepButtons_[0]->setToolTip(KeyboardShortcuts::keyNames(Target::Back));
+    stepButtons_[1]->setToolTip(KeyboardShortcuts::keyNames(Target::Forward));
+    announceNext_->setToolTip(KeyboardShortcuts::keyNames(Target::AnnounceNext));
+    announceBack_->setToolTip(KeyboardShortcuts::keyNames(Target::AnnounceBack));
+    announceStop_->setToolTip(KeyboardShortcuts::keyNames(Target::AnnounceStop));
+    displayClear_->setToolTip(KeyboardShortcuts::keyNames(Target::DisplayClear));
+    for (size_t i = 0; i < backlightButtons_.size(); ++i)
+        backlightButtons_[i]->setToolTip(KeyboardShortcuts::keyNames(
             static_cast<Target>(static_cast<int>(Target::BacklightOff) + int(i))));
 }
 
 void ControlPanel::onLoad() {
     p_.board.setCaption(QStringLiteral("ミルネア - 型番:") + p_.services.app.executableName());
     const QRegion shape = roundedKeyRegion();
-    for (QPushButton* key : CommandButton1) key->setMask(shape);
+    for (QPushButton* key : keys_) key->setMask(shape);
     op_.initSpeech();
 }
 
@@ -498,8 +503,8 @@ void ControlPanel::onResetPressed(int index) {
     }
     // The lists as they stand at the press.
     QStringList route, section;
-    for (const QListWidget* l : List2) route << selectedDigit(l);
-    for (const QListWidget* l : List3) section << selectedDigit(l);
+    for (const QListWidget* l : routeDigits_) route << selectedDigit(l);
+    for (const QListWidget* l : sectionDigits_) section << selectedDigit(l);
     op_.setRoute(RouteEntry::joinSelected(route), RouteEntry::joinSelected(section));
 }
 
@@ -510,14 +515,14 @@ void ControlPanel::onStepPressed(int index) {
 
 void ControlPanel::onPanelDoubleClicked(int index) { op_.sendPanelBack(index); }
 
-void ControlPanel::onDisplayClearToggled() { op_.setDisplayCleared(Check1->isChecked()); }
+void ControlPanel::onDisplayClearToggled() { op_.setDisplayCleared(displayClear_->isChecked()); }
 
 void ControlPanel::onScrollChanged(int index) {
     if (index < 0 || index > 1) return;
-    Label1[static_cast<size_t>(index)]->setText(
-        QString::number(HScroll1[static_cast<size_t>(index)]->value()));
-    op_.setScroll(static_cast<int16_t>(HScroll1[0]->value()),
-                  static_cast<int32_t>(HScroll1[1]->value()));
+    scrollValues_[static_cast<size_t>(index)]->setText(
+        QString::number(scrollSliders_[static_cast<size_t>(index)]->value()));
+    op_.setScroll(static_cast<int16_t>(scrollSliders_[0]->value()),
+                  static_cast<int32_t>(scrollSliders_[1]->value()));
 }
 
 void ControlPanel::onSettingsPressed() {
@@ -557,42 +562,43 @@ void ControlPanel::actOnKey(Target target) {
             return;
         case Target::Reset: {
             const int front = op_.entry().frontPanel();
-            act(Command1[static_cast<size_t>(front)], [this, front] { onResetPressed(front); });
+            act(resetButtons_[static_cast<size_t>(front)],
+                [this, front] { onResetPressed(front); });
             return;
         }
         case Target::Forward:
-            act(Command2[1], [this] { onStepPressed(1); });
+            act(stepButtons_[1], [this] { onStepPressed(1); });
             return;
         case Target::Back:
-            act(Command2[0], [this] { onStepPressed(0); });
+            act(stepButtons_[0], [this] { onStepPressed(0); });
             return;
         case Target::AnnounceNext:
-            act(cmdTapeNext, [this] { onAnnounceNextPressed(); });
+            act(announceNext_, [this] { onAnnounceNextPressed(); });
             return;
         case Target::AnnounceBack:
-            act(cmdTapeBack, [this] { onAnnounceBackPressed(); });
+            act(announceBack_, [this] { onAnnounceBackPressed(); });
             return;
         case Target::AnnounceStop:
-            act(cmdTapeStop, [this] { onAnnounceStopPressed(); });
+            act(announceStop_, [this] { onAnnounceStopPressed(); });
             return;
         case Target::DisplayClear:
-            act(Check1, [this] { Check1->click(); });
+            act(displayClear_, [this] { displayClear_->click(); });
             return;
         case Target::BacklightOff:
         case Target::BacklightOn1:
         case Target::BacklightOn2: {
             const int i = static_cast<int>(target) - static_cast<int>(Target::BacklightOff);
-            act(Option4[size_t(i)], [this, i] { onBacklightPressed(int16_t(i)); });
+            act(backlightButtons_[size_t(i)], [this, i] { onBacklightPressed(int16_t(i)); });
             return;
         }
         case Target::RideStartPause:
-            act(rideControls->cmdRide, [this] { rideControls->onRidePressed(); });
+            act(ride_->cmdRide, [this] { ride_->onRidePressed(); });
             return;
         case Target::StopRequest:
-            act(rideControls->cmdStopRequest, [this] { rideControls->onStopRequestPressed(); });
+            act(ride_->cmdStopRequest, [this] { ride_->onStopRequestPressed(); });
             return;
         case Target::Doors:
-            act(rideControls->cmdDoors, [this] { rideControls->onDoorsPressed(); });
+            act(ride_->cmdDoors, [this] { ride_->onDoorsPressed(); });
             return;
         default: {
             if (!keypadInFront) return;
@@ -600,7 +606,7 @@ void ControlPanel::actOnKey(Target target) {
                             : target == Target::SectionKey
                                 ? RouteEntry::kSectionKey
                                 : static_cast<int>(target) - static_cast<int>(Target::Digit0);
-            act(CommandButton1[static_cast<size_t>(key)], [this, key] { onKeyPressed(key); });
+            act(keys_[static_cast<size_t>(key)], [this, key] { onKeyPressed(key); });
             return;
         }
     }

@@ -35,7 +35,7 @@ struct ControlPanelPorts {
     // Each of these may stay empty (as in tests); the panel then skips it.
     std::function<void()> openOptions = {};  // the options dialog, shown modally
     // The ticket preview area; the panel takes it over and shows it to the
-    // right of its designed width when Check4 opens it.
+    // right of its designed width when previewToggle_ opens it.
     QWidget* previewArea = nullptr;
     std::function<void()> saveIni = {};
     // Ends the program at once; the last step of the quit.
@@ -93,6 +93,8 @@ class ControlPanel : public QWidget, public settings::ControlPanelSettings {
     RouteEntry& entry();
     const RouteEntry& entry() const;
     bool lateNight() const;
+    // The ride's row of buttons.
+    RideControls& rideControls() { return *ride_; }
     // Application-wide keys; watches the given windows besides the panel.
     void watchKeysOf(QWidget* window);
     // The quit's steps without its question (a ride asked to end the program).
@@ -131,35 +133,34 @@ class ControlPanel : public QWidget, public settings::ControlPanelSettings {
     QWidget* surface_ = nullptr;
     KeyboardShortcuts* shortcuts_ = nullptr;
 
-  public:
-    // The controls, named as the operator's manual names them.
-    std::array<PanelFrame*, 2> Frame1{};
-    std::array<QPushButton*, kKeyCount> CommandButton1{};
-    std::array<QLabel*, 3> Label2{};
-    QLabel* Label9 = nullptr;
-    std::array<QPushButton*, 2> Command1{};
-    QLabel* Label5 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label7 = nullptr;
-    std::array<QListWidget*, 5> List2{};
-    std::array<QListWidget*, 3> List3{};
-    QWidget* Picture1 = nullptr;
-    std::array<QPushButton*, 2> Command2{};
-    QPushButton* Check1 = nullptr;
-    QWidget* Frame6 = nullptr;
-    std::array<QLabel*, 2> Label3{};
-    std::array<QSlider*, 2> HScroll1{};
-    std::array<QLabel*, 2> Label1{};
-    QCheckBox* Check2 = nullptr;
-    QPushButton* Command4 = nullptr;
-    QPushButton* Command8 = nullptr;
-    QPushButton* Check4 = nullptr;
-    QGroupBox* grpK_Tape = nullptr;
-    QPushButton* cmdTapeBack = nullptr;
-    QPushButton* cmdTapeNext = nullptr;
-    QPushButton* cmdTapeStop = nullptr;
-    QPushButton* cmdTapeSet = nullptr;
-    BacklightFrame* Backlight = nullptr;
-    std::array<QRadioButton*, 3> Option4{};
-    RideControls* rideControls = nullptr;
+    // The controls; each carries the operator's manual's name as its objectName.
+    std::array<PanelFrame*, 2> entryPanels_{};
+    std::array<QPushButton*, kKeyCount> keys_{};
+    std::array<QLabel*, 3> entryDisplays_{};
+    QLabel* displayFrame_ = nullptr;
+    std::array<QPushButton*, 2> resetButtons_{};
+    QLabel* listTitle_ = nullptr;
+    QLabel* routeListCaption_ = nullptr;
+    QLabel* sectionListCaption_ = nullptr;
+    std::array<QListWidget*, 5> routeDigits_{};
+    std::array<QListWidget*, 3> sectionDigits_{};
+    QWidget* listRule_ = nullptr;
+    std::array<QPushButton*, 2> stepButtons_{};
+    QPushButton* displayClear_ = nullptr;
+    QWidget* scrollFrame_ = nullptr;
+    std::array<QLabel*, 2> scrollCaptions_{};
+    std::array<QSlider*, 2> scrollSliders_{};
+    std::array<QLabel*, 2> scrollValues_{};
+    QCheckBox* lateNight_ = nullptr;
+    QPushButton* settingsButton_ = nullptr;
+    QPushButton* versionButton_ = nullptr;
+    QPushButton* previewToggle_ = nullptr;
+    QGroupBox* announcements_ = nullptr;
+    QPushButton* announceBack_ = nullptr;
+    QPushButton* announceNext_ = nullptr;
+    QPushButton* announceStop_ = nullptr;
+    QPushButton* voiceSettings_ = nullptr;
+    BacklightFrame* backlightFrame_ = nullptr;
+    std::array<QRadioButton*, 3> backlightButtons_{};
+    RideControls* ride_ = nullptr;
 };

@@ -47,9 +47,9 @@ void setSliderValue(QSlider* slider, int32_t value) {
 settings::CtrlDataInfo ControlPanel::GetCtrlDataInfo() const {
     settings::CtrlDataInfo info;
     info.PanelIndex = entry().PanelIndex;
-    info.HScroll1 = {HScroll1[0]->value(), HScroll1[1]->value()};
-    info.lateNight = checkValue(Check2);
-    info.preview = Check4->isChecked() ? 1 : 0;
+    info.HScroll1 = {scrollSliders_[0]->value(), scrollSliders_[1]->value()};
+    info.lateNight = checkValue(lateNight_);
+    info.preview = previewToggle_->isChecked() ? 1 : 0;
     const QPoint p = frameGeometry().topLeft();
     info.left = settings::twipsFromPixels(p.x());
     info.top = settings::twipsFromPixels(p.y());
@@ -65,15 +65,15 @@ void ControlPanel::SetCtrlDataInfo(const settings::CtrlDataInfo& info) {
     for (int ms : {100, 300, 1000, 2500})
         QTimer::singleShot(ms, this, [this] { placeRestoredFrame(); });
     // Each change runs the sliders' change handler, which passes the value on to the strip.
-    setSliderValue(HScroll1[0], info.HScroll1[0]);
-    setSliderValue(HScroll1[1], info.HScroll1[1]);
+    setSliderValue(scrollSliders_[0], info.HScroll1[0]);
+    setSliderValue(scrollSliders_[1], info.HScroll1[1]);
     if (info.PanelIndex < 0 || info.PanelIndex > 1) throw Failure::subscriptOutOfRange();
     entry().PanelIndex = info.PanelIndex;
     // The preview toggle has no greyed look: 2 shows as on. Its click handler
     // opens or hides the preview.
     if (info.preview < 0 || info.preview > 2) throw Failure::invalidPropertyValue();
-    Check4->setChecked(info.preview != 0);
-    setCheckValue(Check2, info.lateNight);
+    previewToggle_->setChecked(info.preview != 0);
+    setCheckValue(lateNight_, info.lateNight);
     // The same panel goes to the back as when the file was written.
     onPanelDoubleClicked(info.PanelIndex);
 }

@@ -13,6 +13,7 @@
 #include "core/OptionsModel.h"
 #include "core/RouteEntry.h"
 #include "sound/Announcements.h"
+#include "support/FindWidget.h"
 #include "support/RecordingSpeech.h"
 #include "support/TestServices.h"
 #include "ui/ControlPanel.h"
@@ -59,7 +60,7 @@ TEST(DemoSettings, FirstStartOfTheDemoSoundsAndTheFileIsNeverReplaced) {
         EXPECT_TRUE(fakes.messages.shown.empty());
         // The restored ticket plug-in is loaded: page 5 lists what it can print.
         EXPECT_GT(program.optionDialog().page5()->List1->count(), 0);
-        EXPECT_TRUE(program.panel()->Check4->isChecked());
+        EXPECT_TRUE(child<QPushButton>(*program.panel(), "Check4")->isChecked());
         for (Qt::Key k : {Qt::Key_Slash, Qt::Key_1, Qt::Key_2, Qt::Key_Asterisk, Qt::Key_1,
                           Qt::Key_Return, Qt::Key_Right})
             QTest::keyClick(program.panel(), k);
@@ -72,7 +73,7 @@ TEST(DemoSettings, FirstStartOfTheDemoSoundsAndTheFileIsNeverReplaced) {
         // The announcements: the greeting after its chime, a notice without
         // one, the next stop after its chime, the board stepping with it.
         log->played.clear();
-        for (int i = 0; i < 3; ++i) program.panel()->cmdTapeNext->click();
+        for (int i = 0; i < 3; ++i) child<QPushButton>(*program.panel(), "cmdTapeNext")->click();
         EXPECT_EQ(log->played, QStringList({"announce.wav S3", "announce.wav S3", "step.wav S2"}));
         // The always-played sound before an announcement is the chime as well.
         EXPECT_EQ(program.options().get(opt::txtSelectSound_3), kDemo + "/sounds/announce.wav");

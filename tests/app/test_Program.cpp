@@ -16,6 +16,7 @@
 #include "core/RouteMessages.h"
 #include "core/RouteTable.h"
 #include "sound/Announcements.h"
+#include "support/FindWidget.h"
 #include "support/RecordingFakes.h"
 #include "support/RouteFixtures.h"
 #include "support/TestServices.h"
@@ -57,7 +58,9 @@ struct ProgramTest : ::testing::Test {
     }
     QString cell(int i) { return board().cell(i).Value().toText(); }
     QString stripText() { return board().strip().text(); }
-    QString display(int i) { return panel().Label2[static_cast<size_t>(i)]->text(); }
+    QString display(int i) {
+        return child<QLabel>(panel(), indexedName("Label2", int(static_cast<size_t>(i))))->text();
+    }
     void setRoute12() { keys({Qt::Key_Slash, Qt::Key_1, Qt::Key_2, Qt::Key_Return}); }
 };
 
@@ -71,11 +74,11 @@ TEST_F(ProgramTest, StartUpShowsBothWindowsInTheirCorners) {
     EXPECT_EQ(panel().windowTitle(), "集中操作盤");
     // No fares until the first route setting.
     for (int i = 1; i <= 60; ++i) EXPECT_EQ(board().cell(i).shownText().trimmed(), "") << i;
-    EXPECT_FALSE(panel().Command2[0]->isEnabled());
-    EXPECT_FALSE(panel().Command2[1]->isEnabled());
-    EXPECT_FALSE(panel().Check1->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(panel(), "Command2(0)")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(panel(), "Command2(1)")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(panel(), "Check1")->isEnabled());
     // The settings button opens the options dialog.
-    EXPECT_TRUE(panel().Command4->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(panel(), "Command4")->isEnabled());
 }
 
 TEST_F(ProgramTest, KeyedRouteAndSectionFillTheDisplays) {
@@ -101,8 +104,8 @@ TEST_F(ProgramTest, ResetRunsTheLampTestThenShowsTheFirstStop) {
     EXPECT_EQ(duringTest, QStringList({"8888", "8888", "系統設定"}));
     for (int i = 1; i <= 60; ++i) EXPECT_EQ(cell(i), QString::number(10 + i)) << i;
     EXPECT_EQ(stripText(), "停留所1");
-    EXPECT_TRUE(panel().Command2[1]->isEnabled());
-    EXPECT_TRUE(panel().Check1->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(panel(), "Command2(1)")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(panel(), "Check1")->isEnabled());
 }
 
 TEST_F(ProgramTest, SteppingMovesOneStopAndStopsAtBothEnds) {
@@ -156,15 +159,16 @@ TEST_F(ProgramTest, RejectedRoutesShowTheirMessagesAndKeepTheStop) {
 
 TEST_F(ProgramTest, ListPanelResetWorksOnceItIsInFront) {
     // Keys of the keypad do nothing while the list panel is in front.
-    QTest::mouseDClick(panel().Frame1[1], Qt::LeftButton, Qt::NoModifier, QPoint(3, 150));
+    QTest::mouseDClick(child<PanelFrame>(panel(), "Frame1(1)"), Qt::LeftButton, Qt::NoModifier,
+                       QPoint(3, 150));
     EXPECT_EQ(panel().entry().PanelIndex, 1);
-    EXPECT_EQ(panel().childAt(QPoint(60, 150)), panel().Command1[0]);
+    EXPECT_EQ(panel().childAt(QPoint(60, 150)), child<QPushButton>(panel(), "Command1(0)"));
     keys({Qt::Key_Slash, Qt::Key_1});
     EXPECT_EQ(display(0), "");
     EXPECT_TRUE(sound->played.isEmpty());
 
-    panel().List2[3]->setCurrentRow(1);
-    panel().List2[4]->setCurrentRow(2);
+    child<QListWidget>(panel(), "List2(3)")->setCurrentRow(1);
+    child<QListWidget>(panel(), "List2(4)")->setCurrentRow(2);
     keys({Qt::Key_Enter});
     EXPECT_EQ(program->data().RouteNo, "12");
     EXPECT_EQ(stripText(), "停留所1");
@@ -172,18 +176,18 @@ TEST_F(ProgramTest, ListPanelResetWorksOnceItIsInFront) {
 
 TEST_F(ProgramTest, DisplayClearBlanksTheBoardAndHoldsTheControls) {
     keys({Qt::Key_Slash, Qt::Key_1, Qt::Key_2, Qt::Key_Asterisk, Qt::Key_3, Qt::Key_Return});
-    panel().Check1->click();
+    child<QPushButton>(panel(), "Check1")->click();
     for (int i = 1; i <= 60; ++i) EXPECT_EQ(board().cell(i).shownText().trimmed(), "") << i;
     EXPECT_EQ(stripText(), "");
-    EXPECT_FALSE(panel().Frame1[0]->isEnabled());
-    EXPECT_FALSE(panel().Frame1[1]->isEnabled());
-    EXPECT_FALSE(panel().Command2[1]->isEnabled());
-    EXPECT_FALSE(panel().Frame6->isEnabled());
+    EXPECT_FALSE(child<PanelFrame>(panel(), "Frame1(0)")->isEnabled());
+    EXPECT_FALSE(child<PanelFrame>(panel(), "Frame1(1)")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(panel(), "Command2(1)")->isEnabled());
+    EXPECT_FALSE(child<QWidget>(panel(), "Frame6")->isEnabled());
     QTest::keyClick(&panel(), Qt::Key_Right);  // held: nothing moves
     EXPECT_EQ(program->data().StopIndex, 2);
 
-    panel().Check1->click();
-    EXPECT_TRUE(panel().Command2[1]->isEnabled());
+    child<QPushButton>(panel(), "Check1")->click();
+    EXPECT_TRUE(child<QPushButton>(panel(), "Command2(1)")->isEnabled());
     EXPECT_EQ(stripText(), "停留所3");
     EXPECT_EQ(cell(3), "33");
     // Cells below the section are not written by the board update.
@@ -191,10 +195,11 @@ TEST_F(ProgramTest, DisplayClearBlanksTheBoardAndHoldsTheControls) {
 }
 
 TEST_F(ProgramTest, SlidersSetTheStripAtEveryChange) {
-    panel().HScroll1[0]->setValue(panel().HScroll1[0]->maximum());
-    EXPECT_EQ(panel().Label1[0]->text(), "2000");
+    child<QSlider>(panel(), "HScroll1(0)")
+        ->setValue(child<QSlider>(panel(), "HScroll1(0)")->maximum());
+    EXPECT_EQ(child<QLabel>(panel(), "Label1(0)")->text(), "2000");
     EXPECT_EQ(board().strip().Speed(), 2000);
-    panel().HScroll1[1]->setValue(1200);
+    child<QSlider>(panel(), "HScroll1(1)")->setValue(1200);
     EXPECT_EQ(board().strip().ScrollStartWait(), 1200);
     EXPECT_EQ(board().strip().Speed(), 2000);
 }
@@ -203,7 +208,7 @@ TEST_F(ProgramTest, VersionBoxHoldsTheBoardWhileOpen) {
     bool boardEnabledDuringBox = true;
     ScriptedDialogs& dialogs = fakes.dialogs;
     dialogs.during = [&] { boardEnabledDuringBox = board().isEnabled(); };
-    panel().Command8->click();
+    child<QPushButton>(panel(), "Command8")->click();
     EXPECT_EQ(dialogs.lastKind, 1);
     EXPECT_NE(dialogs.lastOwner, nullptr);
     ASSERT_EQ(dialogs.dlg110Texts.size(), 1u);
@@ -254,7 +259,7 @@ TEST_F(ProgramTest, DemoRouteIsFoundInTheCurrentFolder) {
     QDir::setCurrent(old);
     EXPECT_TRUE(fakes.messages.shown.empty());
     EXPECT_FALSE(stripText().isEmpty());
-    EXPECT_TRUE(panel().Command2[1]->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(panel(), "Command2(1)")->isEnabled());
 }
 
 }  // namespace
@@ -270,12 +275,12 @@ TEST_F(ProgramTest, OptionsDialogAndBacklightReachTheBoard) {
     dialog.onOkPressed();
     EXPECT_EQ(board().strip().ForeColor(), 0x00FF00u);
     EXPECT_EQ(board().numberLabel(7).ForeColor(), 0xFFFFFFu);  // OFF
-    panel().Option4[1]->click();
+    child<QRadioButton>(panel(), "Option4(1)")->click();
     EXPECT_EQ(board().numberLabel(7).ForeColor(), 0x0000FFu);
     // Applying again keeps the panel's mode.
     dialog.applyOptions();
     EXPECT_EQ(board().numberLabel(60).ForeColor(), 0x0000FFu);
-    EXPECT_TRUE(panel().Option4[1]->isChecked());
+    EXPECT_TRUE(child<QRadioButton>(panel(), "Option4(1)")->isChecked());
 }
 
 }  // namespace

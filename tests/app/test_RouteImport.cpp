@@ -23,6 +23,7 @@
 #include "core/RouteEntry.h"
 #include "core/RouteTable.h"
 #include "sound/Announcements.h"
+#include "support/FindWidget.h"
 #include "support/RecordingFakes.h"
 #include "support/TestServices.h"
 #include "ui/BoardWindow.h"
@@ -146,10 +147,10 @@ TEST_F(RouteImportTest, MenuOpensTheDialogAndOkSetsTheChosenRoute) {
     // Set on the board: its first stop, and the fares at the next stops.
     EXPECT_EQ(program->data().RouteNo, "5");
     EXPECT_EQ(program->board().strip().text(), "北浜駅");
-    program->panel()->Command2[1]->click();
+    child<QPushButton>(*program->panel(), "Command2(1)")->click();
     EXPECT_EQ(program->board().strip().text(), "港町");
     EXPECT_EQ(cell(1), "160");
-    program->panel()->Command2[1]->click();
+    child<QPushButton>(*program->panel(), "Command2(1)")->click();
     EXPECT_EQ(program->board().strip().text(), "岬の湯");
     EXPECT_EQ(cell(1), "230");
     EXPECT_EQ(cell(2), "160");

@@ -23,6 +23,7 @@
 #include "settings/SettingsCodec.h"
 #include "sound/Announcements.h"
 #include "support/AsNormalUser.h"
+#include "support/FindWidget.h"
 #include "support/SettingsTable.h"
 #include "support/SmallDisk.h"
 #include "support/SpecialFiles.h"
@@ -194,19 +195,20 @@ TEST_F(SettingsFileTest, FileWrittenFromTheTableLoadsIntoItsControlsAndSavesTheS
     EXPECT_EQ(board().strip().ForeColor(), 0x0D0E0Fu);
     EXPECT_EQ(board().pos(), QPoint(30, 40));
     EXPECT_EQ(panel().pos(), QPoint(100, 200));
-    EXPECT_EQ(panel().HScroll1[0]->value(), 1234);
-    EXPECT_EQ(panel().HScroll1[1]->value(), 2500);
-    EXPECT_EQ(panel().Label1[0]->text(), "1234");
-    EXPECT_EQ(panel().Label1[1]->text(), "2500");
+    EXPECT_EQ(child<QSlider>(panel(), "HScroll1(0)")->value(), 1234);
+    EXPECT_EQ(child<QSlider>(panel(), "HScroll1(1)")->value(), 2500);
+    EXPECT_EQ(child<QLabel>(panel(), "Label1(0)")->text(), "1234");
+    EXPECT_EQ(child<QLabel>(panel(), "Label1(1)")->text(), "2500");
     EXPECT_EQ(board().strip().Speed(), 1234);
     EXPECT_EQ(board().strip().ScrollStartWait(), 2500);
-    EXPECT_TRUE(panel().Check2->isChecked());
-    EXPECT_TRUE(panel().Check4->isChecked());  // the preview is open
+    EXPECT_TRUE(child<QCheckBox>(panel(), "Check2")->isChecked());
+    EXPECT_TRUE(child<QPushButton>(panel(), "Check4")->isChecked());  // the preview is open
     EXPECT_GT(panel().width(), ControlPanel::kWidth);
     EXPECT_EQ(panel().entry().PanelIndex, 1);
     EXPECT_EQ(panel().entry().frontPanel(), 0);
-    const QObjectList stack = panel().Frame1[0]->parentWidget()->children();
-    EXPECT_LT(stack.indexOf(panel().Frame1[1]), stack.indexOf(panel().Frame1[0]));
+    const QObjectList stack = child<PanelFrame>(panel(), "Frame1(0)")->parentWidget()->children();
+    EXPECT_LT(stack.indexOf(child<PanelFrame>(panel(), "Frame1(1)")),
+              stack.indexOf(child<PanelFrame>(panel(), "Frame1(0)")));
 
     QFile::remove(file());
     quit();
@@ -223,8 +225,8 @@ TEST_F(SettingsFileTest, WhatTheOperatorChangesComesBackAtTheNextStart) {
     board().state().setFormat(7, {0, 2, 0});
     board().move(45, 60);
     panel().move(150, 90);
-    panel().HScroll1[0]->setValue(700);
-    panel().Check2->setChecked(true);
+    child<QSlider>(panel(), "HScroll1(0)")->setValue(700);
+    child<QCheckBox>(panel(), "Check2")->setChecked(true);
     panel().onPanelDoubleClicked(1);
     quit();
 
@@ -239,8 +241,8 @@ TEST_F(SettingsFileTest, WhatTheOperatorChangesComesBackAtTheNextStart) {
     EXPECT_EQ(board().cell(7).ZeroMode(), 2);
     EXPECT_EQ(board().pos(), QPoint(45, 60));
     EXPECT_EQ(panel().pos(), QPoint(150, 90));
-    EXPECT_EQ(panel().HScroll1[0]->value(), 700);
-    EXPECT_TRUE(panel().Check2->isChecked());
+    EXPECT_EQ(child<QSlider>(panel(), "HScroll1(0)")->value(), 700);
+    EXPECT_TRUE(child<QCheckBox>(panel(), "Check2")->isChecked());
     EXPECT_EQ(panel().entry().frontPanel(), 0);
 }
 
@@ -265,7 +267,7 @@ TEST_F(SettingsFileTest, RefusedListPositionShowsTheLoadMessageAndAppliesOnlyWha
     EXPECT_EQ(options().value(opt::Combo2), 0);  // refused
     EXPECT_EQ(options().value(opt::Check2), 0);  // after it: not applied
     EXPECT_EQ(options().value(opt::Option3_1), 0);
-    EXPECT_NE(panel().HScroll1[0]->value(), 1234);
+    EXPECT_NE(child<QSlider>(panel(), "HScroll1(0)")->value(), 1234);
     EXPECT_NE(board().pos(), QPoint(30, 40));
 }
 
@@ -358,14 +360,14 @@ TEST_F(SettingsFileTest, TheLateNightBoxIsSavedAndLoadedAsZeroOrOne) {
         table::rowOf(rows, 65).number = c.inFile;
         writeFile(file(), table::write(rows));
         start();
-        EXPECT_EQ(panel().Check2->checkState(), c.shown);
+        EXPECT_EQ(child<QCheckBox>(panel(), "Check2")->checkState(), c.shown);
         quit();
         EXPECT_EQ(decoded(readBytes(file())).ctrl.lateNight, c.inFile);
     }
     // Ticked by the operator on a first start.
     QFile::remove(file());
     start();
-    panel().Check2->click();
+    child<QCheckBox>(panel(), "Check2")->click();
     quit();
     EXPECT_EQ(decoded(readBytes(file())).ctrl.lateNight, 1);
 }

@@ -13,6 +13,7 @@
 #include "core/RouteEntry.h"
 #include "core/RouteTable.h"
 #include "sound/Announcements.h"
+#include "support/FindWidget.h"
 #include "support/RecordingFakes.h"
 #include "support/RecordingSeiriken.h"
 #include "support/RouteFixtures.h"
@@ -111,12 +112,14 @@ TEST_F(TicketProgramTest, PanelWidensForThePreviewAndTheTicketFollowsTheStops) {
     EXPECT_EQ(companies->currentIndex(), 0);
     EXPECT_FALSE(companies->currentText().isEmpty());
     EXPECT_EQ(panel().width(), ControlPanel::kWidth);
-    EXPECT_EQ(panel().Check4->text(), ">>");
-    EXPECT_EQ(panel().Check4->toolTip(), QStringLiteral("整理券プレビューを開きます"));
-    panel().Check4->click();
+    EXPECT_EQ(child<QPushButton>(panel(), "Check4")->text(), ">>");
+    EXPECT_EQ(child<QPushButton>(panel(), "Check4")->toolTip(),
+              QStringLiteral("整理券プレビューを開きます"));
+    child<QPushButton>(panel(), "Check4")->click();
     EXPECT_EQ(panel().width(), 594);
-    EXPECT_EQ(panel().Check4->text(), "<<");
-    EXPECT_EQ(panel().Check4->toolTip(), QStringLiteral("整理券プレビューを隠します"));
+    EXPECT_EQ(child<QPushButton>(panel(), "Check4")->text(), "<<");
+    EXPECT_EQ(child<QPushButton>(panel(), "Check4")->toolTip(),
+              QStringLiteral("整理券プレビューを隠します"));
     EXPECT_EQ(picture().mapTo(&panel(), QPoint(0, 0)), QPoint(361, 26));
 
     keys({Qt::Key_Slash, Qt::Key_1, Qt::Key_2, Qt::Key_Return});
@@ -141,7 +144,7 @@ TEST_F(TicketProgramTest, PanelWidensForThePreviewAndTheTicketFollowsTheStops) {
     keys({Qt::Key_Left});
     EXPECT_TRUE(allWhite(picture().image()));
 
-    panel().Check4->click();
+    child<QPushButton>(panel(), "Check4")->click();
     EXPECT_EQ(panel().width(), ControlPanel::kWidth);
-    EXPECT_EQ(panel().Check4->text(), ">>");
+    EXPECT_EQ(child<QPushButton>(panel(), "Check4")->text(), ">>");
 }

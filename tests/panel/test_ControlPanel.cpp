@@ -27,6 +27,7 @@
 #include "platform/Failure.h"
 #include "platform/dialogs/Dlg110Dialog.h"
 #include "sound/Announcements.h"
+#include "support/FindWidget.h"
 #include "support/PressButton.h"
 #include "support/RecordingFakes.h"
 #include "support/RecordingSpeech.h"
@@ -156,8 +157,10 @@ TEST_F(ControlPanelTest, WindowAndControlsAsTheOperatorKnowsThem) {
     for (const char* name : {"Frame1(0)", "Frame1(1)", "Frame6", "Picture1", "Label9"})
         EXPECT_NE(find<QWidget>(name), nullptr) << name;
     // Both panels lie on the same spot; the keypad is in front.
-    EXPECT_EQ(panel->Frame1[0]->geometry(), panel->Frame1[1]->geometry());
-    EXPECT_EQ(panel->childAt(panel->Command1[1]->geometry().center()), panel->Command1[1]);
+    EXPECT_EQ(child<PanelFrame>(*panel, "Frame1(0)")->geometry(),
+              child<PanelFrame>(*panel, "Frame1(1)")->geometry());
+    EXPECT_EQ(panel->childAt(child<QPushButton>(*panel, "Command1(1)")->geometry().center()),
+              child<QPushButton>(*panel, "Command1(1)"));
 }
 
 TEST_F(ControlPanelTest, BacklightButtonsSwitchTheBoard) {
@@ -188,16 +191,18 @@ TEST_F(ControlPanelTest, BacklightButtonsSwitchTheBoard) {
         for (int x = r.left(); x <= r.right(); ++x)
             white += (shot.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
     EXPECT_GT(white, 20);  // the caption and the three button texts
-    panel->Option4[2]->click();
-    panel->Option4[1]->click();
-    panel->Option4[1]->click();  // the selected one switches again
+    child<QRadioButton>(*panel, "Option4(2)")->click();
+    child<QRadioButton>(*panel, "Option4(1)")->click();
+    child<QRadioButton>(*panel, "Option4(1)")->click();  // the selected one switches again
     EXPECT_EQ(backlights, (std::vector<int>{2, 1, 1}));
     EXPECT_TRUE(panel->backlightSelected(1));
     EXPECT_FALSE(panel->backlightSelected(0) || panel->backlightSelected(2));
     EXPECT_FALSE(panel->backlightSelected(3));
     // A screen reader's Toggle switches as a click does, once each.
     backlights.clear();
-    for (size_t i : {0, 2, 1}) pressButton(*panel->Option4[i], Press::AccessibleAction);
+    for (size_t i : {0, 2, 1})
+        pressButton(*child<QRadioButton>(*panel, indexedName("Option4", int(i))),
+                    Press::AccessibleAction);
     EXPECT_EQ(backlights, (std::vector<int>{0, 2, 1}));
     // Applying the options switches through the same handler.
     panel->onBacklightPressed(3);
@@ -209,20 +214,20 @@ TEST_F(ControlPanelTest, BacklightButtonsSwitchTheBoard) {
 TEST_F(ControlPanelTest, BacklightButtonsShowTheModeSwitchedElsewhere) {
     // As applying the options or the settings file switches it.
     backlight.switchTo(2);
-    EXPECT_TRUE(panel->Option4[2]->isChecked());
-    EXPECT_FALSE(panel->Option4[0]->isChecked());
+    EXPECT_TRUE(child<QRadioButton>(*panel, "Option4(2)")->isChecked());
+    EXPECT_FALSE(child<QRadioButton>(*panel, "Option4(0)")->isChecked());
     // Shown, not clicked: the board was switched once, by the switch itself.
     EXPECT_EQ(backlights, (std::vector<int>{2}));
     make();  // a panel made later starts on the mode in force
-    EXPECT_TRUE(panel->Option4[2]->isChecked());
+    EXPECT_TRUE(child<QRadioButton>(*panel, "Option4(2)")->isChecked());
 }
 
 TEST_F(ControlPanelTest, ASelectedBacklightButtonOrCheckedLateNightBoxStandsOut) {
     struct Case {
         QAbstractButton* button;
         QStyle::SubElement indicator;
-    } cases[] = {{panel->Option4[2], QStyle::SE_RadioButtonIndicator},
-                 {panel->Check2, QStyle::SE_CheckBoxIndicator}};
+    } cases[] = {{child<QRadioButton>(*panel, "Option4(2)"), QStyle::SE_RadioButtonIndicator},
+                 {child<QCheckBox>(*panel, "Check2"), QStyle::SE_CheckBoxIndicator}};
     for (const Case& c : cases) {
         const auto indicator = [&c] {
             QStyleOptionButton o;
@@ -246,20 +251,23 @@ TEST_F(ControlPanelTest, ASelectedBacklightButtonOrCheckedLateNightBoxStandsOut)
 TEST_F(ControlPanelTest, EveryControlIsNamedAsItReads) {
     for (QAbstractButton* b : panel->findChildren<QAbstractButton*>())
         EXPECT_EQ(b->accessibleName(), b->text()) << b->objectName().toStdString();
-    for (QListWidget* l : panel->List2) EXPECT_EQ(l->accessibleName(), "系　統");
-    for (QListWidget* l : panel->List3) EXPECT_EQ(l->accessibleName(), "区間");
-    EXPECT_EQ(panel->HScroll1[0]->accessibleName(), "ｽｸﾛｰﾙ速度");
-    EXPECT_EQ(panel->HScroll1[1]->accessibleName(), "ｽｸﾛｰﾙ間隔");
+    for (QListWidget* l : children<QListWidget>(*panel, "List2", 5))
+        EXPECT_EQ(l->accessibleName(), "系　統");
+    for (QListWidget* l : children<QListWidget>(*panel, "List3", 3))
+        EXPECT_EQ(l->accessibleName(), "区間");
+    EXPECT_EQ(child<QSlider>(*panel, "HScroll1(0)")->accessibleName(), "ｽｸﾛｰﾙ速度");
+    EXPECT_EQ(child<QSlider>(*panel, "HScroll1(1)")->accessibleName(), "ｽｸﾛｰﾙ間隔");
 }
 
 TEST_F(ControlPanelTest, StartStateBeforeAnyRoute) {
     EXPECT_EQ(board.caption, "ミルネア - 型番:386");
     EXPECT_EQ(speechStarted, 1);
-    EXPECT_FALSE(panel->Command2[0]->isEnabled());
-    EXPECT_FALSE(panel->Command2[1]->isEnabled());
-    EXPECT_FALSE(panel->Check1->isEnabled());
-    EXPECT_FALSE(panel->Command4->isEnabled());  // until the options dialog exists
-    EXPECT_TRUE(panel->Command8->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(*panel, "Command2(0)")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(*panel, "Command2(1)")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(*panel, "Check1")->isEnabled());
+    EXPECT_FALSE(
+        child<QPushButton>(*panel, "Command4")->isEnabled());  // until the options dialog exists
+    EXPECT_TRUE(child<QPushButton>(*panel, "Command8")->isEnabled());
     EXPECT_EQ(panel->entry().EntryMode, 0);
     EXPECT_EQ(panel->entry().PanelIndex, 0);
     EXPECT_TRUE(scroll.set.empty());
@@ -267,7 +275,8 @@ TEST_F(ControlPanelTest, StartStateBeforeAnyRoute) {
 
 TEST_F(ControlPanelTest, KeysAreRoundedWithTheirTwoPixelInset) {
     for (int k = 0; k < ControlPanel::kKeyCount; ++k) {
-        QPushButton* key = panel->CommandButton1[static_cast<size_t>(k)];
+        QPushButton* key =
+            child<QPushButton>(*panel, indexedName("CommandButton1", int(static_cast<size_t>(k))));
         EXPECT_EQ(key->size(), QSize(30, 26));
         const QRegion mask = key->mask();
         EXPECT_EQ(mask.boundingRect(), QRect(2, 2, 26, 23)) << k;
@@ -282,9 +291,10 @@ TEST_F(ControlPanelTest, KeysAreRoundedWithTheirTwoPixelInset) {
 TEST_F(ControlPanelTest, ClickedKeysFillTheDisplays) {
     options.set(opt::txtSelectSound_1, "key.wav");
     for (int k : {10, 0, 0, 0, 1, 2, 3, 11, 4, 5})
-        panel->CommandButton1[static_cast<size_t>(k)]->click();
-    EXPECT_EQ(panel->Label2[0]->text(), "00012");
-    EXPECT_EQ(panel->Label2[2]->text(), "45");
+        child<QPushButton>(*panel, indexedName("CommandButton1", int(static_cast<size_t>(k))))
+            ->click();
+    EXPECT_EQ(child<QLabel>(*panel, "Label2(0)")->text(), "00012");
+    EXPECT_EQ(child<QLabel>(*panel, "Label2(2)")->text(), "45");
     EXPECT_EQ(sound.played.size(), 10);
 }
 
@@ -292,16 +302,18 @@ TEST_F(ControlPanelTest, ListClicksSoundTheirFiles) {
     options.set(opt::txtSelectSound_0, "set.wav");
     options.set(opt::txtSelectSound_1, "key.wav");
     panel->onPanelDoubleClicked(1);
-    for (QListWidget* l : {panel->List2[2], panel->List3[0]}) {
+    for (QListWidget* l :
+         {child<QListWidget>(*panel, "List2(2)"), child<QListWidget>(*panel, "List3(0)")}) {
         const QRect r = l->visualItemRect(l->item(0));
         QTest::mouseClick(l->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
     }
     EXPECT_EQ(sound.played, QStringList({"key.wav S1 0 0", "set.wav S1 0 0"}));
-    EXPECT_EQ(panel->List2[2]->selectedItems().size(), 1);
+    EXPECT_EQ(child<QListWidget>(*panel, "List2(2)")->selectedItems().size(), 1);
 
     // The keyboard changes the digit with the same sound, once per change.
     panel->show();
-    for (QListWidget* l : {panel->List2[2], panel->List3[0]}) {
+    for (QListWidget* l :
+         {child<QListWidget>(*panel, "List2(2)"), child<QListWidget>(*panel, "List3(0)")}) {
         sound.played.clear();
         l->setFocus();
         QTest::keyClick(l, Qt::Key_Down);
@@ -314,21 +326,24 @@ TEST_F(ControlPanelTest, ListClicksSoundTheirFiles) {
 }
 
 TEST_F(ControlPanelTest, DoubleClickOnAPanelBackgroundSendsItBack) {
-    const QPoint resetSpot = panel->Command1[1]->geometry().center();
-    QTest::mouseDClick(panel->Frame1[1], Qt::LeftButton, Qt::NoModifier, QPoint(3, 150));
+    const QPoint resetSpot = child<QPushButton>(*panel, "Command1(1)")->geometry().center();
+    QTest::mouseDClick(child<PanelFrame>(*panel, "Frame1(1)"), Qt::LeftButton, Qt::NoModifier,
+                       QPoint(3, 150));
     EXPECT_EQ(panel->entry().PanelIndex, 1);
-    EXPECT_EQ(panel->childAt(resetSpot), panel->Command1[0]);
+    EXPECT_EQ(panel->childAt(resetSpot), child<QPushButton>(*panel, "Command1(0)"));
     // A double-click on a display label is not the background.
-    QTest::mouseDClick(panel->Frame1[0], Qt::LeftButton, Qt::NoModifier, QPoint(3, 150));
-    EXPECT_EQ(panel->childAt(resetSpot), panel->Command1[1]);
-    QTest::mouseDClick(panel->Label2[0], Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::mouseDClick(child<PanelFrame>(*panel, "Frame1(0)"), Qt::LeftButton, Qt::NoModifier,
+                       QPoint(3, 150));
+    EXPECT_EQ(panel->childAt(resetSpot), child<QPushButton>(*panel, "Command1(1)"));
+    QTest::mouseDClick(child<QLabel>(*panel, "Label2(0)"), Qt::LeftButton, Qt::NoModifier,
+                       QPoint(5, 5));
     EXPECT_EQ(panel->entry().PanelIndex, 0);
-    EXPECT_EQ(panel->childAt(resetSpot), panel->Command1[1]);
+    EXPECT_EQ(panel->childAt(resetSpot), child<QPushButton>(*panel, "Command1(1)"));
 }
 
 TEST_F(ControlPanelTest, SlidersStartAtTheStripsValuesAndSetTheStrip) {
-    QSlider* speed = panel->HScroll1[0];
-    QSlider* wait = panel->HScroll1[1];
+    QSlider* speed = child<QSlider>(*panel, "HScroll1(0)");
+    QSlider* wait = child<QSlider>(*panel, "HScroll1(1)");
     EXPECT_EQ(speed->value(), StopNameStrip::kDefaultSpeed);
     EXPECT_EQ(wait->value(), StopNameStrip::kDefaultScrollStartWait);
     EXPECT_EQ(speed->value(), 5);
@@ -341,11 +356,11 @@ TEST_F(ControlPanelTest, SlidersStartAtTheStripsValuesAndSetTheStrip) {
     panel->show();
     QTest::mouseClick(speed, Qt::LeftButton, Qt::NoModifier, QPoint(3, speed->height() / 2));
     EXPECT_GT(speed->value(), 5);
-    EXPECT_EQ(panel->Label1[0]->text(), QString::number(speed->value()));
+    EXPECT_EQ(child<QLabel>(*panel, "Label1(0)")->text(), QString::number(speed->value()));
     speed->setValue(speed->maximum());
-    EXPECT_EQ(panel->Label1[0]->text(), "2000");
+    EXPECT_EQ(child<QLabel>(*panel, "Label1(0)")->text(), "2000");
     wait->setValue(wait->maximum());
-    EXPECT_EQ(panel->Label1[1]->text(), "3000");
+    EXPECT_EQ(child<QLabel>(*panel, "Label1(1)")->text(), "3000");
     EXPECT_EQ(scroll.set.back(), std::make_pair(2000, 3000));
     EXPECT_EQ(scroll.set.size(), 4u);
 }
@@ -359,11 +374,11 @@ TEST_F(ControlPanelTest, OverflowOfABoardUpdateIsShownAndTheProgramGoesOn) {
         std::function<void(ControlPanel&)> press;   // with it on
     };
     const Case cases[] = {
-        {"stepping", [](ControlPanel&) {}, [](ControlPanel& p) { p.Command2[1]->click(); }},
-        {"display clear off", [](ControlPanel& p) { p.Command2[1]->click(); },
+        {"stepping", [](ControlPanel&) {}, [](ControlPanel& p) { child<QPushButton>(p, "Command2(1)")->click(); }},
+        {"display clear off", [](ControlPanel& p) { child<QPushButton>(p, "Command2(1)")->click(); },
          [](ControlPanel& p) {
-             p.Check1->click();
-             p.Check1->click();
+             child<QPushButton>(p, "Check1")->click();
+             child<QPushButton>(p, "Check1")->click();
          }},
     };
     for (const Case& c : cases) {
@@ -373,7 +388,7 @@ TEST_F(ControlPanelTest, OverflowOfABoardUpdateIsShownAndTheProgramGoesOn) {
         c.before(*panel);
         fakes.messages.shown.clear();
         cells = RecordingCells{};
-        panel->Check2->setChecked(true);
+        child<QCheckBox>(*panel, "Check2")->setChecked(true);
         c.press(*panel);
         ASSERT_EQ(fakes.messages.shown.size(), 1u) << c.trigger;
         EXPECT_EQ(fakes.messages.shown[0].text, Failure::overflow().description());
@@ -383,9 +398,9 @@ TEST_F(ControlPanelTest, OverflowOfABoardUpdateIsShownAndTheProgramGoesOn) {
         EXPECT_EQ(data.StopIndex, 1) << c.trigger;
         EXPECT_EQ(cells.at(4), "48") << c.trigger;  // written before the failing cell
         EXPECT_EQ(cells.at(5), c.trigger == std::string("stepping") ? "" : "blank");
-        EXPECT_TRUE(panel->Command2[1]->isEnabled()) << c.trigger;
-        EXPECT_TRUE(panel->Frame6->isEnabled()) << c.trigger;
-        panel->Command2[1]->click();
+        EXPECT_TRUE(child<QPushButton>(*panel, "Command2(1)")->isEnabled()) << c.trigger;
+        EXPECT_TRUE(child<QWidget>(*panel, "Frame6")->isEnabled()) << c.trigger;
+        child<QPushButton>(*panel, "Command2(1)")->click();
         EXPECT_EQ(data.StopIndex, 2) << c.trigger;
         EXPECT_EQ(cells.at(5), "70") << c.trigger;
     }
@@ -410,7 +425,7 @@ TEST_F(ControlPanelTest, RejectedRouteLeavesBoardAndSteppingOnTheLoadedRoute) {
                 panel->onKeyPressed(c == '/'   ? RouteEntry::kRouteKey
                                     : c == '*' ? RouteEntry::kSectionKey
                                                : c.digitValue());
-        panel->Command1[1]->click();
+        child<QPushButton>(*panel, "Command1(1)")->click();
     };
     for (const Case& c : cases) {
         make();
@@ -421,7 +436,7 @@ TEST_F(ControlPanelTest, RejectedRouteLeavesBoardAndSteppingOnTheLoadedRoute) {
         EXPECT_EQ(data.RouteNo, c.setRoute);
         EXPECT_EQ(data.SectionNo, 1);
         EXPECT_EQ(data.StopCount, c.loadedStops);
-        for (int i = 0; i < 10; ++i) panel->Command2[1]->click();
+        for (int i = 0; i < 10; ++i) child<QPushButton>(*panel, "Command2(1)")->click();
         const int last = std::min(c.loadedStops, 11);
         EXPECT_EQ(data.StopIndex + 1, last) << c.setRoute;
         EXPECT_EQ(strip.names.last(), QString("停留所%1").arg(last)) << c.setRoute;
@@ -437,12 +452,12 @@ TEST_F(ControlPanelTest, KeysAndClicksDuringTheLampTestActWhenItEnds) {
     for (const int k : {RouteEntry::kRouteKey, 3, RouteEntry::kSectionKey, 1})
         panel->onKeyPressed(k);
     fakes.waiter.holdTimed = true;
-    panel->Command1[1]->click();
+    child<QPushButton>(*panel, "Command1(1)")->click();
     ASSERT_EQ(fakes.waiter.timed.size(), 1u);
     // The panel keeps painting; what the operator does now waits.
-    panel->Command2[1]->setEnabled(true);
+    child<QPushButton>(*panel, "Command2(1)")->setEnabled(true);
     QTest::keyClick(panel.get(), Qt::Key_Right);
-    panel->Command2[1]->click();
+    child<QPushButton>(*panel, "Command2(1)")->click();
     EXPECT_EQ(data.StopIndex, 0);
     EXPECT_EQ(strip.names.last(), "系統設定");
 
@@ -455,24 +470,25 @@ TEST_F(ControlPanelTest, DisplayClearOnAndOff) {
     setRoute(3, 1);
     data.SectionNo = 4;
     log.calls.clear();
-    panel->Check1->click();
+    child<QPushButton>(*panel, "Check1")->click();
     EXPECT_EQ(log.calls.mid(0, 4),
               QStringList({"chimei ", "reset 1 0", "reset 60 0", "board clear clock"}));
-    for (QWidget* w :
-         {static_cast<QWidget*>(panel->Frame1[0]), static_cast<QWidget*>(panel->Frame1[1]),
-          static_cast<QWidget*>(panel->Command2[0]), static_cast<QWidget*>(panel->Command2[1]),
-          panel->Frame6})
+    for (QWidget* w : {static_cast<QWidget*>(child<PanelFrame>(*panel, "Frame1(0)")),
+                       static_cast<QWidget*>(child<PanelFrame>(*panel, "Frame1(1)")),
+                       static_cast<QWidget*>(child<QPushButton>(*panel, "Command2(0)")),
+                       static_cast<QWidget*>(child<QPushButton>(*panel, "Command2(1)")),
+                       child<QWidget>(*panel, "Frame6")})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
-    EXPECT_TRUE(panel->Check1->isEnabled());
-    EXPECT_TRUE(panel->Command8->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(*panel, "Check1")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(*panel, "Command8")->isEnabled());
 
     log.calls.clear();
-    panel->Check1->click();
+    child<QPushButton>(*panel, "Check1")->click();
     EXPECT_EQ(log.calls.last(), "chimei 停留所2");
     EXPECT_EQ(cells.at(3), "blank");
     EXPECT_EQ(cells.at(4), "24");
-    EXPECT_TRUE(panel->Frame6->isEnabled());
-    EXPECT_TRUE(panel->Command2[1]->isEnabled());
+    EXPECT_TRUE(child<QWidget>(*panel, "Frame6")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(*panel, "Command2(1)")->isEnabled());
 }
 
 TEST_F(ControlPanelTest, DisabledKeysLookDisabled) {
@@ -483,19 +499,20 @@ TEST_F(ControlPanelTest, DisabledKeysLookDisabled) {
     auto faceOf = [this](QPushButton* b) {
         return panel->grab().toImage().pixelColor(b->mapTo(panel.get(), QPoint(4, 4)));
     };
-    const std::vector<QPushButton*> keys{panel->CommandButton1[RouteEntry::kRouteKey],
-                                         panel->CommandButton1[RouteEntry::kSectionKey],
-                                         panel->Command2[1]};
+    const std::vector<QPushButton*> keys{
+        child<QPushButton>(*panel, indexedName("CommandButton1", int(RouteEntry::kRouteKey))),
+        child<QPushButton>(*panel, indexedName("CommandButton1", int(RouteEntry::kSectionKey))),
+        child<QPushButton>(*panel, "Command2(1)")};
     std::vector<QColor> bright;
     for (QPushButton* b : keys) bright.push_back(faceOf(b));
-    panel->Check1->click();
+    child<QPushButton>(*panel, "Check1")->click();
     for (size_t k = 0; k < keys.size(); ++k) {
         ASSERT_FALSE(keys[k]->isEnabled());
         EXPECT_EQ(bright[k], QColor(0xFF, 0xFF, 0x00));
-        EXPECT_EQ(faceOf(keys[k]), faceOf(panel->Command2[0]))
+        EXPECT_EQ(faceOf(keys[k]), faceOf(child<QPushButton>(*panel, "Command2(0)")))
             << keys[k]->objectName().toStdString();
     }
-    EXPECT_NE(faceOf(panel->Command2[0]), bright[0]);
+    EXPECT_NE(faceOf(child<QPushButton>(*panel, "Command2(0)")), bright[0]);
 }
 
 TEST_F(ControlPanelTest, QuitRunsItsStepsInOrderOnlyOnYes) {
@@ -517,7 +534,7 @@ TEST_F(ControlPanelTest, VersionBoxTextAndOwner) {
     ScriptedDialogs& dialogs = fakes.dialogs;
     bool boardEnabled = true;
     dialogs.during = [&] { boardEnabled = board.enabled; };
-    panel->Command8->click();
+    child<QPushButton>(*panel, "Command8")->click();
     EXPECT_EQ(dialogs.lastOwner, panel.get());
     EXPECT_EQ(dialogs.lastKind, 1);
     EXPECT_FALSE(boardEnabled);
@@ -539,8 +556,8 @@ TEST_F(ControlPanelTest, SettingsButtonHoldsBothWindowsAndRedrawsTheName) {
     make();
     setRoute(3, 2);
     strip.names.clear();
-    ASSERT_TRUE(panel->Command4->isEnabled());
-    panel->Command4->click();
+    ASSERT_TRUE(child<QPushButton>(*panel, "Command4")->isEnabled());
+    child<QPushButton>(*panel, "Command4")->click();
     EXPECT_FALSE(panelEnabledDuring);
     EXPECT_FALSE(boardEnabledDuring);
     EXPECT_TRUE(panel->isEnabled());
@@ -555,18 +572,18 @@ TEST_F(ControlPanelTest, KeysActAsClicksOnTheirButtons) {
     QTest::keyClick(panel.get(), Qt::Key_Slash);
     QTest::keyClick(panel.get(), Qt::Key_4);
     QTest::keyClick(panel.get(), Qt::Key_2, Qt::KeypadModifier);
-    EXPECT_EQ(panel->Label2[0]->text(), "42");
+    EXPECT_EQ(child<QLabel>(*panel, "Label2(0)")->text(), "42");
     // Held with Ctrl: not ours.
     QTest::keyClick(panel.get(), Qt::Key_5, Qt::ControlModifier);
-    EXPECT_EQ(panel->Label2[0]->text(), "42");
+    EXPECT_EQ(child<QLabel>(*panel, "Label2(0)")->text(), "42");
     // A held key clicks once.
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_6, Qt::NoModifier, "6", true);
     QApplication::sendEvent(panel.get(), &repeat);
-    EXPECT_EQ(panel->Label2[0]->text(), "42");
+    EXPECT_EQ(child<QLabel>(*panel, "Label2(0)")->text(), "42");
 
     QTest::keyClick(panel.get(), Qt::Key_Right);
     EXPECT_EQ(data.StopIndex, 1);
-    panel->Command2[1]->setEnabled(false);
+    child<QPushButton>(*panel, "Command2(1)")->setEnabled(false);
     QTest::keyClick(panel.get(), Qt::Key_Right);
     EXPECT_EQ(data.StopIndex, 1);
 
@@ -582,20 +599,20 @@ TEST_F(ControlPanelTest, KeysActAsClicksOnTheirButtons) {
 }
 
 TEST_F(ControlPanelTest, TooltipsNameTheKeys) {
-    EXPECT_EQ(panel->CommandButton1[7]->toolTip(), "キー： 7");
-    EXPECT_EQ(panel->CommandButton1[10]->toolTip(), "キー： /");
-    EXPECT_EQ(panel->CommandButton1[11]->toolTip(), "キー： *");
-    EXPECT_EQ(panel->Command1[0]->toolTip(), "キー： Enter");
-    EXPECT_EQ(panel->Command2[1]->toolTip(), "キー： → + スペース");
-    EXPECT_EQ(panel->Command2[0]->toolTip(), "キー： ← -");
-    EXPECT_EQ(panel->cmdTapeNext->toolTip(), "キー： N PageDown");
-    EXPECT_EQ(panel->cmdTapeBack->toolTip(), "キー： PageUp");
-    EXPECT_EQ(panel->cmdTapeStop->toolTip(), "キー： .");
-    EXPECT_EQ(panel->Check1->toolTip(), "キー： C");
-    EXPECT_EQ(panel->Option4[2]->toolTip(), "キー： F7");
-    EXPECT_EQ(panel->rideControls->cmdRide->toolTip(), "キー： R Pause");
-    EXPECT_EQ(panel->rideControls->cmdStopRequest->toolTip(), "キー： B");
-    EXPECT_EQ(panel->rideControls->cmdDoors->toolTip(), "キー： D");
+    EXPECT_EQ(child<QPushButton>(*panel, "CommandButton1(7)")->toolTip(), "キー： 7");
+    EXPECT_EQ(child<QPushButton>(*panel, "CommandButton1(10)")->toolTip(), "キー： /");
+    EXPECT_EQ(child<QPushButton>(*panel, "CommandButton1(11)")->toolTip(), "キー： *");
+    EXPECT_EQ(child<QPushButton>(*panel, "Command1(0)")->toolTip(), "キー： Enter");
+    EXPECT_EQ(child<QPushButton>(*panel, "Command2(1)")->toolTip(), "キー： → + スペース");
+    EXPECT_EQ(child<QPushButton>(*panel, "Command2(0)")->toolTip(), "キー： ← -");
+    EXPECT_EQ(child<QPushButton>(*panel, "cmdTapeNext")->toolTip(), "キー： N PageDown");
+    EXPECT_EQ(child<QPushButton>(*panel, "cmdTapeBack")->toolTip(), "キー： PageUp");
+    EXPECT_EQ(child<QPushButton>(*panel, "cmdTapeStop")->toolTip(), "キー： .");
+    EXPECT_EQ(child<QPushButton>(*panel, "Check1")->toolTip(), "キー： C");
+    EXPECT_EQ(child<QRadioButton>(*panel, "Option4(2)")->toolTip(), "キー： F7");
+    EXPECT_EQ(panel->rideControls().cmdRide->toolTip(), "キー： R Pause");
+    EXPECT_EQ(panel->rideControls().cmdStopRequest->toolTip(), "キー： B");
+    EXPECT_EQ(panel->rideControls().cmdDoors->toolTip(), "キー： D");
 }
 
 // The ride's row and keys on a ride of the core, on a clock of the test's own.
@@ -608,8 +625,8 @@ TEST_F(ControlPanelTest, RideRowAndKeysDriveTheRide) {
     int starts = 0;
     // Without a ride the row takes no keys.
     QTest::keyClick(panel.get(), Qt::Key_B);
-    EXPECT_FALSE(panel->rideControls->isEnabled());
-    panel->rideControls->attach(&ride, [&] {
+    EXPECT_FALSE(panel->rideControls().isEnabled());
+    panel->rideControls().attach(&ride, [&] {
         ++starts;
         Ride::Plan p;
         p.clocking = Ride::Clocking::Interval;
@@ -618,21 +635,21 @@ TEST_F(ControlPanelTest, RideRowAndKeysDriveTheRide) {
     });
     QTest::keyClick(panel.get(), Qt::Key_B);
     EXPECT_TRUE(ride.stopRequested());
-    EXPECT_TRUE(panel->rideControls->cmdStopRequest->isChecked());
+    EXPECT_TRUE(panel->rideControls().cmdStopRequest->isChecked());
     QTest::keyClick(panel.get(), Qt::Key_D);
     EXPECT_EQ(ride.doors(), Ride::Doors::Open);
-    EXPECT_EQ(panel->rideControls->cmdDoors->text(), "扉 開");
+    EXPECT_EQ(panel->rideControls().cmdDoors->text(), "扉 開");
     EXPECT_FALSE(ride.stopRequested()) << "doors opened outside a ride: the bus is at the stop";
     QTest::keyClick(panel.get(), Qt::Key_D);
     EXPECT_EQ(ride.doors(), Ride::Doors::Closed);
     QTest::keyClick(panel.get(), Qt::Key_R);
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(ride.state(), Ride::State::Running);
-    EXPECT_EQ(panel->rideControls->cmdRide->text(), "一時停止");
+    EXPECT_EQ(panel->rideControls().cmdRide->text(), "一時停止");
     QTest::keyClick(panel.get(), Qt::Key_Pause);
     EXPECT_EQ(ride.state(), Ride::State::Paused);
-    EXPECT_EQ(panel->rideControls->cmdRide->text(), "再開");
-    panel->rideControls->cmdRide->click();
+    EXPECT_EQ(panel->rideControls().cmdRide->text(), "再開");
+    panel->rideControls().cmdRide->click();
     EXPECT_EQ(ride.state(), Ride::State::Running);
     EXPECT_EQ(starts, 1);
 }
@@ -640,9 +657,9 @@ TEST_F(ControlPanelTest, RideRowAndKeysDriveTheRide) {
 TEST_F(ControlPanelTest, KeysOfTheAnnouncementsDisplayClearAndBacklight) {
     setRoute(3, 0);
     QTest::keyClick(panel.get(), Qt::Key_C);
-    EXPECT_TRUE(panel->Check1->isChecked());
+    EXPECT_TRUE(child<QPushButton>(*panel, "Check1")->isChecked());
     QTest::keyClick(panel.get(), Qt::Key_C);
-    EXPECT_FALSE(panel->Check1->isChecked());
+    EXPECT_FALSE(child<QPushButton>(*panel, "Check1")->isChecked());
     QTest::keyClick(panel.get(), Qt::Key_F6);
     QTest::keyClick(panel.get(), Qt::Key_F5);
     EXPECT_EQ(backlights, std::vector<int>({1, 0}));
@@ -720,15 +737,16 @@ struct ControlPanelTapeTest : ControlPanelTest {
 };
 
 TEST_F(ControlPanelTapeTest, ButtonsSpeakTheLinesAndStepTheBoardWhereTheySay) {
-    EXPECT_EQ(panel->grpK_Tape->title(), "音合使用可");
-    EXPECT_TRUE(panel->grpK_Tape->isEnabled());
-    EXPECT_FALSE(panel->cmdTapeNext->isEnabled());
+    EXPECT_EQ(child<QGroupBox>(*panel, "grpK_Tape")->title(), "音合使用可");
+    EXPECT_TRUE(child<QGroupBox>(*panel, "grpK_Tape")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(*panel, "cmdTapeNext")->isEnabled());
 
     setRoute(5, 0);
     writeTape("12", "次は一丁目です,1,0\r\n発車します,0,0\r\n次は終点です,1,0\r\n");
     tape.LoadTapeData(folder(), "12");
     for (QPushButton* b :
-         {panel->cmdTapeBack, panel->cmdTapeNext, panel->cmdTapeStop, panel->cmdTapeSet})
+         {child<QPushButton>(*panel, "cmdTapeBack"), child<QPushButton>(*panel, "cmdTapeNext"),
+          child<QPushButton>(*panel, "cmdTapeStop"), child<QPushButton>(*panel, "cmdTapeSet")})
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
 
     const auto press = [&](QPushButton* b) {
@@ -737,19 +755,19 @@ TEST_F(ControlPanelTapeTest, ButtonsSpeakTheLinesAndStepTheBoardWhereTheySay) {
                          int(data.StopIndex)};
     };
     using Step = std::pair<QString, int>;
-    EXPECT_EQ(press(panel->cmdTapeNext), Step("次は一丁目です", 1));
-    EXPECT_EQ(press(panel->cmdTapeNext), Step("発車します", 1));
-    EXPECT_EQ(press(panel->cmdTapeNext), Step("次は終点です", 2));
+    EXPECT_EQ(press(child<QPushButton>(*panel, "cmdTapeNext")), Step("次は一丁目です", 1));
+    EXPECT_EQ(press(child<QPushButton>(*panel, "cmdTapeNext")), Step("発車します", 1));
+    EXPECT_EQ(press(child<QPushButton>(*panel, "cmdTapeNext")), Step("次は終点です", 2));
     // At the end nothing more is said, yet the last line's flag steps the board again.
-    EXPECT_EQ(press(panel->cmdTapeNext), Step("次は終点です", 3));
+    EXPECT_EQ(press(child<QPushButton>(*panel, "cmdTapeNext")), Step("次は終点です", 3));
     EXPECT_EQ(speech->spoken().size(), 3);
-    EXPECT_EQ(press(panel->cmdTapeBack), Step("発車します", 3));
-    EXPECT_EQ(press(panel->cmdTapeBack), Step("次は一丁目です", 2));
+    EXPECT_EQ(press(child<QPushButton>(*panel, "cmdTapeBack")), Step("発車します", 3));
+    EXPECT_EQ(press(child<QPushButton>(*panel, "cmdTapeBack")), Step("次は一丁目です", 2));
 
     speech->calls.clear();
-    panel->cmdTapeStop->click();
+    child<QPushButton>(*panel, "cmdTapeStop")->click();
     EXPECT_EQ(speech->calls, QStringList({"stop"}));
-    panel->cmdTapeSet->click();
+    child<QPushButton>(*panel, "cmdTapeSet")->click();
     EXPECT_EQ(speech->calls.last(), "settings 音声の調節");
     EXPECT_EQ(speech->settingsOwner, panel.get());
 }
@@ -761,11 +779,11 @@ TEST_F(ControlPanelTapeTest, RouteSettingWithoutBroadcastDataStillShowsTheFares)
     writeBytes(folder() + "3.hy3", FareFile::encode(makeRoute(4)));
     writeTape("12", "a,0,0\r\nb,0,0\r\n");
     enterRoute({1, 2}, 1);
-    EXPECT_TRUE(panel->grpK_Tape->isEnabled());
+    EXPECT_TRUE(child<QGroupBox>(*panel, "grpK_Tape")->isEnabled());
     EXPECT_EQ(tape.GetTapeCount(), 2);
 
     enterRoute({3}, 1);  // no 3tp.csv
-    EXPECT_FALSE(panel->grpK_Tape->isEnabled());
+    EXPECT_FALSE(child<QGroupBox>(*panel, "grpK_Tape")->isEnabled());
     EXPECT_EQ(tape.GetTapeCount(), 2);
     EXPECT_EQ(tape.TapeList().at(1).Text, "b");
     EXPECT_EQ(cells.at(1), "11");
@@ -783,16 +801,18 @@ TEST_F(ControlPanelTapeTest, AnEarlierRoutesLinesNeverSpeakForTheRouteSetNow) {
     writeBytes(folder() + "3.hy3", FareFile::encode(makeRoute(4)));
     writeTape("12", "次は一丁目です,1,0\r\n発車します,1,0\r\n");
     enterRoute({1, 2}, 1);
-    EXPECT_TRUE(panel->cmdTapeNext->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(*panel, "cmdTapeNext")->isEnabled());
     enterRoute({3}, 1);
-    panel->Check1->click();
-    panel->Check1->click();
+    child<QPushButton>(*panel, "Check1")->click();
+    child<QPushButton>(*panel, "Check1")->click();
 
-    EXPECT_FALSE(panel->cmdTapeNext->isEnabled() && panel->grpK_Tape->isEnabled());
-    EXPECT_FALSE(panel->cmdTapeBack->isEnabled() && panel->grpK_Tape->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(*panel, "cmdTapeNext")->isEnabled() &&
+                 child<QGroupBox>(*panel, "grpK_Tape")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(*panel, "cmdTapeBack")->isEnabled() &&
+                 child<QGroupBox>(*panel, "grpK_Tape")->isEnabled());
     speech->calls.clear();
     const qsizetype spoken = speech->spoken().size();
-    panel->cmdTapeNext->click();
+    child<QPushButton>(*panel, "cmdTapeNext")->click();
     panel->onAnnounceNextPressed();  // as a key or an accessible action would
     panel->onAnnounceBackPressed();
     EXPECT_EQ(speech->spoken().size(), spoken);
@@ -802,8 +822,8 @@ TEST_F(ControlPanelTapeTest, AnEarlierRoutesLinesNeverSpeakForTheRouteSetNow) {
 
     // Route 12 set again speaks its own lines once more.
     enterRoute({1, 2}, 1);
-    EXPECT_TRUE(panel->cmdTapeNext->isEnabled());
-    panel->cmdTapeNext->click();
+    EXPECT_TRUE(child<QPushButton>(*panel, "cmdTapeNext")->isEnabled());
+    child<QPushButton>(*panel, "cmdTapeNext")->click();
     EXPECT_EQ(speech->spoken().last(), "次は一丁目です");
     EXPECT_EQ(data.StopIndex, 1);
 }
@@ -812,12 +832,13 @@ TEST_F(ControlPanelTapeTest, DisplayClearHoldsTheGroupAndGivesItBackOnlyWithSpee
     for (const bool installed : {true, false}) {
         speechInstalled = installed;
         make();
-        EXPECT_EQ(panel->grpK_Tape->title(), installed ? "音合使用可" : "音合使用不可");
+        EXPECT_EQ(child<QGroupBox>(*panel, "grpK_Tape")->title(),
+                  installed ? "音合使用可" : "音合使用不可");
         setRoute(3, 0);
-        panel->Check1->click();
-        EXPECT_FALSE(panel->grpK_Tape->isEnabled());
-        panel->Check1->click();
-        EXPECT_EQ(panel->grpK_Tape->isEnabled(), installed);
+        child<QPushButton>(*panel, "Check1")->click();
+        EXPECT_FALSE(child<QGroupBox>(*panel, "grpK_Tape")->isEnabled());
+        child<QPushButton>(*panel, "Check1")->click();
+        EXPECT_EQ(child<QGroupBox>(*panel, "grpK_Tape")->isEnabled(), installed);
     }
 }
 
