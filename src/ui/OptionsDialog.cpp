@@ -146,17 +146,17 @@ OptionsDialog::OptionsDialog(OptionDialogPorts ports, QWidget* parent)
         b->setGeometry(6, 20 + 48 * i, 86, 44);
         b->setAccessibleName(QString::fromUtf8(kPages[i][0]).remove(u'　'));
         b->setAutoDefault(false);
-        Option1[static_cast<size_t>(i)] = b;
+        pageButtons_[static_cast<size_t>(i)] = b;
         // Toggled, not clicked: a screen reader's Toggle action turns the page too.
         connect(b, &QPushButton::toggled, this, [this, i](bool on) {
             if (on) showPage(i);
         });
     }
     for (int i = 0; i < 6; ++i) {
-        Frame1[static_cast<size_t>(i)] =
+        pages_[static_cast<size_t>(i)] =
             frame(this, indexed("Frame1", i), QString::fromUtf8(kPages[i][1]),
                   {98, 20, kPageWidth, kPageHeight});
-        Frame1[static_cast<size_t>(i)]->setAutoFillBackground(true);
+        pages_[static_cast<size_t>(i)]->setAutoFillBackground(true);
     }
     buildPage0();
     buildPage1();
@@ -165,25 +165,26 @@ OptionsDialog::OptionsDialog(OptionDialogPorts ports, QWidget* parent)
     buildPage4();
     buildPage5();
 
-    Command4 = button(this, QStringLiteral("Command4"), QStringLiteral("OK"),
-                      {6, 20 + kPageHeight - 30, 86, 30});
-    Command4->setDefault(true);
-    Command4->setAutoDefault(true);
-    connect(Command4, &QPushButton::clicked, this, [this] { onOkPressed(); });
+    okButton_ = button(this, QStringLiteral("Command4"), QStringLiteral("OK"),
+                       {6, 20 + kPageHeight - 30, 86, 30});
+    okButton_->setDefault(true);
+    okButton_->setAutoDefault(true);
+    connect(okButton_, &QPushButton::clicked, this, [this] { onOkPressed(); });
 
     followRules();
     connect(&p_.options, &OptionsModel::changed, this, &OptionsDialog::onOptionChanged);
 
-    Option1[0]->setChecked(true);
+    pageButtons_[0]->setChecked(true);
     showPage(0);
-    Option5[1]->setChecked(true);
+    soundPageButtons_[1]->setChecked(true);
     showSoundFrame(1);
 }
 
 OptionsDialog::~OptionsDialog() = default;
 
 void OptionsDialog::attachTicketPage(TicketPagePorts ports) {
-    page5_ = std::make_unique<TicketOptionsPage>(*Frame10, *Frame7, std::move(ports));
+    page5_ = std::make_unique<TicketOptionsPage>(*ticketPluginFrame_, *ticketDateFrame_,
+                                                 std::move(ports));
 }
 
 int32_t OptionsDialog::SetPlgin(const QString& strFileName) {
@@ -191,7 +192,7 @@ int32_t OptionsDialog::SetPlgin(const QString& strFileName) {
 }
 
 void OptionsDialog::buildPage0() {
-    QGroupBox* page = Frame1[0];
+    QGroupBox* page = pages_[0];
     static const char* const kLabels[2] = {"運賃データ(*.hy3)のあるフォルダー：",
                                            "放送用データ(*****Tp.csv)のあるフォルダー："};
     static const char* const kOpen[2] = {"上記運賃データのフォルダーを開く",
@@ -200,55 +201,59 @@ void OptionsDialog::buildPage0() {
         const auto s = static_cast<size_t>(i);
         const int y = 32 + 100 * i;
         QLabel* l = label(page, QString::fromUtf8(kLabels[i]), {16, y, 480, 16});
-        Text2[s] = boundText(page, *kText2[i], {16, y + 18, 464, kFieldHeight}, {});
-        caption(l, Text2[s]);
-        Command3[s] = button(page, indexed("Command3", i), QStringLiteral("..."),
-                             {484, y + 18, kPickWidth, kFieldHeight});
-        connect(Command3[s], &QPushButton::clicked, this, [this, i] { onPickFolderPressed(i); });
-        Command10[s] = button(page, indexed("Command10", i), QString::fromUtf8(kOpen[i]),
-                              {16, y + 44, 300, 24});
-        connect(Command10[s], &QPushButton::clicked, this, [this, i] { onOpenFolderPressed(i); });
+        dataFolders_[s] = boundText(page, *kText2[i], {16, y + 18, 464, kFieldHeight}, {});
+        caption(l, dataFolders_[s]);
+        folderPickers_[s] = button(page, indexed("Command3", i), QStringLiteral("..."),
+                                   {484, y + 18, kPickWidth, kFieldHeight});
+        connect(folderPickers_[s], &QPushButton::clicked, this,
+                [this, i] { onPickFolderPressed(i); });
+        folderOpeners_[s] = button(page, indexed("Command10", i), QString::fromUtf8(kOpen[i]),
+                                   {16, y + 44, 300, 24});
+        connect(folderOpeners_[s], &QPushButton::clicked, this,
+                [this, i] { onOpenFolderPressed(i); });
         if (i > 0) continue;
         // A route of an operator's feed, written into the folders of this page.
-        RouteImport = button(page, QStringLiteral("RouteImport"),
-                             QStringLiteral("路線データの取り込み…"), {324, y + 44, 180, 24});
-        connect(RouteImport, &QPushButton::clicked, this, &OptionsDialog::routeImportRequested);
+        routeImport_ = button(page, QStringLiteral("RouteImport"),
+                              QStringLiteral("路線データの取り込み…"), {324, y + 44, 180, 24});
+        connect(routeImport_, &QPushButton::clicked, this, &OptionsDialog::routeImportRequested);
     }
 }
 
 void OptionsDialog::buildPage1() {
-    QGroupBox* page = Frame1[1];
-    Check1 = boundCheck(page, opt::Check1, QStringLiteral("整理券番号自動表示機能を使用"),
-                        {12, 20, 400, 18});
+    QGroupBox* page = pages_[1];
+    labelsShown_ = boundCheck(page, opt::Check1, QStringLiteral("整理券番号自動表示機能を使用"),
+                              {12, 20, 400, 18});
 
-    Frame3 = frame(page, QStringLiteral("Frame3"), {}, {12, 40, 509, 116});
-    label(Frame3, QStringLiteral("整理券番号のバックライトカラー(文字色)"), {8, 6, 300, 16});
+    labelFrame_ = frame(page, QStringLiteral("Frame3"), {}, {12, 40, 509, 116});
+    label(labelFrame_, QStringLiteral("整理券番号のバックライトカラー(文字色)"), {8, 6, 300, 16});
     static const char* const kModes[3] = {"OFF：", "ON1：", "ON2："};
     for (int i = 0; i < 3; ++i) {
         const int x = 8 + 96 * i;
-        label(Frame3, QString::fromUtf8(kModes[i]), {x, 24, 36, kFieldHeight});
-        Command5[static_cast<size_t>(i)] = boundColour(
-            Frame3, *kCommand5[i], {x + 38, 24, 44, kFieldHeight}, QString::fromUtf8(kModes[i]));
+        label(labelFrame_, QString::fromUtf8(kModes[i]), {x, 24, 36, kFieldHeight});
+        labelColours_[static_cast<size_t>(i)] =
+            boundColour(labelFrame_, *kCommand5[i], {x + 38, 24, 44, kFieldHeight},
+                        QString::fromUtf8(kModes[i]));
     }
     QLabel* styleLabel =
-        label(Frame3, QStringLiteral("整理券番号表示設定"), {8, 50, 120, kFieldHeight});
-    Combo2 = boundList(Frame3, opt::Combo2, {128, 50, 260, kFieldHeight}, {});
-    caption(styleLabel, Combo2);
-    Check2 = boundCheck(Frame3, opt::Check2, QStringLiteral("数字が1桁の番号は頭に0を付け足す"),
-                        {8, 74, 400, 18});
+        label(labelFrame_, QStringLiteral("整理券番号表示設定"), {8, 50, 120, kFieldHeight});
+    labelStyle_ = boundList(labelFrame_, opt::Combo2, {128, 50, 260, kFieldHeight}, {});
+    caption(styleLabel, labelStyle_);
+    labelZeroPad_ =
+        boundCheck(labelFrame_, opt::Check2, QStringLiteral("数字が1桁の番号は頭に0を付け足す"),
+                   {8, 74, 400, 18});
     label(
-        Frame3,
+        labelFrame_,
         QStringLiteral(
             "※ユーザーパネルに直接番号をデザインしている場合には上記チェックをOFFにしてください。"),
         {8, 94, 495, 16});
 
-    Frame4 =
+    pictureChoiceFrame_ =
         frame(page, QStringLiteral("Frame4"), QStringLiteral("本体パネル"), {12, 160, 509, 112});
-    Option3[0] =
-        boundOption(Frame4, opt::Option3_0, QStringLiteral("内蔵しているパネルを自動で割り当てる"),
-                    {8, 18, 260, 18});
-    Option3[1] =
-        boundOption(Frame4, opt::Option3_1, QStringLiteral("個別に設定する"), {280, 18, 200, 18});
+    pictureChoices_[0] =
+        boundOption(pictureChoiceFrame_, opt::Option3_0,
+                    QStringLiteral("内蔵しているパネルを自動で割り当てる"), {8, 18, 260, 18});
+    pictureChoices_[1] = boundOption(pictureChoiceFrame_, opt::Option3_1,
+                                     QStringLiteral("個別に設定する"), {280, 18, 200, 18});
     struct PictureFrame {
         const char* caption;
         int builtIn, user;
@@ -258,16 +263,17 @@ void OptionsDialog::buildPage1() {
     for (int i = 0; i < 3; ++i) {
         const auto s = static_cast<size_t>(i);
         const QString title = QString::fromUtf8(kFrames[i].caption);
-        QGroupBox* f = frame(Frame4, indexed("Frame6", i), title, {8 + 166 * i, 40, 160, 66});
-        Frame6[s] = f;
-        Option3[static_cast<size_t>(kFrames[i].builtIn)] =
+        QGroupBox* f =
+            frame(pictureChoiceFrame_, indexed("Frame6", i), title, {8 + 166 * i, 40, 160, 66});
+        pictureFrames_[s] = f;
+        pictureChoices_[static_cast<size_t>(kFrames[i].builtIn)] =
             boundOption(f, *kOption3[kFrames[i].builtIn], QStringLiteral("内蔵"), {6, 18, 50, 18});
-        Option3[static_cast<size_t>(kFrames[i].user)] = boundOption(
+        pictureChoices_[static_cast<size_t>(kFrames[i].user)] = boundOption(
             f, *kOption3[kFrames[i].user], QStringLiteral("ユーザーパネル"), {58, 18, 98, 18});
-        txtSelectPanel[s] = boundText(f, *kSelectPanel[i], {6, 40, 118, kFieldHeight}, title);
-        Command6[s] = button(f, indexed("Command6", i), QStringLiteral("..."),
-                             {126, 40, kPickWidth, kFieldHeight});
-        connect(Command6[s], &QPushButton::clicked, this,
+        pictureFiles_[s] = boundText(f, *kSelectPanel[i], {6, 40, 118, kFieldHeight}, title);
+        picturePickers_[s] = button(f, indexed("Command6", i), QStringLiteral("..."),
+                                    {126, 40, kPickWidth, kFieldHeight});
+        connect(picturePickers_[s], &QPushButton::clicked, this,
                 [this, i] { onPickPanelPicturePressed(i); });
     }
 
@@ -283,29 +289,30 @@ void OptionsDialog::buildPage1() {
 }
 
 void OptionsDialog::buildPage2() {
-    QGroupBox* page = Frame1[2];
-    Frame5[0] = frame(
+    QGroupBox* page = pages_[2];
+    digitFrames_[0] = frame(
         page, QStringLiteral("Frame5(0)"),
         QStringLiteral("デジタル部品の背景色と文字色（時計つきの場合はこの部分も同色となります）"),
         {12, 20, 509, 96});
     static const char* const kColours[3] = {"背景色：", "未発光時の文字色：", "発光時の文字色："};
     for (int i = 0; i < 3; ++i) {
         const int y = 20 + 24 * i;
-        label(Frame5[0], QString::fromUtf8(kColours[i]), {12, y, 120, kFieldHeight});
-        Command8[static_cast<size_t>(i)] = boundColour(
-            Frame5[0], *kCommand8[i], {132, y, 44, kFieldHeight}, QString::fromUtf8(kColours[i]));
+        label(digitFrames_[0], QString::fromUtf8(kColours[i]), {12, y, 120, kFieldHeight});
+        digitColours_[static_cast<size_t>(i)] =
+            boundColour(digitFrames_[0], *kCommand8[i], {132, y, 44, kFieldHeight},
+                        QString::fromUtf8(kColours[i]));
     }
-    QLabel* previewLabel = label(Frame5[0], QStringLiteral("プレビュー"), {240, 20, 100, 16});
-    previewDigits = new SevenSegmentGroup(Frame5[0]);
-    previewDigits->setObjectName(QStringLiteral("K_Degit1"));
-    previewDigits->setSizeStep(0);
-    previewDigits->move(240, 40);
-    previewDigits->setValue(QStringLiteral("123"));
-    caption(previewLabel, previewDigits);
+    QLabel* previewLabel = label(digitFrames_[0], QStringLiteral("プレビュー"), {240, 20, 100, 16});
+    previewDigits_ = new SevenSegmentGroup(digitFrames_[0]);
+    previewDigits_->setObjectName(QStringLiteral("K_Degit1"));
+    previewDigits_->setSizeStep(0);
+    previewDigits_->move(240, 40);
+    previewDigits_->setValue(QStringLiteral("123"));
+    caption(previewLabel, previewDigits_);
 
-    Frame5[1] = frame(page, QStringLiteral("Frame5(1)"), QStringLiteral("情報用数字の設定"),
-                      {12, 122, 509, 148});
-    QWidget* f = Frame5[1];
+    digitFrames_[1] = frame(page, QStringLiteral("Frame5(1)"), QStringLiteral("情報用数字の設定"),
+                            {12, 122, 509, 148});
+    QWidget* f = digitFrames_[1];
     // Each check box's caption has gaps in which its lists stand.
     struct Piece {
         int list;  // -1: a text
@@ -321,13 +328,13 @@ void OptionsDialog::buildPage2() {
         const int firstWidth = fontMetrics().horizontalAdvance(firstText) + 24;
         QCheckBox* c = boundCheck(f, *kCheck3[check], firstText, {x, y, firstWidth, 18});
         c->setAccessibleName(whole);
-        Check3[static_cast<size_t>(check)] = c;
+        infoShown_[static_cast<size_t>(check)] = c;
         x += firstWidth;
         QComboBox* last = nullptr;
         for (const Piece& p : rest) {
             if (p.list >= 0) {
                 last = boundList(f, *kCombo4[p.list], {x, y - 1, p.width, kFieldHeight}, whole);
-                Combo4[static_cast<size_t>(p.list)] = last;
+                infoCells_[static_cast<size_t>(p.list)] = last;
                 x += p.width + 4;
             } else {
                 const QString t = QString::fromUtf8(p.text);
@@ -340,7 +347,7 @@ void OptionsDialog::buildPage2() {
     };
     row(0, "停留所の順番（区間・個数）を、", {{0, nullptr, 56}, {-1, "コマ目に表示する。", 0}}, 12,
         22);
-    Check3[4] = boundCheck(f, opt::Check3_4, QStringLiteral("0から数える"), {36, 46, 200, 18});
+    infoShown_[4] = boundCheck(f, opt::Check3_4, QStringLiteral("0から数える"), {36, 46, 200, 18});
     row(1, "整理券番号を、", {{1, nullptr, 56}, {-1, "コマ目に表示する。", 0}}, 12, 70);
     row(2, "系統番号を、", {{2, nullptr, 56}, {-1, "コマ目に表示する。", 0}}, 12, 94);
     row(3, "データの",
@@ -358,19 +365,20 @@ void OptionsDialog::buildPage2() {
 }
 
 void OptionsDialog::buildPage3() {
-    QGroupBox* page = Frame1[3];
+    QGroupBox* page = pages_[3];
     static const char* const kColours[2] = {"背景色：", "文字色："};
     for (int i = 0; i < 2; ++i) {
         const int y = 28 + 28 * i;
         label(page, QString::fromUtf8(kColours[i]), {16, y, 120, kFieldHeight});
-        Command9[static_cast<size_t>(i)] = boundColour(
+        stripColours_[static_cast<size_t>(i)] = boundColour(
             page, *kCommand9[i], {136, y, 44, kFieldHeight}, QString::fromUtf8(kColours[i]));
     }
     QLabel* l = label(page, QStringLiteral("フォントオプション："), {16, 92, 120, kFieldHeight});
-    Combo3 = boundList(page, opt::Combo3, {136, 92, 280, kFieldHeight}, {});
-    caption(l, Combo3);
-    Check4 = boundCheck(page, opt::Check4, QStringLiteral("太字（表示の不具合はサポート対象外）"),
-                        {16, 124, 400, 18});
+    stripFont_ = boundList(page, opt::Combo3, {136, 92, 280, kFieldHeight}, {});
+    caption(l, stripFont_);
+    stripBold_ =
+        boundCheck(page, opt::Check4, QStringLiteral("太字（表示の不具合はサポート対象外）"),
+                   {16, 124, 400, 18});
 }
 
 QWidget* OptionsDialog::soundRow(QWidget* parent, int index, const QString& caption, int x, int y,
@@ -380,18 +388,18 @@ QWidget* OptionsDialog::soundRow(QWidget* parent, int index, const QString& capt
         caption.isEmpty() ? nullptr : label(parent, caption, {x, y, labelWidth, kFieldHeight});
     const int boxLeft = x + labelWidth;
     const int boxWidth = parent->width() - boxLeft - kPickWidth - 12;
-    txtSelectSound[s] =
+    soundFiles_[s] =
         boundText(parent, *kSelectSound[index], {boxLeft, y, boxWidth, kFieldHeight}, caption);
-    if (l) ::caption(l, txtSelectSound[s]);
-    cmdSelectSound[s] = button(parent, indexed("cmdSelectSound", index), QStringLiteral("..."),
-                               {boxLeft + boxWidth + 4, y, kPickWidth, kFieldHeight});
-    connect(cmdSelectSound[s], &QPushButton::clicked, this,
+    if (l) ::caption(l, soundFiles_[s]);
+    soundPickers_[s] = button(parent, indexed("cmdSelectSound", index), QStringLiteral("..."),
+                              {boxLeft + boxWidth + 4, y, kPickWidth, kFieldHeight});
+    connect(soundPickers_[s], &QPushButton::clicked, this,
             [this, index] { onPickSoundPressed(index); });
-    return txtSelectSound[s];
+    return soundFiles_[s];
 }
 
 void OptionsDialog::buildPage4() {
-    QGroupBox* page = Frame1[4];
+    QGroupBox* page = pages_[4];
     soundRow(page, 0, QStringLiteral("系統設定時のサウンド："), 10, 20, 140);
     soundRow(page, 1, QStringLiteral("リセット時のサウンド："), 10, 42, 140);
 
@@ -406,7 +414,7 @@ void OptionsDialog::buildPage4() {
         b->setGeometry(i == 1 ? 10 : 176, 66, 162, 22);
         b->setAccessibleName(b->text());
         b->setAutoDefault(false);
-        Option5[static_cast<size_t>(i)] = b;
+        soundPageButtons_[static_cast<size_t>(i)] = b;
         connect(b, &QPushButton::toggled, this, [this, i](bool on) {
             if (on) showSoundFrame(i);
         });
@@ -422,7 +430,7 @@ void OptionsDialog::buildPage4() {
 }
 
 void OptionsDialog::buildSoundFrame(int index) {
-    QGroupBox* page = Frame1[4];
+    QGroupBox* page = pages_[4];
     const bool stepping = index == 1;
     QGroupBox* f = frame(page, indexed("Frame2", index),
                          stepping ? QStringLiteral("送り・戻し時のサウンド")
@@ -430,12 +438,12 @@ void OptionsDialog::buildSoundFrame(int index) {
                                                    "場合は以下の設定は意味を持ちません。"),
                          {4, 90, 525, 212});
     f->setAutoFillBackground(true);
-    Frame2[static_cast<size_t>(index)] = f;
+    soundPages_[static_cast<size_t>(index)] = f;
 
     QGroupBox* how = frame(f, stepping ? QStringLiteral("Frame8") : QStringLiteral("Frame9"),
                            QStringLiteral("再生方法"), {8, 20, 509, 48});
-    (stepping ? Frame8 : Frame9) = how;
-    auto& ways = stepping ? Option6 : Option7;
+    (stepping ? stepWaitFrame_ : announceWaitFrame_) = how;
+    auto& ways = stepping ? stepWaits_ : announceWaits_;
     ways[0] = boundOption(
         how, stepping ? opt::Option6_0 : opt::Option7_0,
         stepping ? QStringLiteral("同期再生(サウンドが完全に再生された後で運賃切り替え)")
@@ -450,10 +458,10 @@ void OptionsDialog::buildSoundFrame(int index) {
     const int always = stepping ? 0 : 2;
     const int byValue = always + 1;
     const QString alwaysText = QStringLiteral("常に右記のサウンドを鳴らす");
-    Option2[static_cast<size_t>(always)] =
+    soundChoices_[static_cast<size_t>(always)] =
         boundOption(f, *kOption2[always], alwaysText, {8, 70, 190, kFieldHeight});
     soundRow(f, stepping ? 7 : 3, {}, 198, 70, 0)->setAccessibleName(alwaysText);
-    Option2[static_cast<size_t>(byValue)] = boundOption(
+    soundChoices_[static_cast<size_t>(byValue)] = boundOption(
         f, *kOption2[byValue],
         stepping
             ? QStringLiteral(
@@ -468,8 +476,8 @@ void OptionsDialog::buildSoundFrame(int index) {
     if (stepping) {
         const int x = 28;
         QLabel* l = label(f, QStringLiteral("運賃データの"), {x, y, 78, kFieldHeight});
-        Combo1 = boundList(f, opt::Combo1, {x + 78, y, 62, kFieldHeight}, {});
-        caption(l, Combo1);
+        soundColumn_ = boundList(f, opt::Combo1, {x + 78, y, 62, kFieldHeight}, {});
+        caption(l, soundColumn_);
         label(f, QStringLiteral("列目"), {x + 144, y, 30, kFieldHeight});
         label(f, QStringLiteral("のデータが、"), {x + 176, y, 90, kFieldHeight});
         y += 22;
@@ -481,13 +489,13 @@ void OptionsDialog::buildSoundFrame(int index) {
 }
 
 void OptionsDialog::buildPage5() {
-    QGroupBox* page = Frame1[5];
-    chkUseSeiriPrev =
+    QGroupBox* page = pages_[5];
+    ticketPreview_ =
         boundCheck(page, opt::chkUseSeiriPrev, QStringLiteral("整理券プレビュー機能を使用する"),
                    {12, 20, 400, 18});
-    Frame10 = frame(page, QStringLiteral("Frame10"), QStringLiteral("整理券プラグイン設定"),
-                    {12, 42, 509, 176});
-    Frame7 = frame(
+    ticketPluginFrame_ = frame(page, QStringLiteral("Frame10"),
+                               QStringLiteral("整理券プラグイン設定"), {12, 42, 509, 176});
+    ticketDateFrame_ = frame(
         page, QStringLiteral("Frame7"),
         QStringLiteral("日付の設定（整理券プラグインが日付の印字をサポートしているときに有効）"),
         {12, 222, 509, 104});
@@ -560,34 +568,34 @@ QLineEdit* OptionsDialog::boundText(QWidget* parent, const opt::TextKey& key, QR
 void OptionsDialog::followRules() {
     const OptionsModel& o = p_.options;
     const auto on = [&o](const opt::CheckKey& key) { return o.value(key) != 0; };
-    follow(opt::Check1, [this, on] { Frame3->setEnabled(on(opt::Check1)); });
+    follow(opt::Check1, [this, on] { labelFrame_->setEnabled(on(opt::Check1)); });
     follow(opt::Check3_0, [this, on] {
-        Combo4[0]->setEnabled(on(opt::Check3_0));
-        Check3[4]->setEnabled(on(opt::Check3_0));
+        infoCells_[0]->setEnabled(on(opt::Check3_0));
+        infoShown_[4]->setEnabled(on(opt::Check3_0));
     });
-    follow(opt::Check3_1, [this, on] { Combo4[1]->setEnabled(on(opt::Check3_1)); });
-    follow(opt::Check3_2, [this, on] { Combo4[2]->setEnabled(on(opt::Check3_2)); });
+    follow(opt::Check3_1, [this, on] { infoCells_[1]->setEnabled(on(opt::Check3_1)); });
+    follow(opt::Check3_2, [this, on] { infoCells_[2]->setEnabled(on(opt::Check3_2)); });
     follow(opt::Check3_3, [this, on] {
-        Combo4[3]->setEnabled(on(opt::Check3_3));
-        Combo4[4]->setEnabled(on(opt::Check3_3));
+        infoCells_[3]->setEnabled(on(opt::Check3_3));
+        infoCells_[4]->setEnabled(on(opt::Check3_3));
     });
     follow(opt::Option3_0, [this, &o] {
         const bool each = !o.get(opt::Option3_0);
-        for (QGroupBox* f : Frame6) {
+        for (QGroupBox* f : pictureFrames_) {
             f->setEnabled(each);
             f->setVisible(each);
         }
     });
     const auto preview = [this, &o] {
-        previewDigits->setBackColor(o.get(opt::Command8_0));
-        previewDigits->setBaseForeColor(o.get(opt::Command8_1));
-        previewDigits->setLitColor(o.get(opt::Command8_2));
+        previewDigits_->setBackColor(o.get(opt::Command8_0));
+        previewDigits_->setBaseForeColor(o.get(opt::Command8_1));
+        previewDigits_->setLitColor(o.get(opt::Command8_2));
     };
     for (const opt::ColourKey* key : {&opt::Command8_0, &opt::Command8_1, &opt::Command8_2})
         follow(*key, preview);
     follow(opt::chkUseSeiriPrev, [this, on] {
         const bool shown = on(opt::chkUseSeiriPrev);
-        for (QGroupBox* f : {Frame10, Frame7}) {
+        for (QGroupBox* f : {ticketPluginFrame_, ticketDateFrame_}) {
             f->setEnabled(shown);
             f->setVisible(shown);
         }
@@ -600,17 +608,17 @@ void OptionsDialog::showPage(int index) {
     if (index < 0 || index > 5) return;
     frontPage_ = index;
     // Only the page in front is shown, so the keyboard never reaches a page behind it.
-    for (int i = 0; i < 6; ++i) Frame1[static_cast<size_t>(i)]->setVisible(i == index);
-    Frame1[static_cast<size_t>(index)]->raise();
-    Option1[static_cast<size_t>(index)]->setChecked(true);
+    for (int i = 0; i < 6; ++i) pages_[static_cast<size_t>(i)]->setVisible(i == index);
+    pages_[static_cast<size_t>(index)]->raise();
+    pageButtons_[static_cast<size_t>(index)]->setChecked(true);
 }
 
 void OptionsDialog::showSoundFrame(int index) {
     if (index < 0 || index > 1) return;
     frontSoundFrame_ = index;
-    for (int i = 0; i < 2; ++i) Frame2[static_cast<size_t>(i)]->setVisible(i == index);
-    Frame2[static_cast<size_t>(index)]->raise();
-    Option5[static_cast<size_t>(index)]->setChecked(true);
+    for (int i = 0; i < 2; ++i) soundPages_[static_cast<size_t>(i)]->setVisible(i == index);
+    soundPages_[static_cast<size_t>(index)]->raise();
+    soundPageButtons_[static_cast<size_t>(index)]->setChecked(true);
 }
 
 QString OptionsDialog::GetPathString(const QString& initial) {

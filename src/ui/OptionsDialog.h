@@ -137,50 +137,46 @@ class OptionsDialog : public QDialog {
     int frontPage_ = 0;
     int frontSoundFrame_ = 1;
 
-  public:
-    // The controls, named as the dialog names them.
-    std::array<PageButton*, 6> Option1{};
-    std::array<QGroupBox*, 6> Frame1{};
-    std::array<QLineEdit*, 2> Text2{};
-    std::array<QPushButton*, 2> Command3{};
-    std::array<QPushButton*, 2> Command10{};
-    QPushButton* RouteImport = nullptr;
-    QCheckBox* Check1 = nullptr;
-    QGroupBox* Frame3 = nullptr;
-    std::array<QPushButton*, 3> Command5{};
-    QComboBox* Combo2 = nullptr;
-    QCheckBox* Check2 = nullptr;
-    QGroupBox* Frame4 = nullptr;
-    std::array<QRadioButton*, 8> Option3{};
-    std::array<QGroupBox*, 3> Frame6{};
-    std::array<QLineEdit*, 3> txtSelectPanel{};
-    std::array<QPushButton*, 3> Command6{};
-    std::array<QGroupBox*, 2> Frame5{};
-    std::array<QPushButton*, 3> Command8{};
-    SevenSegmentGroup* previewDigits = nullptr;
-    std::array<QCheckBox*, 5> Check3{};
-    std::array<QComboBox*, 5> Combo4{};
-    std::array<QPushButton*, 2> Command9{};
-    QComboBox* Combo3 = nullptr;
-    QCheckBox* Check4 = nullptr;
-    std::array<PageButton*, 2> Option5{};
-    std::array<QGroupBox*, 2> Frame2{};
-    std::array<QLineEdit*, 11> txtSelectSound{};
-    std::array<QPushButton*, 11> cmdSelectSound{};
-    QGroupBox* Frame8 = nullptr;
-    std::array<QRadioButton*, 2> Option6{};
-    std::array<QRadioButton*, 4> Option2{};
-    QComboBox* Combo1 = nullptr;
-    QGroupBox* Frame9 = nullptr;
-    std::array<QRadioButton*, 2> Option7{};
-    QCheckBox* chkUseSeiriPrev = nullptr;
+    // The controls; each carries the dialog's control name as its objectName.
+    std::array<PageButton*, 6> pageButtons_{};
+    std::array<QGroupBox*, 6> pages_{};
+    std::array<QLineEdit*, 2> dataFolders_{};
+    std::array<QPushButton*, 2> folderPickers_{};
+    std::array<QPushButton*, 2> folderOpeners_{};
+    QPushButton* routeImport_ = nullptr;
+    QCheckBox* labelsShown_ = nullptr;
+    QGroupBox* labelFrame_ = nullptr;
+    std::array<QPushButton*, 3> labelColours_{};
+    QComboBox* labelStyle_ = nullptr;
+    QCheckBox* labelZeroPad_ = nullptr;
+    QGroupBox* pictureChoiceFrame_ = nullptr;
+    std::array<QRadioButton*, 8> pictureChoices_{};
+    std::array<QGroupBox*, 3> pictureFrames_{};
+    std::array<QLineEdit*, 3> pictureFiles_{};
+    std::array<QPushButton*, 3> picturePickers_{};
+    std::array<QGroupBox*, 2> digitFrames_{};
+    std::array<QPushButton*, 3> digitColours_{};
+    SevenSegmentGroup* previewDigits_ = nullptr;
+    std::array<QCheckBox*, 5> infoShown_{};
+    std::array<QComboBox*, 5> infoCells_{};
+    std::array<QPushButton*, 2> stripColours_{};
+    QComboBox* stripFont_ = nullptr;
+    QCheckBox* stripBold_ = nullptr;
+    std::array<PageButton*, 2> soundPageButtons_{};
+    std::array<QGroupBox*, 2> soundPages_{};
+    std::array<QLineEdit*, 11> soundFiles_{};
+    std::array<QPushButton*, 11> soundPickers_{};
+    QGroupBox* stepWaitFrame_ = nullptr;
+    std::array<QRadioButton*, 2> stepWaits_{};
+    std::array<QRadioButton*, 4> soundChoices_{};
+    QComboBox* soundColumn_ = nullptr;
+    QGroupBox* announceWaitFrame_ = nullptr;
+    std::array<QRadioButton*, 2> announceWaits_{};
+    QCheckBox* ticketPreview_ = nullptr;
     // Page 5's frames: the ticket plug-in's controls are placed in them.
-    QGroupBox* Frame10 = nullptr;
-    QGroupBox* Frame7 = nullptr;
+    QGroupBox* ticketPluginFrame_ = nullptr;
+    QGroupBox* ticketDateFrame_ = nullptr;
 
-  private:
     std::unique_ptr<TicketOptionsPage> page5_;
-
-  public:
-    QPushButton* Command4 = nullptr;
+    QPushButton* okButton_ = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "core/OptionKeys.h"
 #include "platform/Pickers.h"
 #include "platform/widgets/BgrColour.h"
+#include "support/FindWidget.h"
 #include "support/PressButton.h"
 #include "ui/OptionWidgets.h"
 #include "widgets/SevenSegmentGroup.h"
@@ -24,7 +25,8 @@ TEST_F(OptionDialogTest, AFixedGreyDialogWithoutCloseBox) {
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMinMaxButtonsHint);
     EXPECT_EQ(dialog.palette().color(QPalette::Window), QColor(0xC0, 0xC0, 0xC0));
-    for (QGroupBox* page : dialog.Frame1) EXPECT_EQ(page->size(), QSize(533, 333));
+    for (QGroupBox* page : children<QGroupBox>(dialog, "Frame1", 6))
+        EXPECT_EQ(page->size(), QSize(533, 333));
 }
 
 TEST_F(OptionDialogTest, EveryCaptionAsWritten) {
@@ -140,21 +142,25 @@ TEST_F(OptionDialogTest, EveryCaptionAsWritten) {
 }
 
 TEST_F(OptionDialogTest, ListsOfferTheirEntries) {
-    EXPECT_EQ(dialog.Combo2->count(), 12);
-    EXPECT_EQ(dialog.Combo2->itemText(0), "1,2,3... 60 （既定の表示）");
-    EXPECT_EQ(dialog.Combo2->itemText(1), "0,1,2... 59");
-    EXPECT_EQ(dialog.Combo2->currentIndex(), 0);
+    EXPECT_EQ(child<QComboBox>(dialog, "Combo2")->count(), 12);
+    EXPECT_EQ(child<QComboBox>(dialog, "Combo2")->itemText(0), "1,2,3... 60 （既定の表示）");
+    EXPECT_EQ(child<QComboBox>(dialog, "Combo2")->itemText(1), "0,1,2... 59");
+    EXPECT_EQ(child<QComboBox>(dialog, "Combo2")->currentIndex(), 0);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(dialog.Combo4[static_cast<size_t>(i)]->count(), 60);
-        EXPECT_EQ(dialog.Combo4[static_cast<size_t>(i)]->itemText(59), "60");
+        EXPECT_EQ(
+            child<QComboBox>(dialog, indexedName("Combo4", int(static_cast<size_t>(i))))->count(),
+            60);
+        EXPECT_EQ(child<QComboBox>(dialog, indexedName("Combo4", int(static_cast<size_t>(i))))
+                      ->itemText(59),
+                  "60");
     }
-    EXPECT_EQ(dialog.Combo4[4]->count(), 150);
-    EXPECT_EQ(dialog.Combo1->count(), 150);
-    EXPECT_EQ(dialog.Combo3->count(), 5);
-    EXPECT_EQ(dialog.Combo3->itemText(2), "漢字はゴシック、それ以外は明朝");
+    EXPECT_EQ(child<QComboBox>(dialog, "Combo4(4)")->count(), 150);
+    EXPECT_EQ(child<QComboBox>(dialog, "Combo1")->count(), 150);
+    EXPECT_EQ(child<QComboBox>(dialog, "Combo3")->count(), 5);
+    EXPECT_EQ(child<QComboBox>(dialog, "Combo3")->itemText(2), "漢字はゴシック、それ以外は明朝");
     // No font option chosen until one is picked.
-    EXPECT_EQ(dialog.Combo3->currentIndex(), -1);
-    dialog.Combo3->setCurrentIndex(3);
+    EXPECT_EQ(child<QComboBox>(dialog, "Combo3")->currentIndex(), -1);
+    child<QComboBox>(dialog, "Combo3")->setCurrentIndex(3);
     EXPECT_EQ(options.get(opt::Combo3), 3);
 }
 
@@ -168,26 +174,36 @@ TEST_F(OptionDialogTest, PageButtonsBringTheirPageToTheFront) {
         dialog.showSoundFrame(1);
         dialog.showPage(0);
         EXPECT_EQ(dialog.frontPage(), 0);
-        EXPECT_TRUE(dialog.Option1[0]->isChecked());
+        EXPECT_TRUE(child<PageButton>(dialog, "Option1(0)")->isChecked());
         dialog.show();
         for (int page : {4, 2, 5, 0}) {
-            pressButton(*dialog.Option1[static_cast<size_t>(page)], press);
+            pressButton(
+                *child<PageButton>(dialog, indexedName("Option1", int(static_cast<size_t>(page)))),
+                press);
             EXPECT_EQ(dialog.frontPage(), page);
             for (int i = 0; i < 6; ++i) {
-                EXPECT_EQ(dialog.Frame1[static_cast<size_t>(i)]->isVisible(), i == page) << page;
-                EXPECT_EQ(dialog.Option1[static_cast<size_t>(i)]->isChecked(), i == page) << page;
+                EXPECT_EQ(
+                    child<QGroupBox>(dialog, indexedName("Frame1", int(static_cast<size_t>(i))))
+                        ->isVisible(),
+                    i == page)
+                    << page;
+                EXPECT_EQ(
+                    child<PageButton>(dialog, indexedName("Option1", int(static_cast<size_t>(i))))
+                        ->isChecked(),
+                    i == page)
+                    << page;
             }
         }
         // The sound page's two frames, stepping in front at start.
         EXPECT_EQ(dialog.frontSoundFrame(), 1);
-        pressButton(*dialog.Option1[4], press);
-        EXPECT_TRUE(dialog.Frame2[1]->isVisible());
-        EXPECT_FALSE(dialog.Frame2[0]->isVisible());
-        pressButton(*dialog.Option5[0], press);
-        EXPECT_TRUE(dialog.Frame2[0]->isVisible());
-        EXPECT_FALSE(dialog.Frame2[1]->isVisible());
-        EXPECT_TRUE(dialog.Option5[0]->isChecked());
-        EXPECT_FALSE(dialog.Option5[1]->isChecked());
+        pressButton(*child<PageButton>(dialog, "Option1(4)"), press);
+        EXPECT_TRUE(child<QGroupBox>(dialog, "Frame2(1)")->isVisible());
+        EXPECT_FALSE(child<QGroupBox>(dialog, "Frame2(0)")->isVisible());
+        pressButton(*child<PageButton>(dialog, "Option5(0)"), press);
+        EXPECT_TRUE(child<QGroupBox>(dialog, "Frame2(0)")->isVisible());
+        EXPECT_FALSE(child<QGroupBox>(dialog, "Frame2(1)")->isVisible());
+        EXPECT_TRUE(child<PageButton>(dialog, "Option5(0)")->isChecked());
+        EXPECT_FALSE(child<PageButton>(dialog, "Option5(1)")->isChecked());
     }
 }
 
@@ -206,41 +222,43 @@ TEST_F(OptionDialogTest, EveryButtonShowsItsOptionWhilePaging) {
     expectShown("at start");
     dialog.show();
     for (int page : {1, 4, 0}) {
-        dialog.Option1[static_cast<size_t>(page)]->click();
+        child<PageButton>(dialog, indexedName("Option1", int(static_cast<size_t>(page))))->click();
         expectShown("after a page button");
     }
     dialog.showPage(4);
-    dialog.Option5[0]->click();
-    dialog.Option5[1]->click();
+    child<PageButton>(dialog, "Option5(0)")->click();
+    child<PageButton>(dialog, "Option5(1)")->click();
     expectShown("after the sound-frame buttons");
     // Neither panel choice selected (a settings file may say so): choosing one
     // leaves the picture frames' choices as they are.
     options.set(opt::Option3_0, false);
-    dialog.Option1[1]->click();
-    dialog.Option3[1]->click();
+    child<PageButton>(dialog, "Option1(1)")->click();
+    child<QRadioButton>(dialog, "Option3(1)")->click();
     expectShown("after choosing pictures per state");
-    EXPECT_TRUE(dialog.Option3[7]->isChecked());
+    EXPECT_TRUE(child<QRadioButton>(dialog, "Option3(7)")->isChecked());
 }
 
 TEST_F(OptionDialogTest, EnabledAndShownStatesFollowTheirOptions) {
     // Labels shown by default: the colour and style frame is usable.
-    EXPECT_TRUE(dialog.Frame3->isEnabled());
-    dialog.Check1->click();
+    EXPECT_TRUE(child<QGroupBox>(dialog, "Frame3")->isEnabled());
+    child<QCheckBox>(dialog, "Check1")->click();
     EXPECT_FALSE(options.get(opt::Check1));
-    EXPECT_FALSE(dialog.Frame3->isEnabled());
+    EXPECT_FALSE(child<QGroupBox>(dialog, "Frame3")->isEnabled());
     options.set(opt::Check1, true);  // as the settings file gives it back
-    EXPECT_TRUE(dialog.Check1->isChecked());
-    EXPECT_TRUE(dialog.Frame3->isEnabled());
+    EXPECT_TRUE(child<QCheckBox>(dialog, "Check1")->isChecked());
+    EXPECT_TRUE(child<QGroupBox>(dialog, "Frame3")->isEnabled());
 
     struct Rule {
         const opt::CheckKey* check;
         std::vector<QWidget*> lists;
     };
     const Rule rules[] = {
-        {&opt::Check3_0, {dialog.Combo4[0], dialog.Check3[4]}},
-        {&opt::Check3_1, {dialog.Combo4[1]}},
-        {&opt::Check3_2, {dialog.Combo4[2]}},
-        {&opt::Check3_3, {dialog.Combo4[3], dialog.Combo4[4]}},
+        {&opt::Check3_0,
+         {child<QComboBox>(dialog, "Combo4(0)"), child<QCheckBox>(dialog, "Check3(4)")}},
+        {&opt::Check3_1, {child<QComboBox>(dialog, "Combo4(1)")}},
+        {&opt::Check3_2, {child<QComboBox>(dialog, "Combo4(2)")}},
+        {&opt::Check3_3,
+         {child<QComboBox>(dialog, "Combo4(3)"), child<QComboBox>(dialog, "Combo4(4)")}},
     };
     for (const Rule& r : rules) {
         for (QWidget* w : r.lists) EXPECT_FALSE(w->isEnabled()) << r.check->control;
@@ -261,30 +279,35 @@ TEST_F(OptionDialogTest, EnabledAndShownStatesFollowTheirOptions) {
 
     // Counting from 0 changes no other control.
     options.set(opt::Check3_4, true);
-    for (QComboBox* c : dialog.Combo4) EXPECT_FALSE(c->isEnabled());
+    for (QComboBox* c : children<QComboBox>(dialog, "Combo4", 5)) EXPECT_FALSE(c->isEnabled());
 
     // The three picture frames show only for pictures chosen per backlight
     // state, and keep their values while hidden.
     dialog.show();
     dialog.showPage(1);
-    for (QGroupBox* f : dialog.Frame6) EXPECT_FALSE(f->isVisible());
-    dialog.Option3[1]->click();
+    for (QGroupBox* f : children<QGroupBox>(dialog, "Frame6", 3)) EXPECT_FALSE(f->isVisible());
+    child<QRadioButton>(dialog, "Option3(1)")->click();
     EXPECT_TRUE(options.get(opt::Option3_1));
     EXPECT_FALSE(options.get(opt::Option3_0));
-    for (QGroupBox* f : dialog.Frame6) EXPECT_TRUE(f->isVisible() && f->isEnabled());
-    dialog.Option3[2]->click();
-    dialog.txtSelectPanel[1]->setText("/panels/on1.png");
-    dialog.Option3[0]->click();
-    for (QGroupBox* f : dialog.Frame6) EXPECT_FALSE(f->isVisible() || f->isEnabled());
+    for (QGroupBox* f : children<QGroupBox>(dialog, "Frame6", 3))
+        EXPECT_TRUE(f->isVisible() && f->isEnabled());
+    child<QRadioButton>(dialog, "Option3(2)")->click();
+    child<QLineEdit>(dialog, "txtSelectPanel(1)")->setText("/panels/on1.png");
+    child<QRadioButton>(dialog, "Option3(0)")->click();
+    for (QGroupBox* f : children<QGroupBox>(dialog, "Frame6", 3))
+        EXPECT_FALSE(f->isVisible() || f->isEnabled());
     EXPECT_TRUE(options.get(opt::Option3_2));
     EXPECT_EQ(options.get(opt::txtSelectPanel_1), "/panels/on1.png");
 
     // Page 5's frames follow the preview check box.
     dialog.showPage(5);
-    EXPECT_FALSE(dialog.Frame10->isVisible() || dialog.Frame7->isVisible());
-    dialog.chkUseSeiriPrev->click();
-    EXPECT_TRUE(dialog.Frame10->isVisible() && dialog.Frame10->isEnabled());
-    EXPECT_TRUE(dialog.Frame7->isVisible() && dialog.Frame7->isEnabled());
+    EXPECT_FALSE(child<QGroupBox>(dialog, "Frame10")->isVisible() ||
+                 child<QGroupBox>(dialog, "Frame7")->isVisible());
+    child<QCheckBox>(dialog, "chkUseSeiriPrev")->click();
+    EXPECT_TRUE(child<QGroupBox>(dialog, "Frame10")->isVisible() &&
+                child<QGroupBox>(dialog, "Frame10")->isEnabled());
+    EXPECT_TRUE(child<QGroupBox>(dialog, "Frame7")->isVisible() &&
+                child<QGroupBox>(dialog, "Frame7")->isEnabled());
 }
 
 TEST_F(OptionDialogTest, ColourPickerStartsFromTheButtonAndMayChangeTheCustomColours) {
@@ -294,7 +317,7 @@ TEST_F(OptionDialogTest, ColourPickerStartsFromTheButtonAndMayChangeTheCustomCol
 
     // Cancelled: the colour stays, the custom colours the picker changed are kept.
     pickers.customChanges = {{0, 0x0000FF}};
-    dialog.Command8[2]->click();
+    child<QPushButton>(dialog, "Command8(2)")->click();
     ASSERT_EQ(pickers.colourStarts.size(), 1u);
     EXPECT_EQ(pickers.colourStarts[0], 0x72D2F8u);
     EXPECT_EQ(pickers.owners.back(), &dialog);
@@ -308,15 +331,16 @@ TEST_F(OptionDialogTest, ColourPickerStartsFromTheButtonAndMayChangeTheCustomCol
     dialog.onDigitColourPressed(2);
     EXPECT_EQ(pickers.customSeen.back()[0], 0x0000FFu);
     EXPECT_EQ(options.get(opt::Command8_2), 0x00FF00u);
-    EXPECT_EQ(dialog.previewDigits->LitColor(), 0x00FF00u);
+    EXPECT_EQ(child<SevenSegmentGroup>(dialog, "K_Degit1")->LitColor(), 0x00FF00u);
     pickers.nextColour = 0x112233;
-    dialog.Command8[0]->click();
-    EXPECT_EQ(dialog.previewDigits->BackColor(), 0x112233u);
+    child<QPushButton>(dialog, "Command8(0)")->click();
+    EXPECT_EQ(child<SevenSegmentGroup>(dialog, "K_Degit1")->BackColor(), 0x112233u);
     // The board is not touched until OK.
     EXPECT_TRUE(look.calls.isEmpty());
 
-    for (auto [button, key] : {std::pair{dialog.Command5[1], &opt::Command5_1},
-                               std::pair{dialog.Command9[0], &opt::Command9_0}}) {
+    for (auto [button, key] :
+         {std::pair{child<QPushButton>(dialog, "Command5(1)"), &opt::Command5_1},
+          std::pair{child<QPushButton>(dialog, "Command9(0)"), &opt::Command9_0}}) {
         pickers.nextColour = 0x445566;
         button->click();
         EXPECT_EQ(options.get(*key), 0x445566u) << key->control;
@@ -329,7 +353,7 @@ TEST_F(OptionDialogTest, FileAndFolderPickersFillTheirBoxes) {
     const QString nul(QChar(u'\0'));
     // Sound files.
     pickers.nextFile = "/sounds/chime.wav";
-    dialog.cmdSelectSound[9]->click();
+    child<QPushButton>(dialog, "cmdSelectSound(9)")->click();
     ASSERT_EQ(pickers.fileAsks.size(), 1u);
     EXPECT_EQ(pickers.fileAsks[0].title, "サウンドの選択");
     EXPECT_EQ(pickers.fileAsks[0].flags, 0);
@@ -338,7 +362,7 @@ TEST_F(OptionDialogTest, FileAndFolderPickersFillTheirBoxes) {
                                               "MP3サウンド(*.mp3)" + nul + "*.mp3" + nul +
                                               "MIDIシーケンス(*.mid)" + nul + "*.mid" + nul + nul);
     EXPECT_EQ(options.get(opt::txtSelectSound_9), "/sounds/chime.wav");
-    EXPECT_EQ(dialog.txtSelectSound[9]->text(), "/sounds/chime.wav");
+    EXPECT_EQ(child<QLineEdit>(dialog, "txtSelectSound(9)")->text(), "/sounds/chime.wav");
     // Cancelled: the box keeps its text.
     pickers.nextFile.clear();
     dialog.onPickSoundPressed(9);
@@ -368,7 +392,7 @@ TEST_F(OptionDialogTest, FileAndFolderPickersFillTheirBoxes) {
 
     // Folders.
     pickers.nextFolder = "/data/fares";
-    dialog.Command3[0]->click();
+    child<QPushButton>(dialog, "Command3(0)")->click();
     EXPECT_EQ(pickers.folderPrompts, QStringList{"フォルダーを選択してください"});
     EXPECT_EQ(options.get(opt::Text2_0), "/data/fares");
     pickers.nextFolder.clear();
@@ -376,17 +400,17 @@ TEST_F(OptionDialogTest, FileAndFolderPickersFillTheirBoxes) {
     EXPECT_EQ(options.get(opt::Text2_0), "/data/fares");
 
     // Typing is allowed as well, and the picker then opens at the typed folder.
-    QTest::keyClicks(dialog.Text2[1], "tapes");
+    QTest::keyClicks(child<QLineEdit>(dialog, "Text2(1)"), "tapes");
     EXPECT_EQ(options.get(opt::Text2_1), "tapes");
-    dialog.Command3[1]->click();
+    child<QPushButton>(dialog, "Command3(1)")->click();
     EXPECT_EQ(pickers.folderStarts, (QStringList{"", "/data/fares", "tapes"}));
 }
 
 TEST_F(OptionDialogTest, OpenFolderHandsTheTextUnchanged) {
     options.set(opt::Text2_0, "C:\\fares");
     options.set(opt::Text2_1, "");
-    dialog.Command10[0]->click();
-    dialog.Command10[1]->click();
+    child<QPushButton>(dialog, "Command10(0)")->click();
+    child<QPushButton>(dialog, "Command10(1)")->click();
     EXPECT_EQ(folders.opened, (QStringList{"C:\\fares", ""}));
 }
 
@@ -394,7 +418,7 @@ TEST_F(OptionDialogTest, OkAppliesTheOptionsAndHides) {
     dialog.show();
     options.set(opt::Combo2, 3);
     options.set(opt::Check2, true);
-    dialog.Command4->click();
+    child<QPushButton>(dialog, "Command4")->click();
     EXPECT_FALSE(dialog.isVisible());
     ASSERT_FALSE(look.calls.isEmpty());
     EXPECT_EQ(look.calls[1], "style 3 1");
@@ -409,8 +433,8 @@ TEST_F(OptionDialogTest, OnlyOkLeavesTheDialog) {
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(look.calls.isEmpty());
     // Enter is OK, from wherever the focus is (not on a button).
-    dialog.Text2[0]->setFocus();
-    QTest::keyClick(dialog.Text2[0], Qt::Key_Return);
+    child<QLineEdit>(dialog, "Text2(0)")->setFocus();
+    QTest::keyClick(child<QLineEdit>(dialog, "Text2(0)"), Qt::Key_Return);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_FALSE(look.calls.isEmpty());
 }
@@ -421,12 +445,12 @@ TEST_F(OptionDialogTest, TheKeyboardReachesEveryPageAndItsControls) {
     // Tab runs through the page buttons, the page in front in reading order, then OK.
     const auto chain = [this] {
         QStringList order;
-        QWidget* w = dialog.Option1[0];
+        QWidget* w = child<PageButton>(dialog, "Option1(0)");
         for (int i = 0; i < 80 && w; ++i) {
             order << w->objectName();
             do w = w->nextInFocusChain();
             while (w && !(w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)));
-            if (w == dialog.Option1[0]) break;
+            if (w == child<PageButton>(dialog, "Option1(0)")) break;
         }
         return order;
     };
@@ -454,8 +478,8 @@ TEST_F(OptionDialogTest, TheKeyboardReachesEveryPageAndItsControls) {
         EXPECT_EQ(chain(), buttons + pages[page] + QStringList{"Command4"}) << page;
     }
     // A page button pressed with the keyboard shows its page.
-    dialog.Option1[3]->setFocus();
-    QTest::keyClick(dialog.Option1[3], Qt::Key_Space);
+    child<PageButton>(dialog, "Option1(3)")->setFocus();
+    QTest::keyClick(child<PageButton>(dialog, "Option1(3)"), Qt::Key_Space);
     EXPECT_EQ(dialog.frontPage(), 3);
 }
 
