@@ -38,6 +38,7 @@
 #include "ui/BoardWindowLook.h"
 #include "ui/ControlPanel.h"
 #include "ui/OptionsDialog.h"
+#include "ui/PanelBar.h"
 #include "ui/RideControls.h"
 #include "ui/RideMenu.h"
 #include "ui/StopLamp.h"
@@ -211,10 +212,24 @@ void Program::showControlPanel() {
     panel_->watchKeysOf(board_.get());
     board_->setControlPanel(panel_.get());
     buildRide();
+    // The board's tool window, kept above the board at every zoom and in full
+    // screen; the window system takes that at the panel's first showing.
+    panel_->winId();
+    board_->winId();
+    panel_->windowHandle()->setTransientParent(board_->windowHandle());
     panel_->show();
-    // The board's tool window: kept above the board at every zoom and in full screen.
-    if (panel_->windowHandle() && board_->windowHandle())
-        panel_->windowHandle()->setTransientParent(board_->windowHandle());
+    const auto bringPanel = [this] {
+        panel_->show();
+        panel_->raise();
+        panel_->activateWindow();
+    };
+    new PanelBar(*board_, bringPanel);
+    // Entering full screen, the panel comes up over the board at once.
+    connect(board_.get(), &BoardWindow::viewChanged, panel_.get(),
+            [this, bringPanel](const BoardView& v) {
+                if (v.fullScreen && panel_->isVisible())
+                    QTimer::singleShot(200, panel_.get(), bringPanel);
+            });
 }
 
 void Program::buildRide() {
