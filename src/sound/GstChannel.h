@@ -9,8 +9,10 @@
 #include <QTimer>
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "sound/MediaCommand.h"
@@ -19,7 +21,11 @@
 // decoders anew costs more than a key click may wait, so the channel keeps two
 // playbins, each with the last file it played still loaded (paused, silent) for
 // a few seconds after use: the key sound and the route-setting sound, taking
-// turns on one channel, both reopen at once. Bus messages arrive on
+// turns on one channel, both reopen at once. A sound that has ended or been
+// closed is set back to READY in the background, so the next press only
+// prerolls it (a new stream on a sound server) and sets it playing. Every
+// state change that can wait on a sound server or device runs off the GUI
+// thread, which waits for it a bounded while only. Bus messages arrive on
 // GStreamer's threads and are handed to the GUI thread.
 class GstChannel : public QObject {
     Q_OBJECT
@@ -49,6 +55,8 @@ class GstChannel : public QObject {
 
     // Plays given up because their sound stood still (pipelines rebuilt since).
     int stalls() const { return stalls_; }
+    // Sounds played once more on a new pipeline after their play stalled.
+    int replaysAfterStall() const { return replays_; }
 
   signals:
     // Emitted for each end of stream, failure, stop, close or new play; waiting loops recheck.
@@ -62,6 +70,15 @@ class GstChannel : public QObject {
         QDateTime modified;
         bool operator==(const FileStamp&) const = default;
     };
+    // A preroll running on a thread of its own.
+    struct Preparation {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool running = true;
+        bool prerolled = false;
+        int64_t finishedNs = 0;
+    };
+    enum class Readiness { Prerolled, Failed, Overdue };
     // One playbin and the file it has loaded.
     struct Slot {
         GstChannel* channel = nullptr;
@@ -71,6 +88,9 @@ class GstChannel : public QObject {
         // PLAYING is when it renders the prerolled first buffer. Not owned.
         std::atomic<GstElement*> deviceSink{nullptr};
         bool loaded = false;
+        bool atStart = false;  // prerolled at the beginning, never played since
+        int64_t prerolledNs = 0;
+        std::shared_ptr<Preparation> preparation;  // the last one started, until awaited
         FileStamp file;
         uint64_t lastUsed = 0;
         QTimer releaseTimer;
@@ -78,9 +98,21 @@ class GstChannel : public QObject {
     static FileStamp stampOf(const QString& path, MediaCommand::DeviceType type);
 
     bool ensurePlaybin(Slot& slot);
-    bool reopenLoaded(Slot& slot);
+    bool setFile(Slot& slot, const FileStamp& file);
+    // Sets the playbin to READY, and to PAUSED with its first buffer when asked, off this thread.
+    void prepare(Slot& slot, GstState target);
+    // Waits at most limitMs for the slot's preroll; an overdue one is still running.
+    Readiness awaitPreparation(Slot& slot, int limitMs);
+    // A state change run off this thread and waited for a bounded while; a
+    // pipeline that does not finish it in time is discarded.
+    bool changeState(Slot& slot, GstState state);
+    // Prerolls a loaded file at its start (afresh: even when it stands there).
+    bool reopenLoaded(Slot& slot, bool afresh = false);
     int load(Slot& slot, const FileStamp& file);
-    void release(Slot& slot);
+    bool hasAudio(Slot& slot) const;
+    void rearmAfterEnd(int index, uint64_t generation);
+    void replayAfterStall(Slot& slot, const FileStamp& file);
+    void checkReplay();
     Slot* current() const;
     // Waits for the end of the play, at most lengthMs and a margin (when known).
     void waitForEnd(uint64_t generation, qint64 lengthMs);
@@ -98,7 +130,6 @@ class GstChannel : public QObject {
     std::atomic<int> current_{-1};  // the slot that plays; read on streaming threads
     uint64_t useCounter_ = 0;
     bool open_ = false;
-    bool atStart_ = false;  // prerolled at the beginning, never played since
     std::atomic<uint64_t> playGeneration_{0};
     std::atomic<uint64_t> endedGeneration_{0};
     std::atomic<int64_t> rendered_{0};
@@ -107,4 +138,8 @@ class GstChannel : public QObject {
     QElapsedTimer progress_;
     qint64 lastPosition_ = -2;
     int stalls_ = 0;
+    int replays_ = 0;
+    int replaysLeft_ = 0;     // for the sound now open
+    int pendingReplay_ = -1;  // the slot being made ready to play a stalled sound again
+    QTimer replayWatch_;
 };

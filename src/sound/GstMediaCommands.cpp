@@ -141,6 +141,11 @@ int GstMediaCommands::stalls(const QString& alias) const {
     return c ? c->stalls() : 0;
 }
 
+int GstMediaCommands::replaysAfterStall(const QString& alias) const {
+    const std::shared_ptr<const GstChannel> c = find(alias);
+    return c ? c->replaysAfterStall() : 0;
+}
+
 GstMediaCommands& systemMediaCommands() {
     static GstMediaCommands commands;
     return commands;

@@ -45,6 +45,8 @@ class GstMediaCommands : public MediaCommandSink {
     ChannelStatus status(const QString& alias) const;
     // How many plays of the alias were given up as stalled.
     int stalls(const QString& alias) const;
+    // How many of those sounds were played once more on a new pipeline.
+    int replaysAfterStall(const QString& alias) const;
 
     // False when GStreamer or its playbin is missing: every open then fails.
     static bool frameworkAvailable();

@@ -21,6 +21,7 @@
 #include "sound/GstMediaCommands.h"
 #include "sound/SoundChannels.h"
 #include "sound/SoundFileWriter.h"
+#include "support/BlockingSink.h"
 #include "support/ChannelNames.h"
 #include "support/TestServices.h"
 
@@ -547,6 +548,73 @@ TEST_F(GstPlayback, TheDemoSoundsPlay) {
         EXPECT_EQ(sink.answers[1], 0) << f.name.toStdString();
         EXPECT_TRUE(status("386S1").playing) << f.name.toStdString();
     }
+}
+
+
+// A sound device that hangs while it renders (the sink blocks in its render).
+class StalledSink : public GstPlayback {
+  protected:
+    void SetUp() override {
+        GstPlayback::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(BlockingSink::registerFactory());
+    }
+    void TearDown() override {
+        BlockingSink::release();
+        player.closeAllChannels();
+    }
+    // Waits (running events) until the sink is caught in a render.
+    static bool sinkBlocked() {
+        for (int i = 0; i < 100 && BlockingSink::state().waiting == 0; ++i) QTest::qWait(10);
+        return BlockingSink::state().waiting > 0;
+    }
+    static int endsOfStream() {
+        std::lock_guard lock(BlockingSink::state().mutex);
+        return BlockingSink::state().endsOfStream;
+    }
+
+    GstMediaCommands blockingCommands{QString::fromLatin1(BlockingSink::kFactory)};
+    SoundChannels blockingPlayer{blockingCommands, fakes.app, fakes.waiter};
+};
+
+// The next press while the sink hangs: the GUI thread gives the hung
+// pipeline up after a bounded wait and plays on a new one.
+TEST_F(StalledSink, TheNextPressDoesNotWaitForAHungSink) {
+    const QString file = wav(QStringLiteral("key.wav"), 400);
+    blockingPlayer.play(SoundChannel::Keys, file, Wait::Yes);  // loaded once before
+    BlockingSink::block();
+    blockingPlayer.play(SoundChannel::Keys, file, Wait::No);
+    ASSERT_TRUE(sinkBlocked());
+    QElapsedTimer t;
+    t.start();
+    blockingPlayer.play(SoundChannel::Keys, file, Wait::No);
+    EXPECT_LT(t.elapsed(), 700) << "the press waited on the hung sink";
+    EXPECT_TRUE(blockingCommands.status(QStringLiteral("386S1")).open);
+}
+
+// A waited sound whose sink hangs holds the operator no longer than its
+// length and the margin; once the sink renders again the sound is played once
+// more, to its end, on a new pipeline, without another press.
+TEST_F(StalledSink, AStalledWaitedSoundEndsInTimeAndIsPlayedOnceMore) {
+    constexpr int kLengthMs = 400;
+    const QString file = wav(QStringLiteral("step.wav"), kLengthMs);
+    blockingPlayer.play(SoundChannel::Stepping, file, Wait::Yes);  // loaded once before
+    BlockingSink::block();
+    QElapsedTimer t;
+    t.start();
+    blockingPlayer.play(SoundChannel::Stepping, file, Wait::Yes);
+    const qint64 held = t.elapsed();
+    EXPECT_GE(held, kLengthMs);
+    EXPECT_LE(held, kLengthMs + 500) << "a waited sound held the operator past its length";
+    EXPECT_EQ(blockingCommands.stalls(QStringLiteral("386S2")), 1);
+    BlockingSink::release();
+    const auto replays = [&] { return blockingCommands.replaysAfterStall(QStringLiteral("386S2")); };
+    for (int i = 0; i < 300 && replays() == 0; ++i) QTest::qWait(10);
+    ASSERT_EQ(replays(), 1);
+    const int endsAtReplay = endsOfStream();
+    for (int i = 0; i < 300 && endsOfStream() == endsAtReplay; ++i) QTest::qWait(10);
+    EXPECT_EQ(endsOfStream() - endsAtReplay, 1) << "the stalled sound played once more to its end";
+    EXPECT_EQ(blockingCommands.stalls(QStringLiteral("386S2")), 1);
 }
 
 }  // namespace

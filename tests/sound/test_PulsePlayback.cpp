@@ -108,13 +108,15 @@ TEST_F(PulsePlayback, ReplaysOnFourChannelsAtOnceAreAllHeard) {
 
 // The sound server stops answering in the middle of a waited sound (as a
 // hung server or a stalled device does): the wait ends within the sound's
-// length and a margin, and once the server is back the next play sounds.
-TEST_F(PulsePlayback, AStalledWaitedSoundEndsInTimeAndTheNextPlaySounds) {
+// length and a margin; once the server is back the sound is played once more,
+// whole, without another press, and the next play sounds.
+TEST_F(PulsePlayback, AStalledWaitedSoundEndsInTimeIsPlayedOnceMoreAndTheNextPlaySounds) {
     constexpr int kLongMs = 600;
     const QString file = tone(QStringLiteral("announce.wav"), 1400, kLongMs);
     player.play(SoundChannel::Stepping, file, Wait::Yes);  // loaded once before
     const pid_t pid = pid_t(server_->pid());
     ASSERT_GT(pid, 0);
+    ASSERT_TRUE(server_->startRecording());
     QTimer::singleShot(100, [pid] { kill(pid, SIGSTOP); });
     QElapsedTimer t;
     t.start();
@@ -122,16 +124,22 @@ TEST_F(PulsePlayback, AStalledWaitedSoundEndsInTimeAndTheNextPlaySounds) {
     const qint64 held = t.elapsed();
     kill(pid, SIGCONT);
     EXPECT_LE(held, kLongMs + 500) << "a waited sound held the operator past its length";
-    EXPECT_GE(commands.stalls(QStringLiteral("386S2")), 1);
+    EXPECT_EQ(commands.stalls(QStringLiteral("386S2")), 1);
+    // The 100 ms heard before the stop, and the sound once more.
+    QTest::qWait(kLongMs + 1500);
+    const int heard = toneMs(server_->stopRecording(), 1400);
+    EXPECT_EQ(commands.replaysAfterStall(QStringLiteral("386S2")), 1);
+    EXPECT_EQ(commands.stalls(QStringLiteral("386S2")), 1) << "the sound played once more ran";
+    EXPECT_GE(heard, kLongMs + 50) << "milliseconds of the stalled sound heard";
 
-    QTest::qWait(300);
     ASSERT_TRUE(server_->startRecording());
     t.restart();
     player.play(SoundChannel::Stepping, file, Wait::Yes);
     const qint64 next = t.elapsed();
     EXPECT_GE(next, kLongMs - 50);
     EXPECT_LE(next, kLongMs + 500);
-    EXPECT_EQ(toneOnsets(server_->stopRecording(), 1400).size(), 1u) << "the next play is heard";
+    const std::vector<int16_t> after = server_->stopRecording();
+    EXPECT_EQ(toneOnsets(after, 1400).size(), 1u) << "the next play is heard";
 }
 
 }  // namespace

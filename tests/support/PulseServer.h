@@ -12,6 +12,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdint>
@@ -109,7 +110,12 @@ class PulseServer {
         if (!other_) return false;
         other_->setStandardInputFile(file);
         other_->start();
-        return other_->waitForStarted(3000);
+        if (!other_->waitForStarted(3000)) return false;
+        // Until a stream asks for less, the null sink renders up to two seconds
+        // ahead, and a stream started then is heard that late: the test plays
+        // once that is spent.
+        QThread::msleep(2500);
+        return true;
     }
     void stopOtherStream() {
         if (!other_) return;
@@ -222,16 +228,12 @@ class PulseServer {
     QString whyNot_;
 };
 
-// Onsets of a tone in a recording: 10 ms windows whose energy at the tone's
-// frequency (a Goertzel filter) rises above the threshold after at least
-// `gapWindows` windows below it.
-inline std::vector<int> toneOnsets(const std::vector<int16_t>& samples, double frequency,
-                                   double threshold = 1500, int gapWindows = 3,
-                                   int rate = PulseServer::kRate) {
+// The amplitude of a tone in each 10 ms window of a recording (a Goertzel filter).
+inline std::vector<double> toneLevels(const std::vector<int16_t>& samples, double frequency,
+                                      int rate = PulseServer::kRate) {
     const int window = rate / 100;
     const double coefficient = 2 * std::cos(2 * std::numbers::pi * frequency / rate);
-    std::vector<int> onsets;
-    int quiet = gapWindows;
+    std::vector<double> levels;
     for (size_t start = 0; start + size_t(window) <= samples.size(); start += size_t(window)) {
         double s1 = 0, s2 = 0;
         for (int i = 0; i < window; ++i) {
@@ -243,13 +245,32 @@ inline std::vector<int> toneOnsets(const std::vector<int16_t>& samples, double f
         }
         const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
         // The amplitude of a tone at the bin: 4 / window for the Hann window's gain.
-        const double amplitude = 4 * std::sqrt(std::max(power, 0.0)) / window;
-        if (amplitude >= threshold) {
-            if (quiet >= gapWindows) onsets.push_back(int(start / size_t(window)) * 10);
+        levels.push_back(4 * std::sqrt(std::max(power, 0.0)) / window);
+    }
+    return levels;
+}
+
+// Onsets of a tone, in milliseconds: windows whose level rises above the
+// threshold after at least `gapWindows` windows below it.
+inline std::vector<int> toneOnsets(const std::vector<int16_t>& samples, double frequency,
+                                   double threshold = 1500, int gapWindows = 3) {
+    std::vector<int> onsets;
+    int quiet = gapWindows;
+    const std::vector<double> levels = toneLevels(samples, frequency);
+    for (size_t i = 0; i < levels.size(); ++i) {
+        if (levels[i] >= threshold) {
+            if (quiet >= gapWindows) onsets.push_back(int(i) * 10);
             quiet = 0;
         } else {
             ++quiet;
         }
     }
     return onsets;
+}
+
+// How long the tone sounds in all, in milliseconds.
+inline int toneMs(const std::vector<int16_t>& samples, double frequency, double threshold = 1500) {
+    const std::vector<double> levels = toneLevels(samples, frequency);
+    return 10 * int(std::count_if(levels.begin(), levels.end(),
+                                  [threshold](double level) { return level >= threshold; }));
 }
