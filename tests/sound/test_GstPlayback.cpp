@@ -550,7 +550,6 @@ TEST_F(GstPlayback, TheDemoSoundsPlay) {
     }
 }
 
-
 // A sound device that hangs while it renders (the sink blocks in its render).
 class StalledSink : public GstPlayback {
   protected:
@@ -608,7 +607,9 @@ TEST_F(StalledSink, AStalledWaitedSoundEndsInTimeAndIsPlayedOnceMore) {
     EXPECT_LE(held, kLengthMs + 500) << "a waited sound held the operator past its length";
     EXPECT_EQ(blockingCommands.stalls(QStringLiteral("386S2")), 1);
     BlockingSink::release();
-    const auto replays = [&] { return blockingCommands.replaysAfterStall(QStringLiteral("386S2")); };
+    const auto replays = [&] {
+        return blockingCommands.replaysAfterStall(QStringLiteral("386S2"));
+    };
     for (int i = 0; i < 300 && replays() == 0; ++i) QTest::qWait(10);
     ASSERT_EQ(replays(), 1);
     const int endsAtReplay = endsOfStream();

@@ -67,9 +67,8 @@ inline gboolean event(GstBaseSink* sink, GstEvent* e) {
 }
 
 inline void blocking_sink_class_init(SinkClass* klass) {
-    static GstStaticPadTemplate pad =
-        GST_STATIC_PAD_TEMPLATE("sink", GST_PAD_SINK, GST_PAD_ALWAYS,
-                                GST_STATIC_CAPS("audio/x-raw, format=(string)S16LE"));
+    static GstStaticPadTemplate pad = GST_STATIC_PAD_TEMPLATE(
+        "sink", GST_PAD_SINK, GST_PAD_ALWAYS, GST_STATIC_CAPS("audio/x-raw, format=(string)S16LE"));
     GstElementClass* element = GST_ELEMENT_CLASS(klass);
     gst_element_class_add_static_pad_template(element, &pad);
     gst_element_class_set_static_metadata(element, "Blocking sink", "Sink/Audio",
