@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -102,8 +103,16 @@ TEST_F(PulsePlayback, ReplaysOnFourChannelsAtOnceAreAllHeard) {
         QTest::qWait(kToneMs + 120);
     }
     const std::vector<int16_t> recording = server_->stopRecording();
-    for (const Channel& c : channels)
-        EXPECT_EQ(int(toneOnsets(recording, c.frequency).size()), kPlays) << c.name;
+    for (const Channel& c : channels) {
+        const std::vector<int> onsets = toneOnsets(recording, c.frequency);
+        QStringList at;
+        for (int ms : onsets) at << QString::number(ms);
+        EXPECT_EQ(int(onsets.size()), kPlays)
+            << c.name << ", heard at (ms): " << at.join(QLatin1Char(' ')).toStdString()
+            << "; plays given up as stalled: "
+            << commands.stalls(QStringLiteral("386") + QLatin1String(c.name)) << ", replayed: "
+            << commands.replaysAfterStall(QStringLiteral("386") + QLatin1String(c.name));
+    }
 }
 
 // The sound server stops answering in the middle of a waited sound (as a
