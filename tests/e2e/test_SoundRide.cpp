@@ -132,4 +132,82 @@ TEST(SoundRide, EveryStepAndKeyClickIsHeardWithAnotherStreamPlaying) {
                                   << times(clicks);
 }
 
+// 386 --route 12 --ride --interval 1 --quit-at-end on a short route: every
+// departure's stepping sound is heard, then the sound before its next-stop
+// line once the stepping sound has ended, and the program ends by itself.
+TEST(SoundRide, CommandLineRideStepsEveryStopAndEndsByItself) {
+    constexpr int kRideStops = 6;
+    constexpr double kLineTone = 1600;
+    constexpr int kStepMs = 120;
+    const QStringList missing = missingTools();
+    if (!missing.isEmpty())
+        GTEST_SKIP() << "skipped: " << missing.join(", ").toStdString() << " not installed";
+    PulseServer server;
+    if (!server.ok()) GTEST_SKIP() << "no sound server: " << server.whyNot().toStdString();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QDir d(dir.path());
+    const QString program = d.filePath(QStringLiteral("386"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MILNEA_BINARY_DIR "/386"), program));
+    std::vector<StopRecord> route = longRoute();
+    route.resize(kRideStops);
+    ASSERT_TRUE(FareFile::write(d.filePath(QStringLiteral("12.hy3")), route));
+    ASSERT_TRUE(writeSettings(d));
+    // The broadcast data: a next-stop line for each stop after the first, with
+    // sound flag 1, whose sound is a tone of its own; the lines say nothing, as
+    // speech would ring at the tones' frequencies too.
+    QFile line(d.filePath(QStringLiteral("line.wav")));
+    ASSERT_TRUE(line.open(QIODevice::WriteOnly));
+    line.write(SoundFileWriter::wav(DemoSounds::sine(kLineTone, 120), DemoSounds::kSampleRate));
+    line.close();
+    QFile tape(d.filePath(QStringLiteral("12tp.csv")));
+    ASSERT_TRUE(tape.open(QIODevice::WriteOnly));
+    for (int k = 2; k <= kRideStops; ++k) tape.write(QByteArray(",1,1\r\n"));
+    tape.close();
+    {
+        FakeServices fakes;
+        OptionsModel options(fakes.clock);
+        const settings::SettingsFileLocation where{d.absolutePath(), QStringLiteral("386"), {}};
+        QFile::remove(d.filePath(QStringLiteral("386.in4")));
+        options.set(opt::Text2_0, d.absolutePath());
+        options.set(opt::Text2_1, d.absolutePath());
+        for (const opt::TextKey* k : {&opt::txtSelectSound_7, &opt::txtSelectSound_8,
+                                      &opt::txtSelectSound_9, &opt::txtSelectSound_10})
+            options.set(*k, d.absoluteFilePath(QStringLiteral("step.wav")));
+        options.set(opt::Option2_3, true);
+        options.set(opt::txtSelectSound_4, d.absoluteFilePath(QStringLiteral("line.wav")));
+        writeStartingSettings(options, where, fakes.messages, false);
+    }
+    XSession x;
+    ASSERT_TRUE(x.ready()) << "Xvfb or openbox did not start";
+    ASSERT_TRUE(server.startRecording());
+
+    QProcess app;
+    app.setProcessEnvironment(x.environment());
+    app.setWorkingDirectory(dir.path());
+    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    app.start(program, {"--route", "12", "--ride", "--interval", "1", "--quit-at-end"});
+    ASSERT_TRUE(app.waitForStarted());
+    // The lamp test, then five legs of a second or a little more each.
+    const bool ended = app.waitForFinished(60'000);
+    QThread::msleep(300);
+    const std::vector<int16_t> recording = server.stopRecording();
+    if (!ended) app.kill();
+    ASSERT_TRUE(ended) << "the ride did not end the program";
+    EXPECT_EQ(app.exitCode(), 0);
+
+    const auto steps = toneOnsets(recording, kStepTone);
+    const auto lines = toneOnsets(recording, kLineTone);
+    ASSERT_EQ(steps.size(), size_t(kRideStops - 1));
+    ASSERT_EQ(lines.size(), size_t(kRideStops - 1));
+    for (size_t k = 0; k < steps.size(); ++k) {
+        // After its own stepping sound has ended, and before the next departure.
+        EXPECT_GE(lines[k], steps[k] + kStepMs - 20) << "departure " << k + 1;
+        if (k + 1 == steps.size()) continue;
+        EXPECT_LT(lines[k], steps[k + 1]) << "departure " << k + 1;
+        // An interval ride leaves the next stop a second after a departure at least.
+        EXPECT_GE(steps[k + 1] - steps[k], 950) << "departure " << k + 1;
+    }
+}
+
 }  // namespace
