@@ -7,8 +7,10 @@
 #include "core/TapeOptions.h"
 #include "sound/Announcements.h"
 
-RideLink::RideLink(Ports ports, QObject* parent)
-    : QObject(parent), p_(std::move(ports)), ride_(std::make_unique<Ride>(clock_, *this)) {}
+RideLink::RideLink(Ports ports, RideClock* clock, QObject* parent)
+    : QObject(parent),
+      p_(std::move(ports)),
+      ride_(std::make_unique<Ride>(clock ? *clock : steady_, *this)) {}
 
 RideLink::~RideLink() { ride_.reset(); }
 

@@ -29,7 +29,8 @@ class RideLink : public QObject, public RideOutput {
     };
     static constexpr int kPollMs = 20;
 
-    explicit RideLink(Ports ports, QObject* parent = nullptr);
+    // The ride runs on the given clock (a recorder's virtual one), else on the steady clock.
+    explicit RideLink(Ports ports, RideClock* clock = nullptr, QObject* parent = nullptr);
     ~RideLink() override;
 
     Ride& ride() { return *ride_; }
@@ -53,6 +54,6 @@ class RideLink : public QObject, public RideOutput {
     void whenQuiet(std::function<bool()> quiet, std::function<void()> then);
 
     Ports p_;
-    SteadyRideClock clock_;
+    SteadyRideClock steady_;
     std::unique_ptr<Ride> ride_;
 };

@@ -592,13 +592,9 @@ void ControlPanel::actOnKey(Target target) {
             return;
         }
         case Target::RideStartPause:
-            act(ride_->cmdRide, [this] { ride_->onRidePressed(); });
-            return;
         case Target::StopRequest:
-            act(ride_->cmdStopRequest, [this] { ride_->onStopRequestPressed(); });
-            return;
         case Target::Doors:
-            act(ride_->cmdDoors, [this] { ride_->onDoorsPressed(); });
+            ride_->pressKey(target);
             return;
         default: {
             if (!keypadInFront) return;

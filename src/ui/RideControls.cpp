@@ -3,8 +3,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "ui/KeyboardShortcuts.h"
-
 using Target = KeyboardShortcuts::Target;
 
 namespace {
@@ -22,20 +20,21 @@ QPushButton* rowButton(QWidget* parent, const char* name, const QString& caption
 
 RideControls::RideControls(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("rideControls"));
-    cmdRide = rowButton(this, "cmdRide", QStringLiteral("運行開始"), 0, 76, Target::RideStartPause);
-    cmdStopRequest = rowButton(this, "cmdStopRequest", QStringLiteral("降車ボタン"), 80, 80,
-                               Target::StopRequest);
-    cmdStopRequest->setCheckable(true);
-    cmdDoors = rowButton(this, "cmdDoors", QStringLiteral("扉"), 164, 56, Target::Doors);
-    cmdDoors->setCheckable(true);
-    lblRide = new QLabel(this);
-    lblRide->setObjectName(QStringLiteral("lblRide"));
-    lblRide->setGeometry(224, 2, 120, kHeight - 4);
-    lblRide->setStyleSheet(QStringLiteral("color: white;"));
+    cmdRide_ =
+        rowButton(this, "cmdRide", QStringLiteral("運行開始"), 0, 76, Target::RideStartPause);
+    cmdStopRequest_ = rowButton(this, "cmdStopRequest", QStringLiteral("降車ボタン"), 80, 80,
+                                Target::StopRequest);
+    cmdStopRequest_->setCheckable(true);
+    cmdDoors_ = rowButton(this, "cmdDoors", QStringLiteral("扉"), 164, 56, Target::Doors);
+    cmdDoors_->setCheckable(true);
+    lblRide_ = new QLabel(this);
+    lblRide_->setObjectName(QStringLiteral("lblRide"));
+    lblRide_->setGeometry(224, 2, 120, kHeight - 4);
+    lblRide_->setStyleSheet(QStringLiteral("color: white;"));
     // The buttons show the ride's state; a click asks the ride, which answers.
-    connect(cmdRide, &QPushButton::clicked, this, &RideControls::onRidePressed);
-    connect(cmdStopRequest, &QPushButton::clicked, this, &RideControls::onStopRequestPressed);
-    connect(cmdDoors, &QPushButton::clicked, this, &RideControls::onDoorsPressed);
+    connect(cmdRide_, &QPushButton::clicked, this, &RideControls::onRidePressed);
+    connect(cmdStopRequest_, &QPushButton::clicked, this, &RideControls::onStopRequestPressed);
+    connect(cmdDoors_, &QPushButton::clicked, this, &RideControls::onDoorsPressed);
     refresh();
 }
 
@@ -80,20 +79,36 @@ void RideControls::onDoorsPressed() {
     refresh();
 }
 
+void RideControls::pressKey(KeyboardShortcuts::Target target) {
+    switch (target) {
+        case Target::RideStartPause:
+            if (cmdRide_->isEnabled()) onRidePressed();
+            return;
+        case Target::StopRequest:
+            if (cmdStopRequest_->isEnabled()) onStopRequestPressed();
+            return;
+        case Target::Doors:
+            if (cmdDoors_->isEnabled()) onDoorsPressed();
+            return;
+        default:
+            return;
+    }
+}
+
 void RideControls::refresh() {
     const Ride* r = ride_;
     setEnabled(r != nullptr);
     const Ride::State s = r ? r->state() : Ride::State::Idle;
-    cmdRide->setText(s == Ride::State::Running  ? QStringLiteral("一時停止")
-                     : s == Ride::State::Paused ? QStringLiteral("再開")
-                                                : QStringLiteral("運行開始"));
-    cmdStopRequest->setChecked(r && r->stopRequested());
+    cmdRide_->setText(s == Ride::State::Running  ? QStringLiteral("一時停止")
+                      : s == Ride::State::Paused ? QStringLiteral("再開")
+                                                 : QStringLiteral("運行開始"));
+    cmdStopRequest_->setChecked(r && r->stopRequested());
     const Ride::Doors d = r ? r->doors() : Ride::Doors::Closed;
-    cmdDoors->setChecked(d != Ride::Doors::Closed);
-    cmdDoors->setText(d == Ride::Doors::Closed ? QStringLiteral("扉 閉")
-                      : d == Ride::Doors::Open ? QStringLiteral("扉 開")
-                                               : QStringLiteral("扉 …"));
-    for (QPushButton* b : {cmdRide, cmdDoors}) b->setAccessibleName(b->text());
+    cmdDoors_->setChecked(d != Ride::Doors::Closed);
+    cmdDoors_->setText(d == Ride::Doors::Closed ? QStringLiteral("扉 閉")
+                       : d == Ride::Doors::Open ? QStringLiteral("扉 開")
+                                                : QStringLiteral("扉 …"));
+    for (QPushButton* b : {cmdRide_, cmdDoors_}) b->setAccessibleName(b->text());
     QString what;
     switch (s) {
         case Ride::State::Idle:
@@ -110,5 +125,5 @@ void RideControls::refresh() {
                        .arg(r->row());
             break;
     }
-    lblRide->setText(what);
+    lblRide_->setText(what);
 }

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "core/ride/Ride.h"
+#include "ui/KeyboardShortcuts.h"
 
 class QLabel;
 class QPushButton;
@@ -27,14 +28,16 @@ class RideControls : public QWidget {
     void onRidePressed();
     void onStopRequestPressed();
     void onDoorsPressed();
-
-    QPushButton* cmdRide = nullptr;
-    QPushButton* cmdStopRequest = nullptr;
-    QPushButton* cmdDoors = nullptr;
-    QLabel* lblRide = nullptr;
+    // The key of one of the row's buttons: its click, while the button takes clicks.
+    void pressKey(KeyboardShortcuts::Target target);
 
   private:
     void refresh();
+
+    QPushButton* cmdRide_ = nullptr;
+    QPushButton* cmdStopRequest_ = nullptr;
+    QPushButton* cmdDoors_ = nullptr;
+    QLabel* lblRide_ = nullptr;
 
     QPointer<Ride> ride_;
     std::function<void()> start_;

@@ -374,8 +374,10 @@ TEST_F(ControlPanelTest, OverflowOfABoardUpdateIsShownAndTheProgramGoesOn) {
         std::function<void(ControlPanel&)> press;   // with it on
     };
     const Case cases[] = {
-        {"stepping", [](ControlPanel&) {}, [](ControlPanel& p) { child<QPushButton>(p, "Command2(1)")->click(); }},
-        {"display clear off", [](ControlPanel& p) { child<QPushButton>(p, "Command2(1)")->click(); },
+        {"stepping", [](ControlPanel&) {},
+         [](ControlPanel& p) { child<QPushButton>(p, "Command2(1)")->click(); }},
+        {"display clear off",
+         [](ControlPanel& p) { child<QPushButton>(p, "Command2(1)")->click(); },
          [](ControlPanel& p) {
              child<QPushButton>(p, "Check1")->click();
              child<QPushButton>(p, "Check1")->click();
@@ -610,9 +612,9 @@ TEST_F(ControlPanelTest, TooltipsNameTheKeys) {
     EXPECT_EQ(child<QPushButton>(*panel, "cmdTapeStop")->toolTip(), "キー： .");
     EXPECT_EQ(child<QPushButton>(*panel, "Check1")->toolTip(), "キー： C");
     EXPECT_EQ(child<QRadioButton>(*panel, "Option4(2)")->toolTip(), "キー： F7");
-    EXPECT_EQ(panel->rideControls().cmdRide->toolTip(), "キー： R Pause");
-    EXPECT_EQ(panel->rideControls().cmdStopRequest->toolTip(), "キー： B");
-    EXPECT_EQ(panel->rideControls().cmdDoors->toolTip(), "キー： D");
+    EXPECT_EQ(find<QPushButton>("cmdRide")->toolTip(), "キー： R Pause");
+    EXPECT_EQ(find<QPushButton>("cmdStopRequest")->toolTip(), "キー： B");
+    EXPECT_EQ(find<QPushButton>("cmdDoors")->toolTip(), "キー： D");
 }
 
 // The ride's row and keys on a ride of the core, on a clock of the test's own.
@@ -635,21 +637,21 @@ TEST_F(ControlPanelTest, RideRowAndKeysDriveTheRide) {
     });
     QTest::keyClick(panel.get(), Qt::Key_B);
     EXPECT_TRUE(ride.stopRequested());
-    EXPECT_TRUE(panel->rideControls().cmdStopRequest->isChecked());
+    EXPECT_TRUE(find<QPushButton>("cmdStopRequest")->isChecked());
     QTest::keyClick(panel.get(), Qt::Key_D);
     EXPECT_EQ(ride.doors(), Ride::Doors::Open);
-    EXPECT_EQ(panel->rideControls().cmdDoors->text(), "扉 開");
+    EXPECT_EQ(find<QPushButton>("cmdDoors")->text(), "扉 開");
     EXPECT_FALSE(ride.stopRequested()) << "doors opened outside a ride: the bus is at the stop";
     QTest::keyClick(panel.get(), Qt::Key_D);
     EXPECT_EQ(ride.doors(), Ride::Doors::Closed);
     QTest::keyClick(panel.get(), Qt::Key_R);
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(ride.state(), Ride::State::Running);
-    EXPECT_EQ(panel->rideControls().cmdRide->text(), "一時停止");
+    EXPECT_EQ(find<QPushButton>("cmdRide")->text(), "一時停止");
     QTest::keyClick(panel.get(), Qt::Key_Pause);
     EXPECT_EQ(ride.state(), Ride::State::Paused);
-    EXPECT_EQ(panel->rideControls().cmdRide->text(), "再開");
-    panel->rideControls().cmdRide->click();
+    EXPECT_EQ(find<QPushButton>("cmdRide")->text(), "再開");
+    find<QPushButton>("cmdRide")->click();
     EXPECT_EQ(ride.state(), Ride::State::Running);
     EXPECT_EQ(starts, 1);
 }
