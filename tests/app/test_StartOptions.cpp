@@ -48,6 +48,42 @@ TEST(CommandLine, ChoosesRouteAndView) {
     }
 }
 
+TEST(CommandLine, AsksForARide) {
+    const struct {
+        QStringList args;
+        QString timetable;
+        std::optional<int> interval, scale, from;
+        bool quitAtEnd;
+    } cases[] = {
+        {{"--route", "12", "--ride"}, "", std::nullopt, std::nullopt, std::nullopt, false},
+        {{"--route", "12", "--ride", "--interval", "1", "--quit-at-end"},
+         "",
+         1,
+         std::nullopt,
+         std::nullopt,
+         true},
+        {{"--route", "12", "--ride", "--timetable", "a tt.csv", "--time-scale", "60", "--from-stop",
+          "3"},
+         "a tt.csv",
+         std::nullopt,
+         60,
+         3,
+         false},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = parse(c.args);
+        ASSERT_EQ(line.outcome, CommandLine::Outcome::Start) << line.err.toStdString();
+        const RideRequest& r = line.options.ride;
+        EXPECT_TRUE(r.ride);
+        EXPECT_EQ(r.timetableFile, c.timetable);
+        EXPECT_EQ(r.intervalS, c.interval);
+        EXPECT_EQ(r.timeScale, c.scale);
+        EXPECT_EQ(r.fromStop, c.from);
+        EXPECT_EQ(r.quitAtEnd, c.quitAtEnd);
+    }
+    EXPECT_FALSE(parse({"--route", "12"}).options.ride.ride);
+}
+
 TEST(CommandLine, HelpAndVersionAnswerAndExit) {
     const CommandLine version = parse({"--version"});
     EXPECT_EQ(version.outcome, CommandLine::Outcome::Exit);
@@ -96,6 +132,14 @@ TEST(CommandLine, BadOptionsAndValuesExitTwo) {
         {{"--voice", "男性"}, "--say と一緒に", "--voice needs --say"},
         {{"--reading"}, "--say と一緒に", "--reading needs --say"},
         {{"--say", "a", "b"}, "余分な引数", "unexpected argument: b"},
+        {{"--ride"}, "--route と一緒に", "--ride needs --route"},
+        {{"--route", "1", "--interval", "5"}, "--ride と一緒に", "--interval needs --ride"},
+        {{"--route", "1", "--ride", "--interval", "0"}, "1～3600 の数", "from 1 to 3600: 0"},
+        {{"--route", "1", "--ride", "--time-scale", "61"}, "1～60 の数", "from 1 to 60: 61"},
+        {{"--route", "1", "--ride", "--from-stop", "x"}, "1～301 の数", "from 1 to 301: x"},
+        {{"--route", "1", "--ride", "--timetable", "t.csv", "--interval", "5"},
+         "どちらか一つ",
+         "exclude each other"},
     };
     for (const auto& c : cases) {
         const CommandLine line = parse(c.args);
