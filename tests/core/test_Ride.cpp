@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include "core/ride/Ride.h"
+#include "core/ride/RideSettings.h"
 #include "core/ride/Timetable.h"
 #include "support/RideFakes.h"
 
@@ -336,6 +338,35 @@ TEST_F(RideTest, StopEndsTheRideWhereItIs) {
     clock.advance(60'000);
     EXPECT_EQ(out.row, 2);
     EXPECT_EQ(clock.pending(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RideSettingsTest, KeptBesideTheSettingsAndDefaultsForWhatIsMissingOrWrong) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("386.ride.ini");
+    EXPECT_EQ(RideSettings::load(path), RideSettings{});
+    RideSettings s;
+    s.stopRequestSound = "/sounds/ピンポン, \"1\".wav";
+    s.doorSound = "door.wav";
+    s.clocking = Ride::Clocking::Timetable;
+    s.intervalS = 30;
+    s.timeScale = 60;
+    ASSERT_TRUE(s.save(path));
+    EXPECT_EQ(RideSettings::load(path), s);
+
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[ride]\nclocking=fast\ninterval=0\ntimeScale=999\n");
+    f.close();
+    const RideSettings bad = RideSettings::load(path);
+    EXPECT_EQ(bad.clocking, Ride::Clocking::Operator);
+    EXPECT_EQ(bad.intervalS, 1);
+    EXPECT_EQ(bad.timeScale, Ride::kMaxScale);
+    // A folder that cannot be: a file stands in its place.
+    EXPECT_FALSE(RideSettings{}.save(dir.filePath("386.ride.ini/386.ride.ini")));
 }
 
 }  // namespace
