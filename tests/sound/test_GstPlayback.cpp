@@ -444,26 +444,32 @@ long residentKb() {
     return -1;
 }
 
-// A long ride: the bus messages of every step's key click and stepping sound
-// are freed. (Each step still keeps about 1.3 KB somewhere in the pipelines'
-// rebuilt decoders; the benchmark report shows the growth.)
-TEST_F(GstPlayback, ThousandsOfStepsWithSoundsKeepMemoryFlat) {
-    if (kSanitizedHeap) GTEST_SKIP() << "the sanitizer's heap keeps freed memory a while";
+// A long ride: every step a key click and a stepping sound, each reopened and
+// played, keeps nothing. The player talks to the channels directly: the
+// fixture's recording sink keeps the text of every command (about 1 KB a step).
+// Sanitized, a short ride for the leak check at exit; its heap keeps freed
+// memory a while, so resident memory tells nothing there.
+TEST_F(GstPlayback, TenThousandStepsWithSoundsKeepMemoryFlat) {
     const QString key = wav(QStringLiteral("key.wav"), 5);
     const QString step = wav(QStringLiteral("step.wav"), 5, 660);
+    SoundChannels ride{commands, fakes.app, fakes.waiter};
     const auto steps = [&](int count) {
         for (int i = 0; i < count; ++i) {
-            player.play(SoundChannel::Keys, key, Wait::No);
-            player.play(SoundChannel::Stepping, step, Wait::No);
+            ride.play(SoundChannel::Keys, key, Wait::No);
+            ride.play(SoundChannel::Stepping, step, Wait::No);
             if (i % 50 == 0) QCoreApplication::processEvents();
         }
         QTest::qWait(50);
     };
-    steps(500);  // caches and pools filled first
+    steps(kSanitizedHeap ? 50 : 500);  // caches, pools and thread stacks filled first
     const long before = residentKb();
     ASSERT_GT(before, 0);
-    steps(2000);
-    EXPECT_LT(residentKb() - before, 4096) << "kilobytes grown in 2 000 steps";
+    steps(kSanitizedHeap ? 300 : 10000);
+    EXPECT_GT(status("386S1").renderedBuffers, 0) << "the key clicks were heard";
+    EXPECT_GT(status("386S2").renderedBuffers, 0) << "the stepping sounds were heard";
+    if (!kSanitizedHeap) {
+        EXPECT_LT(residentKb() - before, 2048) << "kilobytes grown in 10 000 steps";
+    }
 }
 
 // A port on 127.0.0.1 that takes connections and never answers; counts them.
