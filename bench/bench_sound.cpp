@@ -152,6 +152,8 @@ long residentKb() {
 
 // A long ride with sounds on: each step a key click on "S1" and the stepping
 // sound on "S2", neither waited; the memory grown, scaled to 100 000 steps.
+// GStreamer's pool of streaming threads, and with it the allocator's arenas,
+// grows over the first few thousand steps and then stays: those come first.
 void BM_StepsWithSoundsMemory(benchmark::State& state) {
     GstMediaCommands commands(GstMediaCommands::Output::Null);
     RealServices real;
@@ -167,7 +169,7 @@ void BM_StepsWithSoundsMemory(benchmark::State& state) {
         player.play(SoundChannel::Stepping, step, Wait::No);
         if (i % 50 == 0) QCoreApplication::processEvents();
     };
-    for (int i = 0; i < 500; ++i) oneStep(i);
+    for (int i = 0; i < 2000; ++i) oneStep(i);
     const long before = residentKb();
     int steps = 0;
     for (auto _ : state) oneStep(steps++);
@@ -177,7 +179,7 @@ void BM_StepsWithSoundsMemory(benchmark::State& state) {
         double(residentKb() - before) / 1024.0 * 100000.0 / double(std::max(steps, 1));
     state.counters["steps"] = steps;
 }
-BENCHMARK(BM_StepsWithSoundsMemory)->Unit(benchmark::kMillisecond)->Iterations(5000);
+BENCHMARK(BM_StepsWithSoundsMemory)->Unit(benchmark::kMillisecond)->Iterations(10000);
 
 // Parsing one command string, decoded from code page 932.
 void BM_ParseOpenCommand(benchmark::State& state) {

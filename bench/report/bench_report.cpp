@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
 
     std::fputs("measuring memory over steps with sounds on...\n", stderr);
     const QJsonObject soundSteps =
-        benchmark("bench_sound", "BM_StepsWithSoundsMemory/iterations:5000");
+        benchmark("bench_sound", "BM_StepsWithSoundsMemory/iterations:10000");
     const double soundGrowthMb = soundSteps.value("rss_growth_mb_per_100k_steps").toDouble();
 
     std::fputs("measuring the announcements' first audio buffer...\n", stderr);
@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
         median(rss) > 0 && median(rss) < 40 && steps.contains("rss_after_mb") && growth < 1);
 
     row("RSS growth with sounds on (key click and stepping sound each step)",
-        QStringLiteral("%1 MB per 100 000 steps (from %2 steps)")
+        QStringLiteral("%1 MB per 100 000 steps (from %2 steps after a warm-up)")
             .arg(num(soundGrowthMb, 1))
             .arg(int(soundSteps.value("steps").toDouble())),
         "< 20 MB per 100 000 steps", soundSteps.contains("steps") && soundGrowthMb < 20);
