@@ -31,7 +31,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "fonts-dseg, xfonts-shinonome, fonts-ipafont-gothic, fonts-ipafont-mincho, \
+  "fonts-dseg, xfonts-shinonome, fonts-ipafont-gothic, fonts-ipafont-mincho, fonts-dejavu-extra, \
 gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, \
 gstreamer1.0-alsa, timgm6mb-soundfont, espeak-ng-data, mecab-ipadic-utf8, qt6-qpa-plugins, qt6-translations-l10n")
 # The HTS voices speak through Open JTalk; without it espeak-ng speaks.

@@ -13,6 +13,8 @@ PACKAGES=(
   # glyphs and faces
   libfreetype-dev fontconfig fonts-dseg xfonts-shinonome
   fonts-ipafont-gothic fonts-ipafont-mincho
+  # the labels' compact numerals (DejaVu Sans Condensed Bold)
+  fonts-dejavu-core fonts-dejavu-extra
   # sound: one playbin per channel; WAV, MP3 (mpg123) and MIDI (midiparse + fluidsynth)
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "app/BoardLink.h"
+#include "app/BoardStyleLink.h"
 #include "app/IniLink.h"
 #include "app/RideLink.h"
 #include "app/RouteImportLink.h"
@@ -101,6 +102,11 @@ Program::Program(Parts parts)
             [this](int16_t index) {
                 Backlight::switchBoard(*board_, *options_, services_.messages, index);
             });
+    // The board's look, kept beside the settings file; the link lives with the board.
+    auto* style = new BoardStyleLink({*board_, *options_, *look_, operation_->board().backlight(),
+                                      programFilePath(fileLocation(), QStringLiteral(".look.ini")),
+                                      [this](const QString& path) { reportNotSaved(path); }});
+    style->start();
 }
 
 Program::~Program() {

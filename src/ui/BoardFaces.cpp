@@ -21,4 +21,10 @@ QFont font(const QString& windowsFace, double points, bool bold) {
     return f;
 }
 
+QFont compactNumeralFont(double points) {
+    QFont f = font(QStringLiteral("DejaVu Sans"), points, true);
+    f.setStretch(QFont::Condensed);
+    return f;
+}
+
 }  // namespace BoardFaces

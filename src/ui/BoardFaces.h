@@ -15,4 +15,8 @@ QString familyFor(const QString& windowsFace);
 // the same whatever the screen's logical resolution.
 QFont font(const QString& windowsFace, double points, bool bold);
 
+// The labels' numbers in the LED looks: DejaVu Sans condensed bold, whose
+// digits are half-width, of one height and equally wide.
+QFont compactNumeralFont(double points);
+
 }  // namespace BoardFaces

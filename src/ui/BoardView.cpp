@@ -13,6 +13,13 @@ bool BoardView::isZoomStep(int percent) {
     return std::find(kZoomSteps.begin(), kZoomSteps.end(), percent) != kZoomSteps.end();
 }
 
+bool BoardView::fits(int percent, QSize designed, QSize screen) {
+    if (percent <= 100) return true;
+    const QSize scaled(static_cast<int>(std::lround(designed.width() * percent / 100.0)),
+                       static_cast<int>(std::lround(designed.height() * percent / 100.0)));
+    return scaled.width() <= screen.width() && scaled.height() <= screen.height();
+}
+
 double BoardView::fullScreenScale(QSize screen, QSize designed) {
     if (designed.isEmpty() || screen.isEmpty()) return 1.0;
     const double fit = std::min(static_cast<double>(screen.width()) / designed.width(),

@@ -15,6 +15,9 @@ struct BoardView {
     bool operator==(const BoardView&) const = default;
 
     static bool isZoomStep(int percent);
+    // Whether the board at a zoom fits on a screen's free area (100 % always
+    // counts as fitting: it is the smallest there is).
+    static bool fits(int percent, QSize designed, QSize screen);
     // The largest scale in half steps at which `designed` fits on `screen`
     // (half steps keep the strip's dot pitch whole pixels); at least 1.
     static double fullScreenScale(QSize screen, QSize designed);

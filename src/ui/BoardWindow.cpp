@@ -110,6 +110,7 @@ void BoardWindow::buildViewMenu() {
         group->addAction(a);
         connect(a, &QAction::triggered, this, [this, percent] { setView({percent, false}); });
     }
+    connect(viewMenu_, &QMenu::aboutToShow, this, &BoardWindow::offerFittingZooms);
     viewMenu_->addSeparator();
     fullScreenAction_ = viewMenu_->addAction(QStringLiteral("全画面表示"));
     fullScreenAction_->setCheckable(true);
@@ -120,6 +121,15 @@ void BoardWindow::buildViewMenu() {
     connect(fullScreenAction_, &QAction::triggered, this, [this] {
         setView({view_.zoomPercent, !view_.fullScreen});
     });
+}
+
+void BoardWindow::offerFittingZooms() {
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s) return;
+    for (QAction* a : viewMenu_->actions())
+        if (a != fullScreenAction_ && a->isCheckable())
+            a->setEnabled(BoardView::fits(a->data().toInt(), designedBoardSize(),
+                                          s->availableGeometry().size()));
 }
 
 void BoardWindow::setView(const BoardView& view) {
@@ -153,6 +163,7 @@ void BoardWindow::setView(const BoardView& view) {
         if (a != fullScreenAction_ && a->isCheckable())
             a->setChecked(a->data().toInt() == view_.zoomPercent);
     fullScreenAction_->setChecked(view_.fullScreen);
+    offerFittingZooms();
     scaledPictureFor_ = 0;
     update();
     emit viewChanged(view_);
@@ -183,7 +194,7 @@ QImage BoardWindow::pictureAt(double deviceScale) const {
     // The built-in picture is drawn anew; a user's picture (a photo, often)
     // is scaled smoothly.
     if (picture_.cacheKey() == PanelPicture::builtIn().cacheKey())
-        return PanelPicture::builtInAt(deviceScale);
+        return PanelPicture::builtInAt(deviceScale, face_);
     return picture_.scaled(DrawScale::scaled(picture_.size(), deviceScale), Qt::IgnoreAspectRatio,
                            Qt::SmoothTransformation);
 }
@@ -253,6 +264,13 @@ void BoardWindow::setPicture(const QImage& picture) {
     update();
 }
 
+void BoardWindow::setFace(const BoardStyle::Face& face) {
+    if (face == face_) return;
+    face_ = face;
+    scaledPictureFor_ = 0;
+    update();
+}
+
 BoardWindow::FormInfo BoardWindow::GetFormInfo() const {
     // In full screen, where the window goes back to.
     const QPoint p = view_.fullScreen ? windowedPosition_ : frameGeometry().topLeft();
@@ -301,7 +319,9 @@ void BoardWindow::paintEvent(QPaintEvent* event) {
     // The ratio of what is painted on: the screen, or an image rendered at its own.
     const double dpr = p.device()->devicePixelRatioF(), deviceScale = scale_ * dpr;
     if (deviceScale == 1.0 && origin_.isNull()) {
-        p.drawImage(QPoint(0, 0), picture_);
+        p.drawImage(QPoint(0, 0), picture_.cacheKey() == PanelPicture::builtIn().cacheKey()
+                                      ? PanelPicture::builtIn(face_)
+                                      : picture_);
         return;
     }
     if (scaledPictureFor_ != deviceScale) {

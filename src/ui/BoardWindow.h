@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/BoardState.h"
+#include "core/BoardStyle.h"
 #include "platform/Services.h"
 #include "ui/BoardLayout.h"
 #include "ui/BoardView.h"
@@ -71,6 +72,9 @@ class BoardWindow : public QWidget {
     // The window's picture, drawn under every control.
     const QImage& Picture() const { return picture_; }
     void setPicture(const QImage& picture);
+    // The colours the built-in picture is drawn in (the look's face); a
+    // user's picture is shown as it is.
+    void setFace(const BoardStyle::Face& face);
 
     FormInfo GetFormInfo() const;
     // Where the board's own messages go.
@@ -113,6 +117,8 @@ class BoardWindow : public QWidget {
     void placeControlPanel();
     void applyWindowRegion();
     void buildViewMenu();
+    // Greys out the zoom steps at which the board would not fit its screen.
+    void offerFittingZooms();
     void layoutControls();
     QImage pictureAt(double deviceScale) const;
 
@@ -138,6 +144,7 @@ class BoardWindow : public QWidget {
     QMenu* contextMenu_ = nullptr;
     QMenu* viewMenu_ = nullptr;
     QAction* fullScreenAction_ = nullptr;
+    BoardStyle::Face face_ = BoardStyles::of(BoardStyle::Id::Standard).face;
     QImage scaledPicture_;
     double scaledPictureFor_ = 0;
 

@@ -23,6 +23,18 @@ class TicketNumberLabel : public QLabel {
     // Text laid out at zoom times its point size.
     void setZoom(double zoom);
 
+    // A number drawn in half-width digits of one height, close together, in
+    // a condensed face (the board's look); the text itself is unchanged.
+    // Texts other than numbers are drawn as they are.
+    bool compactNumerals() const { return compactNumerals_; }
+    void setCompactNumerals(bool compact);
+    // The digits drawn for a text in compact numerals; empty for a text that
+    // is not a number.
+    static QString compactDigits(const QString& text);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
   private:
     void applyFont();
 
@@ -31,4 +43,5 @@ class TicketNumberLabel : public QLabel {
     bool fontBold_ = true;
     uint32_t foreColor_ = 0xFFFFFF;
     double zoom_ = 1.0;
+    bool compactNumerals_ = false;
 };

@@ -104,12 +104,34 @@ const StopNameStrip::PrintedCell& StopNameStrip::printedCell(size_t k) const {
     // A half-width character without a partner stands in the middle of its cell.
     const bool loneHalfWidth =
         length == 1 && !Cp932Characters::isLeadByte(static_cast<unsigned char>(piece[0]));
-    cell.x = StripLayout::kCellX + (loneHalfWidth ? DotSurface::kDotPitch * 4 : 0);
+    cell.x = gridLeft() + (loneHalfWidth ? DotSurface::kDotPitch * 4 : 0);
     return printed_.emplace(k, cell).first->second;
+}
+
+int StopNameStrip::gridLeft() const {
+    if (!style_.centredDots) return StripLayout::kCellX;
+    return std::max(0, (designClientRect().width() - DotSurface::kGridSpan) / 2);
+}
+
+int StopNameStrip::shownTop() const {
+    const int top = motion_.top();
+    if (!style_.unlitDots) return top;
+    // Rounded down to an even row.
+    return top - (top % DotSurface::kDotPitch != 0 ? 1 : 0);
+}
+
+void StopNameStrip::setStyle(const StripStyle& style) {
+    if (style == style_) return;
+    style_ = style;
+    printed_.clear();
+    ++contentVersion_;
+    update();
 }
 
 void StopNameStrip::renderRows(QImage& target, int firstRow) const {
     target.fill(fromBgr(backColor_));
+    if (style_.unlitDots)
+        DotSurface::plotGrid(target, gridLeft(), firstRow, fromBgr(style_.unlitColour).rgb());
     constexpr int kCellHeight = DotSurface::kDotPitch * GlyphBitmap::kSize;
     const int lastRow = firstRow + target.height();
     // The tops rise with the cells: start at the first cell that reaches the rows.
@@ -264,27 +286,28 @@ void StopNameStrip::paintEvent(QPaintEvent*) {
     painter.save();
     painter.setClipRect(client);
     const QRgb back = fromBgr(backColor_).rgb();
+    const auto shape = style_.roundDots ? DotSurface::Shape::Round : DotSurface::Shape::AsScaled;
     const QSize wholeStrip = DrawScale::scaled(QSize(kDesignedWidth, stripHeight_), scale);
     // Zoomed, a strip of a few megabytes keeps its dots between scroll steps.
     constexpr qint64 kMostKeptBytes = qint64{4} << 20;
     if (scale != 1.0 && qint64{wholeStrip.width()} * wholeStrip.height() * 4 <= kMostKeptBytes) {
         if (keptDotsScale_ != scale || keptDotsVersion_ != contentVersion_) {
-            DotSurface::drawScaledDots(scaledFrame_, stripImage(), back, scale);
+            DotSurface::drawScaledDots(scaledFrame_, stripImage(), back, scale, shape);
             keptDotsScale_ = scale;
             keptDotsVersion_ = contentVersion_;
         }
-        painter.drawImage(client.topLeft(), scaledFrame_,
-                          QRect(0, DrawScale::scaled(-motion_.top(), scale), scaledFrame_.width(),
-                                client.height()));
+        painter.drawImage(
+            client.topLeft(), scaledFrame_,
+            QRect(0, DrawScale::scaled(-shownTop(), scale), scaledFrame_.width(), client.height()));
     } else {
         // Only the rows in view are drawn, from the glyphs.
         if (frame_.size() != QSize(kDesignedWidth, designClient.height()))
             frame_ = QImage(kDesignedWidth, designClient.height(), QImage::Format_RGB32);
-        renderRows(frame_, -motion_.top());
+        renderRows(frame_, -shownTop());
         if (scale == 1.0) {
             painter.drawImage(client.topLeft(), frame_);
         } else {
-            DotSurface::drawScaledDots(scaledFrame_, frame_, back, scale);
+            DotSurface::drawScaledDots(scaledFrame_, frame_, back, scale, shape);
             keptDotsScale_ = 0;
             painter.drawImage(client.topLeft(), scaledFrame_);
         }
@@ -296,7 +319,15 @@ void StopNameStrip::paintEvent(QPaintEvent*) {
         painter.fillRect(DrawScale::scaled(QRect(QPoint(x1, y1), QPoint(x2, y2)), scale), colour);
     };
     const int w = designSize().width(), h = designSize().height();
-    if (appearance_ != 0) {
+    if (style_.plainFrame) {
+        // No border of its own: the strip's background up to its edges.
+        const QColor back(fromBgr(backColor_));
+        const QRect inner = designClient;
+        line(0, 0, w - 1, inner.top() - 1, back);
+        line(0, inner.bottom() + 1, w - 1, h - 1, back);
+        line(0, 0, inner.left() - 1, h - 1, back);
+        line(inner.right() + 1, 0, w - 1, h - 1, back);
+    } else if (appearance_ != 0) {
         // Sunken edge: dark above and left, light below and right.
         const QColor outerDark(128, 128, 128), innerDark(64, 64, 64);
         const QColor outerLight(255, 255, 255), innerLight(212, 208, 200);

@@ -12,6 +12,7 @@
 #include "widgets/strip/GlyphBitmap.h"
 #include "widgets/strip/ScrollClock.h"
 #include "widgets/strip/ScrollMotion.h"
+#include "widgets/strip/StripStyle.h"
 
 class GlyphSource;
 
@@ -91,6 +92,13 @@ class StopNameStrip : public QWidget {
     void setZoom(double zoom);
     QSize designSize() const;
 
+    // The frame, dot shape and unlit dots of the board's look; not among the
+    // saved properties. Redraws what is shown.
+    const StripStyle& style() const { return style_; }
+    void setStyle(const StripStyle& style);
+    // Where the dot grid starts in the strip image (the inner area's left is 0).
+    int gridLeft() const;
+
   signals:
     // A property changed (for the container's saved property set).
     void propertyChanged(const QString& name);
@@ -136,6 +144,9 @@ class StopNameStrip : public QWidget {
     void scheduleWake(ScrollClock::Duration notBefore);
     void changed(const char* name);
     QRect designClientRect() const;
+    // The top of the strip in view: with a grid of unlit dots, whole dot
+    // rows only, so the grid stands still and the name moves over it.
+    int shownTop() const;
 
     std::unique_ptr<ScrollClock> clock_;
     GlyphSource& glyphs_;
@@ -164,4 +175,5 @@ class StopNameStrip : public QWidget {
     int16_t fontMode_ = 0;
     bool fontBold_ = false;
     double zoom_ = 1.0;
+    StripStyle style_;
 };

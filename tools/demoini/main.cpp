@@ -1,6 +1,7 @@
 // demoini <program-folder> <demo-folder>: writes the settings file 386.in4 into
 // the program's folder for a board that works and sounds out of the box: the
-// built-in defaults, with the demo folder for the fare and broadcast data and
+// built-in defaults in the look LED 橙 (kept beside it in 386.look.ini), with
+// the demo folder for the fare and broadcast data and
 // the demo sounds for the keys, route setting and stepping, and the demo
 // ticket plug-in with its preview on the control panel; the ride's stop-button
 // and door sounds go into 386.ride.ini beside it. An existing
@@ -11,10 +12,12 @@
 #include <cstdio>
 
 #include "app/StartingSettings.h"
+#include "core/BoardStyle.h"
 #include "core/OptionKeys.h"
 #include "core/OptionsModel.h"
 #include "core/ride/RideSettings.h"
 #include "platform/Ports.h"
+#include "platform/ProgramFiles.h"
 
 namespace {
 
@@ -59,6 +62,8 @@ void setDemoOptions(OptionsModel& options, const QDir& demo) {
     options.set(opt::txtSeiriPlgDir, demo.absoluteFilePath("seiriken_barcode.4SP"));
 }
 
+constexpr BoardStyle::Id kDemoLook = BoardStyle::Id::LedAmber;
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,9 +95,16 @@ int main(int argc, char** argv) {
     OptionsModel options(clock);
     setDemoOptions(options, QDir(args.at(2)));
     ReportingMessages messages;
+    // The look's colours, as choosing it on the board writes them.
+    BoardStyles::of(kDemoLook).writeColours(options);
     // The panel shows the ticket preview.
     writeStartingSettings(options, where, messages, true);
     if (messages.failed) return 1;
+    const QString look = programFilePath(where, QStringLiteral(".look.ini"));
+    if (!BoardStyles::save(look, kDemoLook)) {
+        std::fprintf(stderr, "demoini: cannot write %s\n", qPrintable(look));
+        return 1;
+    }
     std::printf("demoini: wrote %s\n", qPrintable(target));
     return 0;
 }
