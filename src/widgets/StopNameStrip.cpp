@@ -168,10 +168,7 @@ void StopNameStrip::setBackColor(uint32_t colour) {
     changed("BackColor");
 }
 
-void StopNameStrip::setForeColor(uint32_t colour) {
-    foreColor_ = colour;
-    changed("ForeColor");
-}
+void StopNameStrip::setForeColor(uint32_t colour) { store(foreColor_, colour, "ForeColor"); }
 
 void StopNameStrip::setSpeed(int16_t speed) {
     // Passes already made count at the old speed; the new one applies from now.
@@ -183,14 +180,10 @@ void StopNameStrip::setSpeed(int16_t speed) {
 }
 
 void StopNameStrip::setScrollStartWait(int32_t milliseconds) {
-    scrollStartWait_ = milliseconds;
-    changed("ScrollStartWait");
+    store(scrollStartWait_, milliseconds, "ScrollStartWait");
 }
 
-void StopNameStrip::setMode(int16_t mode) {
-    mode_ = mode;
-    changed("Mode");
-}
+void StopNameStrip::setMode(int16_t mode) { store(mode_, mode, "Mode"); }
 
 void StopNameStrip::setAppearance(int16_t appearance) {
     appearance_ = appearance;
@@ -199,15 +192,9 @@ void StopNameStrip::setAppearance(int16_t appearance) {
     changed("Appearance");
 }
 
-void StopNameStrip::setFontMode(int16_t mode) {
-    fontMode_ = mode;
-    changed("FontMode");
-}
+void StopNameStrip::setFontMode(int16_t mode) { store(fontMode_, mode, "FontMode"); }
 
-void StopNameStrip::setFontBold(bool bold) {
-    fontBold_ = bold;
-    changed("FontBold");
-}
+void StopNameStrip::setFontBold(bool bold) { store(fontBold_, bold, "FontBold"); }
 
 void StopNameStrip::Refresh() { update(); }
 

@@ -143,6 +143,12 @@ class StopNameStrip : public QWidget {
     void scheduleWake();
     void scheduleWake(ScrollClock::Duration notBefore);
     void changed(const char* name);
+    // A property that takes effect with the next drawing: stored and announced.
+    template <typename T>
+    void store(T& field, T value, const char* name) {
+        field = value;
+        changed(name);
+    }
     QRect designClientRect() const;
     // The top of the strip in view: with a grid of unlit dots, whole dot
     // rows only, so the grid stands still and the name moves over it.

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "app/Program.h"
+#include "core/BoardStyle.h"
 #include "core/OptionKeys.h"
 #include "core/OptionsModel.h"
 #include "core/RouteEntry.h"
@@ -16,6 +17,8 @@
 #include "support/FindWidget.h"
 #include "support/RecordingSpeech.h"
 #include "support/TestServices.h"
+#include "ui/BoardLayout.h"
+#include "ui/BoardWindow.h"
 #include "ui/ControlPanel.h"
 #include "ui/OptionsDialog.h"
 #include "ui/TicketOptionsPage.h"
@@ -86,6 +89,41 @@ TEST(DemoSettings, FirstStartOfTheDemoSoundsAndTheFileIsNeverReplaced) {
     EXPECT_EQ(runTool(dir.path()), 0);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "mine");
+}
+
+// The demo board is the amber LED look: black around the cells, dim unlit
+// segments, and a strip of round dots with dim unlit ones, centred.
+TEST(DemoSettings, TheDemoBoardIsAnAmberLedBoard) {
+    QTemporaryDir dir;
+    ASSERT_EQ(runTool(dir.path()), 0);
+    EXPECT_EQ(BoardStyles::load(dir.filePath("386.look.ini")), BoardStyle::Id::LedAmber);
+
+    FakeServices fakes;
+    fakes.app.folder = dir.path();
+    Program program({std::make_unique<LoggingSound>(), [] {},
+                     [] { return std::make_unique<RecordingSpeech>(); }, fakes.ports()});
+    program.start();
+    BoardWindow& board = program.board();
+    board.SetCellValue(1, 150);
+    board.showName(QStringLiteral("駅前"));
+    board.setView({200, false});
+    const QImage img = board.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const auto count = [&](const QRect& r, QRgb colour) {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) n += (img.pixel(x, y) & 0xFFFFFF) == colour;
+        return n;
+    };
+    const QRect cell = BoardLayout::place(BoardLayout::cellTwips(1), 2);
+    EXPECT_GT(count(cell, 0xFF9000), 0);
+    EXPECT_GT(count(cell, 0x2A1400), 0);
+    EXPECT_GT(count(cell, 0x000000), cell.width() * cell.height() / 2);
+    const QRect strip = board.ChimeiCtl().geometry();
+    EXPECT_GT(count(strip, 0xFF9000), 0);
+    EXPECT_GT(count(strip, 0x2A1400), 0);
+    EXPECT_TRUE(board.ChimeiCtl().style().roundDots);
+    EXPECT_TRUE(board.ChimeiCtl().style().centredDots);
+    EXPECT_TRUE(board.lblSeiriNum(10).compactNumerals());
 }
 
 }  // namespace

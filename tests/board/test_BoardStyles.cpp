@@ -114,6 +114,8 @@ TEST_P(BoardStyles, CellsAndFace) {
     EXPECT_EQ(at(img, one.left() - 1, one.center().y()), rgbOf(face.fieldOutline));
     const QRect label = BoardLayout::labelPixels(1);
     EXPECT_EQ(at(img, label.left(), label.top()), rgbOf(face.labelArea));
+    board.setView({200, false});
+    saveIfAsked(grab(), QStringLiteral("board_look_%1_200.png").arg(style().key));
 }
 
 // The strip's frame: the sunken border in the standard look, none in the others.

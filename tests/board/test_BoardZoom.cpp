@@ -171,6 +171,48 @@ TEST(BoardViewScale, LargestHalfStepThatFits) {
         EXPECT_EQ(BoardView::fullScreenScale(c.screen, {704, 289}), c.scale) << c.screen.width();
 }
 
+// Which zoom steps the menu offers on a screen's free area.
+TEST(BoardViewFit, ZoomStepsThatFitTheScreen) {
+    const struct {
+        QSize screen;
+        std::vector<int> offered;
+    } cases[] = {
+        {{1920, 1080}, {100, 150, 200}},
+        {{1920, 1040}, {100, 150, 200}},
+        {{2560, 1440}, {100, 150, 200, 300}},
+        {{1280, 1024}, {100, 150}},
+        {{1024, 768}, {100}},
+        {{2112, 866}, {100, 150, 200}},
+        {{2112, 867}, {100, 150, 200, 300}},
+        {{640, 480}, {100}},
+    };
+    for (const auto& c : cases) {
+        std::vector<int> offered;
+        for (const int percent : BoardView::kZoomSteps)
+            if (BoardView::fits(percent, {704, 289}, c.screen)) offered.push_back(percent);
+        EXPECT_EQ(offered, c.offered) << c.screen.width() << "x" << c.screen.height();
+    }
+}
+
+TEST_F(BoardZoom, TheMenuGreysOutZoomsThatDoNotFitTheScreen) {
+    QMenu* menu = board.viewMenu();
+    emit menu->aboutToShow();
+    const QSize screen = board.screen()->availableGeometry().size();
+    int greyed = 0;
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator()) continue;
+        if (a == board.fullScreenAction()) {
+            EXPECT_TRUE(a->isEnabled());
+            continue;
+        }
+        EXPECT_EQ(a->isEnabled(), BoardView::fits(a->data().toInt(), {704, 289}, screen))
+            << a->data().toInt();
+        greyed += !a->isEnabled();
+    }
+    // The test screen is smaller than the board at 300 %.
+    EXPECT_GT(greyed, 0) << screen.width();
+}
+
 TEST_F(BoardZoom, MenuAndF11ChangeTheViewAndSayso) {
     QSignalSpy spy(&board, &BoardWindow::viewChanged);
     QMenu* menu = board.viewMenu();

@@ -52,9 +52,9 @@ TEST(BoardStyle, WritingALookSetsTheColourOptionsAndSignalsEach) {
     EXPECT_EQ(options.get(opt::Command8_2), red.digitLit);
     EXPECT_EQ(options.get(opt::Command9_1), red.stripFore);
     EXPECT_EQ(options.get(opt::Command5_1), red.labelColours[1]);
-    for (const opt::ColourKey* k : {&opt::Command5_0, &opt::Command5_1, &opt::Command5_2,
-                                    &opt::Command8_0, &opt::Command8_1, &opt::Command8_2,
-                                    &opt::Command9_0, &opt::Command9_1})
+    for (const opt::ColourKey* k :
+         {&opt::Command5_0, &opt::Command5_1, &opt::Command5_2, &opt::Command8_0, &opt::Command8_1,
+          &opt::Command8_2, &opt::Command9_0, &opt::Command9_1})
         EXPECT_TRUE(changed.count(k->field)) << k->control;
 }
 
@@ -66,8 +66,8 @@ TEST(BoardStyle, TheChosenLookIsKeptInItsFileAndAnythingElseReadsAsStandard) {
         ASSERT_TRUE(BoardStyles::save(path, s.id));
         EXPECT_EQ(BoardStyles::load(path), s.id);
     }
-    for (const QByteArray& text : {QByteArray("[board]\nlook=neon\n"), QByteArray("\xff\xfe garbage"),
-                                   QByteArray()}) {
+    for (const QByteArray& text :
+         {QByteArray("[board]\nlook=neon\n"), QByteArray("\xff\xfe garbage"), QByteArray()}) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(text);
