@@ -104,8 +104,8 @@ TEST(DemoSettings, TheDemoBoardIsAnAmberLedBoard) {
                      [] { return std::make_unique<RecordingSpeech>(); }, fakes.ports()});
     program.start();
     BoardWindow& board = program.board();
-    board.SetCellValue(1, 150);
-    board.showName(QStringLiteral("駅前"));
+    board.state().SetCellValue(1, 150);
+    board.state().showName(QStringLiteral("駅前"));
     board.setView({200, false});
     const QImage img = board.grab().toImage().convertToFormat(QImage::Format_RGB32);
     const auto count = [&](const QRect& r, QRgb colour) {

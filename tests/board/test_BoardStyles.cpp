@@ -94,9 +94,9 @@ TEST_P(BoardStyles, OptionsHoldTheLooksColours) {
 
 // A lit and an unlit cell, and the face around them.
 TEST_P(BoardStyles, CellsAndFace) {
-    board.lightAll(1, true);
-    board.SetCellValue(12, 150);
-    board.showName(QStringLiteral("駅前"));
+    board.state().lightAll(1, true);
+    board.state().SetCellValue(12, 150);
+    board.state().showName(QStringLiteral("駅前"));
     const QImage img = grab();
     saveIfAsked(img, QStringLiteral("board_look_%1.png").arg(style().key));
     const QRgb lit = rgbOf(style().digitLit), unlit = rgbOf(style().digitUnlit),
@@ -140,7 +140,7 @@ TEST_P(BoardStyles, StripFrame) {
 // looks with round dots, and (but in the standard look, which keeps its
 // placement) the glyph and the grid centred in the strip's inner area.
 TEST_P(BoardStyles, StripDots) {
-    board.showName(QStringLiteral("■"));
+    board.state().showName(QStringLiteral("■"));
     const QRgb lit = rgbOf(style().stripFore), unlit = rgbOf(style().unlitDot);
     for (const double zoom : {1.0, 2.0, 2.5}) {
         SCOPED_TRACE(zoom);

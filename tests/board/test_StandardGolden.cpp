@@ -55,11 +55,11 @@ class StandardGolden : public BoardTest, public ::testing::WithParamInterface<in
 TEST_P(StandardGolden, BoardAtZoom) {
     board.onLoad();
     const int fares[] = {150, 170, 190, 210, 240, 270, 300, 340, 380, 420};
-    for (int i = 1; i <= 10; ++i) board.SetCellValue(i, fares[i - 1]);
-    board.lightAll(21, true);
-    board.SetCellValue(48, 1050);
-    board.SetCellValue(49, -1);
-    board.showName(QStringLiteral("市役所前"));
+    for (int i = 1; i <= 10; ++i) board.state().SetCellValue(i, fares[i - 1]);
+    board.state().lightAll(21, true);
+    board.state().SetCellValue(48, 1050);
+    board.state().SetCellValue(49, -1);
+    board.state().showName(QStringLiteral("市役所前"));
     board.setView({GetParam(), false});
     expectGolden(board.grab().toImage(), QStringLiteral("standard_board_%1.png").arg(GetParam()));
 }
