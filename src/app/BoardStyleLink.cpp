@@ -21,7 +21,7 @@ void BoardStyleLink::choose(BoardStyle::Id id) {
     menu_->setChecked(id);
     const BoardStyle& style = BoardStyles::of(id);
     style.writeColours(p_.options);
-    ApplyOptions::SetProp(p_.options, p_.look, p_.backlight);
+    ApplyOptions::applyOptions(p_.options, p_.look, p_.backlight);
     BoardStyleView::show(p_.board, style);
     if (!p_.path.isEmpty() && !BoardStyles::save(p_.path, id) && p_.notSaved) p_.notSaved(p_.path);
 }

@@ -16,10 +16,10 @@ StripStyle stripStyleOf(const BoardStyle& style) {
 
 void show(BoardWindow& board, const BoardStyle& style) {
     board.setFace(style.face);
-    board.ChimeiCtl().setStyle(stripStyleOf(style));
+    board.strip().setStyle(stripStyleOf(style));
     const bool compact = style.labelFace == BoardStyle::LabelFace::CompactNumerals;
     for (int i = 0; i <= BoardLayout::kCellCount; ++i)
-        board.lblSeiriNum(i).setCompactNumerals(compact);
+        board.numberLabel(i).setCompactNumerals(compact);
 }
 
 }  // namespace BoardStyleView

@@ -55,23 +55,23 @@ TEST_F(StyleLinkTest, ALookChosenInTheMenuIsShownKeptAndComesBack) {
         const BoardStyle& red = BoardStyles::of(BoardStyle::Id::LedRed);
         EXPECT_EQ(program->options().get(opt::Command8_2), red.digitLit);
         EXPECT_EQ(program->options().get(opt::Command9_1), red.stripFore);
-        EXPECT_EQ(program->board().Degit(1).DegitForeColor(), red.digitLit);
-        EXPECT_EQ(program->board().ChimeiCtl().ForeColor(), red.stripFore);
-        EXPECT_TRUE(program->board().ChimeiCtl().style().unlitDots);
+        EXPECT_EQ(program->board().cell(1).LitColor(), red.digitLit);
+        EXPECT_EQ(program->board().strip().ForeColor(), red.stripFore);
+        EXPECT_TRUE(program->board().strip().style().unlitDots);
         EXPECT_TRUE(entry(*program, QStringLiteral("LED 赤"))->isChecked());
         EXPECT_EQ(BoardStyles::load(dir.filePath("386.look.ini")), BoardStyle::Id::LedRed);
         EXPECT_TRUE(fakes.messages.shown.empty());
     }
     auto again = start();
     EXPECT_TRUE(entry(*again, QStringLiteral("LED 赤"))->isChecked());
-    EXPECT_TRUE(again->board().ChimeiCtl().style().roundDots);
-    EXPECT_TRUE(again->board().lblSeiriNum(5).compactNumerals());
+    EXPECT_TRUE(again->board().strip().style().roundDots);
+    EXPECT_TRUE(again->board().numberLabel(5).compactNumerals());
     // Nothing was saved in the settings file: the colours are the options' own.
     EXPECT_EQ(again->options().get(opt::Command8_2), 0x72D2F8u);
 
     entry(*again, QStringLiteral("標準"))->trigger();
-    EXPECT_FALSE(again->board().ChimeiCtl().style().unlitDots);
-    EXPECT_FALSE(again->board().lblSeiriNum(5).compactNumerals());
+    EXPECT_FALSE(again->board().strip().style().unlitDots);
+    EXPECT_FALSE(again->board().numberLabel(5).compactNumerals());
     EXPECT_EQ(BoardStyles::load(dir.filePath("386.look.ini")), BoardStyle::Id::Standard);
 }
 

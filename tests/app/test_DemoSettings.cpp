@@ -118,12 +118,12 @@ TEST(DemoSettings, TheDemoBoardIsAnAmberLedBoard) {
     EXPECT_GT(count(cell, 0xFF9000), 0);
     EXPECT_GT(count(cell, 0x2A1400), 0);
     EXPECT_GT(count(cell, 0x000000), cell.width() * cell.height() / 2);
-    const QRect strip = board.ChimeiCtl().geometry();
+    const QRect strip = board.strip().geometry();
     EXPECT_GT(count(strip, 0xFF9000), 0);
     EXPECT_GT(count(strip, 0x2A1400), 0);
-    EXPECT_TRUE(board.ChimeiCtl().style().roundDots);
-    EXPECT_TRUE(board.ChimeiCtl().style().centredDots);
-    EXPECT_TRUE(board.lblSeiriNum(10).compactNumerals());
+    EXPECT_TRUE(board.strip().style().roundDots);
+    EXPECT_TRUE(board.strip().style().centredDots);
+    EXPECT_TRUE(board.numberLabel(10).compactNumerals());
 }
 
 }  // namespace

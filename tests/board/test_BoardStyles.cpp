@@ -58,15 +58,15 @@ class BoardStyles : public BoardTest, public ::testing::WithParamInterface<Id> {
         style().writeColours(options);
         BoardWindowLook look(board);
         BacklightMode backlight;
-        ApplyOptions::SetProp(options, look, backlight);
+        ApplyOptions::applyOptions(options, look, backlight);
         BoardStyleView::show(board, style());
     }
     const BoardStyle& style() const { return ::BoardStyles::of(GetParam()); }
     bool isStandard() const { return GetParam() == Id::Standard; }
     QImage grab() { return board.grab().toImage().convertToFormat(QImage::Format_RGB32); }
     QImage grabStrip(double zoom) {
-        board.ChimeiCtl().setZoom(zoom);
-        return board.ChimeiCtl().grab().toImage().convertToFormat(QImage::Format_RGB32);
+        board.strip().setZoom(zoom);
+        return board.strip().grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
 };
 
@@ -122,7 +122,7 @@ TEST_P(BoardStyles, CellsAndFace) {
 TEST_P(BoardStyles, StripFrame) {
     const QImage strip = grabStrip(1);
     const QRgb back = rgbOf(style().stripBack);
-    const QRect inner = board.ChimeiCtl().clientRect();
+    const QRect inner = board.strip().clientRect();
     int border = 0, backBorder = 0;
     for (int y = 0; y < strip.height(); ++y)
         for (int x = 0; x < strip.width(); ++x)
@@ -146,7 +146,7 @@ TEST_P(BoardStyles, StripDots) {
         SCOPED_TRACE(zoom);
         const QImage strip = grabStrip(zoom);
         saveIfAsked(strip, QStringLiteral("strip_look_%1_%2.png").arg(style().key).arg(zoom * 100));
-        const QRect inner = board.ChimeiCtl().clientRect();
+        const QRect inner = board.strip().clientRect();
         const int d = std::max(1, DrawScale::scaled(1, zoom));
         const auto litAreasFound = litAreas(strip, lit);
         ASSERT_FALSE(litAreasFound.empty());
@@ -168,7 +168,7 @@ TEST_P(BoardStyles, StripDots) {
         if (style().unlitDots) {
             // The whole grid: 16 dots across, one row every two designed pixels.
             EXPECT_EQ(litAreasFound.size() + unlitAreasFound.size(),
-                      16u * static_cast<size_t>(board.ChimeiCtl().designSize().height() - 4) / 2);
+                      16u * static_cast<size_t>(board.strip().designSize().height() - 4) / 2);
         } else {
             // Only lit dots on the background.
             EXPECT_EQ(countColour(strip, inner, lit) +
@@ -205,7 +205,7 @@ TEST_P(BoardStyles, Labels) {
             }
         return ink;
     };
-    EXPECT_EQ(board.lblSeiriNum(10).text(), QStringLiteral("１０"));
+    EXPECT_EQ(board.numberLabel(10).text(), QStringLiteral("１０"));
     const QRect ten = inkOf(10);
     ASSERT_FALSE(ten.isEmpty());
     if (style().labelFace == BoardStyle::LabelFace::FullWidth) {
