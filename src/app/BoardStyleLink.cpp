@@ -14,6 +14,7 @@ void BoardStyleLink::start() {
     current_ = BoardStyles::load(p_.path);
     menu_->setChecked(current_);
     BoardStyleView::show(p_.board, BoardStyles::of(current_));
+    emit changed(current_);
 }
 
 void BoardStyleLink::choose(BoardStyle::Id id) {
@@ -24,4 +25,5 @@ void BoardStyleLink::choose(BoardStyle::Id id) {
     ApplyOptions::applyOptions(p_.options, p_.look, p_.backlight);
     BoardStyleView::show(p_.board, style);
     if (!p_.path.isEmpty() && !BoardStyles::save(p_.path, id) && p_.notSaved) p_.notSaved(p_.path);
+    emit changed(id);
 }

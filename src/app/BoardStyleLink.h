@@ -31,6 +31,11 @@ class BoardStyleLink : public QObject {
     void start();
     void choose(BoardStyle::Id id);
     BoardStyle::Id current() const { return current_; }
+    const BoardStyle& style() const { return BoardStyles::of(current_); }
+
+  signals:
+    // The look shown now, at start and at every choice.
+    void changed(BoardStyle::Id id);
 
   private:
     Ports p_;

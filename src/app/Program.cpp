@@ -103,10 +103,10 @@ Program::Program(Parts parts)
                 Backlight::switchBoard(*board_, *options_, services_.messages, index);
             });
     // The board's look, kept beside the settings file; the link lives with the board.
-    auto* style = new BoardStyleLink({*board_, *options_, *look_, operation_->board().backlight(),
-                                      programFilePath(fileLocation(), QStringLiteral(".look.ini")),
-                                      [this](const QString& path) { reportNotSaved(path); }});
-    style->start();
+    styleLink_ = new BoardStyleLink({*board_, *options_, *look_, operation_->board().backlight(),
+                                     programFilePath(fileLocation(), QStringLiteral(".look.ini")),
+                                     [this](const QString& path) { reportNotSaved(path); }});
+    styleLink_->start();
 }
 
 Program::~Program() {

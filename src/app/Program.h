@@ -22,6 +22,7 @@ class BoardWindow;
 class SettingsLock;
 class SpeechEngine;
 class Announcements;
+class BoardStyleLink;
 class BoardWindowLook;
 class Operation;
 class QtHelperPickers;
@@ -65,6 +66,8 @@ class Program : public QObject {
     static ProgramVersion version();
 
     BoardWindow& board() { return *board_; }
+    // The board's look: the one shown, and its changes (for other views of the board).
+    BoardStyleLink& boardStyle() { return *styleLink_; }
     ControlPanel* panel() { return panel_.get(); }
     OptionsModel& options() { return *options_; }
     OptionsDialog& optionDialog() { return *optionDialog_; }
@@ -119,6 +122,7 @@ class Program : public QObject {
     std::unique_ptr<QtHelperPickers> pickers_;
     std::unique_ptr<DesktopFolderOpener> folders_;
     std::unique_ptr<BoardWindowLook> look_;
+    BoardStyleLink* styleLink_ = nullptr;  // a child of the board
     std::unique_ptr<CalendarDateDialog> dates_;
     std::unique_ptr<OptionsDialog> optionDialog_;
     std::unique_ptr<BoardSettingsLink> boardSettings_;

@@ -2,8 +2,10 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include "app/BoardStyleLink.h"
 #include "app/Program.h"
 #include "core/BoardStyle.h"
 #include "core/OptionsModel.h"
@@ -51,7 +53,10 @@ TEST_F(StyleLinkTest, ALookChosenInTheMenuIsShownKeptAndComesBack) {
         EXPECT_EQ(menu->title(), QStringLiteral("表示スタイル"));
         ASSERT_EQ(menu->actions().size(), 5);
         EXPECT_TRUE(entry(*program, QStringLiteral("標準"))->isChecked());
+        QSignalSpy changed(&program->boardStyle(), &BoardStyleLink::changed);
         entry(*program, QStringLiteral("LED 赤"))->trigger();
+        ASSERT_EQ(changed.count(), 1);
+        EXPECT_EQ(program->boardStyle().style().id, BoardStyle::Id::LedRed);
         const BoardStyle& red = BoardStyles::of(BoardStyle::Id::LedRed);
         EXPECT_EQ(program->options().get(opt::Command8_2), red.digitLit);
         EXPECT_EQ(program->options().get(opt::Command9_1), red.stripFore);

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QImage>
 #include <cmath>
+#include <set>
 
 #include "BoardFixture.h"
 #include "PixelAreas.h"
@@ -12,6 +13,9 @@
 #include "ui/BoardStyleView.h"
 #include "ui/BoardWindowLook.h"
 #include "widgets/DrawScale.h"
+#include "widgets/StopNameStrip.h"
+#include "widgets/strip/GlyphSource.h"
+#include "widgets/strip/ManualScrollClock.h"
 
 // Every look of the board checked by its pixels: the colours it sets, the
 // face around the cells, the strip's frame, dots and centring, the labels.
@@ -185,6 +189,44 @@ TEST_P(BoardStyles, StripDots) {
             EXPECT_LE(std::abs((gridFirst - inner.left()) - (inner.right() - gridLast)), 1);
         }
     }
+}
+
+// A scrolling name in a look with unlit dots moves over the grid a dot row at
+// a time: at every moment each lit dot stands on a place of the grid.
+TEST_P(BoardStyles, AScrollingNameStaysOnTheGrid) {
+    if (!style().unlitDots) GTEST_SKIP() << "no grid";
+    auto owned = std::make_unique<ManualScrollClock>();
+    ManualScrollClock& clock = *owned;
+    StopNameStrip strip(std::move(owned), GlyphSource::shared());
+    strip.setBackColor(style().stripBack);
+    strip.setForeColor(style().stripFore);
+    strip.setStyle(BoardStyleView::stripStyleOf(style()));
+    strip.setScrollStartWait(0);
+    strip.showName(QStringLiteral("市立総合病院前東口"));
+    const QRgb lit = rgbOf(style().stripFore), unlit = rgbOf(style().unlitDot);
+    std::set<int> tops;
+    for (int step = 0; step < 12; ++step) {
+        clock.advanceMs(40);
+        tops.insert(strip.stripTop());
+        const QImage img = strip.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect inner = strip.clientRect();
+        const int gridX = inner.left() + strip.gridLeft();
+        for (int y = inner.top(); y <= inner.bottom(); ++y)
+            for (int x = inner.left(); x <= inner.right(); ++x) {
+                const QRgb c = at(img, x, y);
+                const bool onGrid = (y - inner.top()) % 2 == 0 && x >= gridX && x < gridX + 31 &&
+                                    (x - gridX) % 2 == 0;
+                if (c == lit || c == unlit) {
+                    ASSERT_TRUE(onGrid) << x << "," << y << " " << step;
+                }
+                if (onGrid) {
+                    ASSERT_TRUE(c == lit || c == unlit) << x << "," << y << " " << step;
+                }
+            }
+    }
+    // It did move, to odd tops as well (shown at the even row above them).
+    EXPECT_GT(tops.size(), 2u);
+    EXPECT_TRUE(std::any_of(tops.begin(), tops.end(), [](int t) { return t % 2 != 0; }));
 }
 
 // The ticket-number labels: the text stays as the settings give it; the
