@@ -20,8 +20,9 @@ PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   timgm6mb-soundfont
   gstreamer1.0-alsa gstreamer1.0-pulseaudio
-  # the sound tests play into a PulseAudio server of their own (null sink)
-  pulseaudio pulseaudio-utils
+  # the sound tests play into a PulseAudio server of their own (null sink), and
+  # into PipeWire's PulseAudio server (with its session manager, on a bus of their own)
+  pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber
   # speech: espeak-ng speaks Japanese kana, MeCab gives the readings of kanji
   libespeak-ng-dev espeak-ng-data libmecab-dev mecab mecab-ipadic-utf8
   # speech: Open JTalk speaks with the HTS voices scripts/fetch-voices.sh fetches

@@ -31,9 +31,8 @@ constexpr int kGiveUpAllowanceMs = 150;  // of that margin, kept for giving a st
 // The GUI thread waits at most this long for a play, stop or close, or for a
 // sound made ready in the background; a pipeline slower than that is given up.
 constexpr int kStateChangeLimitMs = 300;
-constexpr int kLoadLimitMs = 1500;
-constexpr int kFreshPrerollMs = 20;  // a device sink's preroll older than this is made again  // a
-                                     // new file's preroll (a soundfont takes a while)
+constexpr int kLoadLimitMs = 5000;   // a new file's preroll (a soundfont takes a while)
+constexpr int kFreshPrerollMs = 20;  // a device sink's preroll older than this is made again
 constexpr double kMidiGain = 0.6;
 constexpr int kKeepLoadedMs = 3000;  // how long an unused playbin keeps its file loaded
 

@@ -1,5 +1,5 @@
-// The channels on a real sound server: a PulseAudio server of the test's own
-// with a null sink, another client playing all the while, as on a desktop.
+// The channels on a real sound server: a PulseAudio server (or PipeWire's) of
+// the test's own with a null sink, another client playing all the while, as on a desktop.
 // What is heard is counted in a recording of the sink's monitor.
 #include <gst/gst.h>
 #include <gtest/gtest.h>
@@ -20,26 +20,37 @@
 #include "support/PulseServer.h"
 #include "support/TestServices.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PULSE_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PULSE_TEST_SANITIZED 1
+#endif
+#endif
+
 namespace {
 
-class PulsePlayback : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        if (!GstMediaCommands::frameworkAvailable()) return;
-        server_ = new PulseServer;
-        if (server_->ok()) server_->startOtherStream();
-    }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
+#ifdef PULSE_TEST_SANITIZED
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
+// On PulseAudio, and on PipeWire's PulseAudio server where it is installed.
+class PulsePlayback : public ::testing::TestWithParam<PulseServer::Kind> {
+  protected:
     void SetUp() override {
         if (!GstMediaCommands::frameworkAvailable()) GTEST_SKIP() << "no GStreamer playbin";
-        if (!server_->ok()) GTEST_SKIP() << "no sound server: " << server_->whyNot().toStdString();
         GstElementFactory* pulse = gst_element_factory_find("pulsesink");
         if (!pulse) GTEST_SKIP() << "no pulsesink (gstreamer1.0-pulseaudio)";
         gst_object_unref(pulse);
+        // Slowed by the sanitizers, a play misses PipeWire's graph cycles: its
+        // tones break up and some plays are given up and played again.
+        if (kSanitized && GetParam() == PulseServer::Kind::PipeWire)
+            GTEST_SKIP() << "PipeWire: in the ordinary build only";
+        server_ = std::make_unique<PulseServer>(GetParam());
+        if (!server_->ok()) GTEST_SKIP() << "no sound server: " << server_->whyNot().toStdString();
+        ASSERT_TRUE(server_->startOtherStream());
         ASSERT_TRUE(dir.isValid());
     }
     void TearDown() override { player.closeAllChannels(); }
@@ -52,19 +63,25 @@ class PulsePlayback : public ::testing::Test {
         return path;
     }
 
-    static PulseServer* server_;
+    std::unique_ptr<PulseServer> server_;  // outlives the channels below
     FakeServices fakes;
     QTemporaryDir dir;
     GstMediaCommands commands{QStringLiteral("pulsesink")};
     SoundChannels player{commands, fakes.app, fakes.waiter};
 };
 
-PulseServer* PulsePlayback::server_ = nullptr;
+INSTANTIATE_TEST_SUITE_P(Servers, PulsePlayback,
+                         ::testing::Values(PulseServer::Kind::PulseAudio,
+                                           PulseServer::Kind::PipeWire),
+                         [](const auto& info) {
+                             return info.param == PulseServer::Kind::PulseAudio ? "PulseAudio"
+                                                                                : "PipeWire";
+                         });
 
 constexpr int kToneMs = 80;
 
 // The stepping sound: played to its end again and again on one channel.
-TEST_F(PulsePlayback, EveryWaitedReplayOnOneChannelIsHeardAndEndsWithItsSound) {
+TEST_P(PulsePlayback, EveryWaitedReplayOnOneChannelIsHeardAndEndsWithItsSound) {
     const QString file = tone(QStringLiteral("step.wav"), 1000, kToneMs);
     constexpr int kPlays = 200;
     ASSERT_TRUE(server_->startRecording());
@@ -85,7 +102,7 @@ TEST_F(PulsePlayback, EveryWaitedReplayOnOneChannelIsHeardAndEndsWithItsSound) {
 }
 
 // Key clicks on all four channels at once, none waited.
-TEST_F(PulsePlayback, ReplaysOnFourChannelsAtOnceAreAllHeard) {
+TEST_P(PulsePlayback, ReplaysOnFourChannelsAtOnceAreAllHeard) {
     struct Channel {
         const char* name;
         double frequency;
@@ -104,7 +121,9 @@ TEST_F(PulsePlayback, ReplaysOnFourChannelsAtOnceAreAllHeard) {
     }
     const std::vector<int16_t> recording = server_->stopRecording();
     for (const Channel& c : channels) {
-        const std::vector<int> onsets = toneOnsets(recording, c.frequency);
+        // A sound after at least 80 ms of quiet: the plays are further apart,
+        // and a sound server that drops a block mid-tone still sounded it.
+        const std::vector<int> onsets = toneOnsets(recording, c.frequency, 1500, 8);
         QStringList at;
         for (int ms : onsets) at << QString::number(ms);
         EXPECT_EQ(int(onsets.size()), kPlays)
@@ -119,7 +138,7 @@ TEST_F(PulsePlayback, ReplaysOnFourChannelsAtOnceAreAllHeard) {
 // hung server or a stalled device does): the wait ends within the sound's
 // length and a margin; once the server is back the sound is played once more,
 // whole, without another press, and the next play sounds.
-TEST_F(PulsePlayback, AStalledWaitedSoundEndsInTimeIsPlayedOnceMoreAndTheNextPlaySounds) {
+TEST_P(PulsePlayback, AStalledWaitedSoundEndsInTimeIsPlayedOnceMoreAndTheNextPlaySounds) {
     constexpr int kLongMs = 600;
     const QString file = tone(QStringLiteral("announce.wav"), 1400, kLongMs);
     player.play(SoundChannel::Stepping, file, Wait::Yes);  // loaded once before

@@ -31,14 +31,25 @@ class PulseServer {
     static constexpr int kRate = 22050;  // recordings: mono, signed 16 bit
     static constexpr const char* kSink = "milnea_board";
 
-    PulseServer() { start(); }
+    // PulseAudio itself, or PipeWire's PulseAudio server (PipeWire, its session
+    // manager on a D-Bus session bus of the test's own, and pipewire-pulse).
+    enum class Kind { PulseAudio, PipeWire };
+
+    explicit PulseServer(Kind kind = Kind::PulseAudio) : kind_(kind) {
+        if (kind == Kind::PulseAudio)
+            start();
+        else
+            startPipeWire();
+    }
     ~PulseServer() {
         stopOtherStream();
         stopRecording();
-        if (server_) {
-            server_->terminate();
-            if (!server_->waitForFinished(3000)) server_->kill();
-            server_->waitForFinished(1000);
+        // The server first, the bus it uses last.
+        for (auto it = daemons_.rbegin(); it != daemons_.rend(); ++it) {
+            QProcess& daemon = **it;
+            daemon.terminate();
+            if (!daemon.waitForFinished(3000)) daemon.kill();
+            daemon.waitForFinished(1000);
         }
         restore("PULSE_SERVER", savedServer_);
         restore("PULSE_RUNTIME_PATH", savedRuntime_);
@@ -48,8 +59,15 @@ class PulseServer {
 
     bool ok() const { return ok_; }
     QString whyNot() const { return whyNot_; }
-    QString socket() const { return dir_.filePath(QStringLiteral("native")); }
-    qint64 pid() const { return server_ ? server_->processId() : 0; }
+    QString socket() const {
+        return dir_.filePath(kind_ == Kind::PulseAudio ? QStringLiteral("native")
+                                                       : QStringLiteral("pulse/native"));
+    }
+    // The process that mixes: stopping it stalls every stream.
+    qint64 pid() const {
+        if (mixer_) return mixer_->processId();
+        return daemons_.empty() ? 0 : daemons_.back()->processId();
+    }
 
     // Records what reaches the null sink until stopRecording.
     bool startRecording() {
@@ -131,50 +149,121 @@ class PulseServer {
             whyNot_ = QStringLiteral("pulseaudio or parec is not installed");
             return;
         }
-        if (!dir_.isValid()) {
-            whyNot_ = QStringLiteral("no private runtime folder");
-            return;
-        }
-        QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        server_ = std::make_unique<QProcess>();
-        orphanProof(*server_);
-        server_->setProcessEnvironment(environment());
-        server_->setProgram(daemon);
-        server_->setArguments({
-            QStringLiteral("-n"),  // no default script: only the modules below
-            QStringLiteral("--daemonize=no"),
-            QStringLiteral("--exit-idle-time=-1"),
-            QStringLiteral("--use-pid-file=no"),
-            QStringLiteral("--disable-shm=yes"),
-            QStringLiteral("--log-target=stderr"),
-            QStringLiteral("--log-level=error"),
-            QStringLiteral("-L"),
-            QStringLiteral("module-null-sink sink_name=%1 rate=44100").arg(QLatin1String(kSink)),
-            QStringLiteral("-L"),
-            QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=%1").arg(socket()),
-        });
-        server_->setProcessChannelMode(QProcess::MergedChannels);
-        server_->setStandardOutputFile(dir_.filePath(QStringLiteral("server.log")));
-        server_->start();
-        if (!server_->waitForStarted(3000)) {
+        if (!privateFolder()) return;
+        QProcess* server = mixer_ =
+            startDaemon(daemon,
+                        {
+                            QStringLiteral("-n"),  // no default script: only the modules below
+                            QStringLiteral("--daemonize=no"),
+                            QStringLiteral("--exit-idle-time=-1"),
+                            QStringLiteral("--use-pid-file=no"),
+                            QStringLiteral("--disable-shm=yes"),
+                            QStringLiteral("--log-target=stderr"),
+                            QStringLiteral("--log-level=error"),
+                            QStringLiteral("-L"),
+                            QStringLiteral("module-null-sink sink_name=%1 rate=44100")
+                                .arg(QLatin1String(kSink)),
+                            QStringLiteral("-L"),
+                            QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=%1")
+                                .arg(socket()),
+                        },
+                        QStringLiteral("server.log"));
+        if (!server) {
             whyNot_ = QStringLiteral("pulseaudio does not start");
             return;
         }
-        for (int i = 0; i < 100 && !QFile::exists(socket()); ++i) {
-            if (server_->state() != QProcess::Running) break;
-            QThread::msleep(50);
+        if (!awaitSocket(*server, QStringLiteral("server.log"))) return;
+        useServer();
+    }
+
+    void startPipeWire() {
+        for (const char* program :
+             {"dbus-daemon", "pipewire", "wireplumber", "pipewire-pulse", "pactl", "parec"}) {
+            if (QStandardPaths::findExecutable(QLatin1String(program)).isEmpty()) {
+                whyNot_ = QStringLiteral("%1 is not installed").arg(QLatin1String(program));
+                return;
+            }
         }
-        if (!QFile::exists(socket())) {
-            QFile log(dir_.filePath(QStringLiteral("server.log")));
-            log.open(QIODevice::ReadOnly);
-            whyNot_ = QStringLiteral("pulseaudio did not open its socket: ") +
-                      QString::fromLocal8Bit(log.readAll()).trimmed();
+        if (!privateFolder()) return;
+        // The session manager needs a session bus; no outside one is used.
+        busAddress_ = QStringLiteral("unix:path=") + dir_.filePath(QStringLiteral("bus"));
+        QProcess* bus =
+            startDaemon(QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")),
+                        {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                         QStringLiteral("--nopidfile"), QStringLiteral("--address=") + busAddress_},
+                        QStringLiteral("bus.log"));
+        for (int i = 0; bus && i < 100 && !QFile::exists(dir_.filePath(QStringLiteral("bus"))); ++i)
+            QThread::msleep(20);
+        const auto daemon = [this](const char* program, const char* log) {
+            return startDaemon(QStandardPaths::findExecutable(QLatin1String(program)), {},
+                               QLatin1String(log));
+        };
+        mixer_ = bus ? daemon("pipewire", "server.log") : nullptr;
+        QThread::msleep(300);
+        QProcess* pulse = mixer_ && daemon("wireplumber", "session.log")
+                              ? daemon("pipewire-pulse", "pulse.log")
+                              : nullptr;
+        if (!pulse) {
+            whyNot_ = QStringLiteral("PipeWire does not start");
             return;
         }
+        if (!awaitSocket(*pulse, QStringLiteral("pulse.log"))) return;
+        useServer();
+        const auto pactl = [this](const QStringList& arguments) {
+            std::unique_ptr<QProcess> p = client(QStringLiteral("pactl"), arguments, false);
+            p->start();
+            return p->waitForFinished(5000) && p->exitCode() == 0;
+        };
+        if (!pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                    QStringLiteral("sink_name=%1").arg(QLatin1String(kSink))}) ||
+            !pactl({QStringLiteral("set-default-sink"), QLatin1String(kSink)})) {
+            ok_ = false;
+            whyNot_ = QStringLiteral("PipeWire's PulseAudio server made no null sink");
+        }
+    }
+
+    bool privateFolder() {
+        if (!dir_.isValid()) {
+            whyNot_ = QStringLiteral("no private runtime folder");
+            return false;
+        }
+        QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return true;
+    }
+
+    QProcess* startDaemon(const QString& program, const QStringList& arguments,
+                          const QString& log) {
+        auto daemon = std::make_unique<QProcess>();
+        orphanProof(*daemon);
+        daemon->setProcessEnvironment(environment());
+        daemon->setProgram(program);
+        daemon->setArguments(arguments);
+        daemon->setProcessChannelMode(QProcess::MergedChannels);
+        daemon->setStandardOutputFile(dir_.filePath(log));
+        daemon->start();
+        if (!daemon->waitForStarted(3000)) return nullptr;
+        daemons_.push_back(std::move(daemon));
+        return daemons_.back().get();
+    }
+
+    bool awaitSocket(QProcess& server, const QString& log) {
+        for (int i = 0; i < 100 && !QFile::exists(socket()); ++i) {
+            if (server.state() != QProcess::Running) break;
+            QThread::msleep(50);
+        }
+        if (QFile::exists(socket())) return true;
+        QFile file(dir_.filePath(log));
+        file.open(QIODevice::ReadOnly);
+        whyNot_ = QStringLiteral("the sound server did not open its socket: ") +
+                  QString::fromLocal8Bit(file.readAll()).trimmed();
+        return false;
+    }
+
+    void useServer() {
         savedServer_ = qgetenv("PULSE_SERVER");
         savedRuntime_ = qgetenv("PULSE_RUNTIME_PATH");
         qputenv("PULSE_SERVER", ("unix:" + socket()).toLocal8Bit());
-        qputenv("PULSE_RUNTIME_PATH", dir_.path().toLocal8Bit());
+        qputenv("PULSE_RUNTIME_PATH", QFileInfo(socket()).path().toLocal8Bit());
         ok_ = true;
     }
 
@@ -182,24 +271,29 @@ class PulseServer {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         // Nothing of the user's own server or settings: home, runtime and
         // configuration folders are the private one.
-        for (const char* name :
-             {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "PULSE_RUNTIME_PATH"})
+        for (const char* name : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME"})
             env.insert(QLatin1String(name), dir_.path());
+        env.insert(QStringLiteral("PULSE_RUNTIME_PATH"), QFileInfo(socket()).path());
         env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + socket());
-        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        if (busAddress_.isEmpty())
+            env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        else
+            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress_);
         env.remove(QStringLiteral("DISPLAY"));
         return env;
     }
 
-    std::unique_ptr<QProcess> client(const QString& program, QStringList arguments) const {
+    std::unique_ptr<QProcess> client(const QString& program, QStringList arguments,
+                                     bool raw = true) const {
         const QString path = QStandardPaths::findExecutable(program);
         if (path.isEmpty()) return nullptr;
         auto process = std::make_unique<QProcess>();
         orphanProof(*process);
         process->setProcessEnvironment(environment());
         process->setProgram(path);
-        arguments << QStringLiteral("--raw") << QStringLiteral("--format=s16le")
-                  << QStringLiteral("--rate=%1").arg(kRate) << QStringLiteral("--channels=1");
+        if (raw)
+            arguments << QStringLiteral("--raw") << QStringLiteral("--format=s16le")
+                      << QStringLiteral("--rate=%1").arg(kRate) << QStringLiteral("--channels=1");
         process->setArguments(arguments);
         return process;
     }
@@ -217,7 +311,10 @@ class PulseServer {
     }
 
     QTemporaryDir dir_{QDir::tempPath() + QStringLiteral("/milnea-pulse-XXXXXX")};
-    std::unique_ptr<QProcess> server_;
+    Kind kind_;
+    QString busAddress_;
+    std::vector<std::unique_ptr<QProcess>> daemons_;  // in the order started
+    QProcess* mixer_ = nullptr;
     std::unique_ptr<QProcess> recorder_;
     std::unique_ptr<QProcess> other_;
     QString recordingFile_;
