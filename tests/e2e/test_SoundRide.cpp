@@ -17,14 +17,8 @@
 #include "support/PulseServer.h"
 #include "support/TestServices.h"
 #include "support/XSession.h"
+#include "support/Sanitized.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define RIDE_TEST_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define RIDE_TEST_SANITIZED 1
-#endif
-#endif
 
 namespace {
 
@@ -69,7 +63,7 @@ std::vector<StopRecord> longRoute() {
 }
 
 TEST(SoundRide, EveryStepAndKeyClickIsHeardWithAnotherStreamPlaying) {
-#ifdef RIDE_TEST_SANITIZED
+#ifdef MILNEA_TEST_SANITIZED
     // Keys 200 ms apart into a program slowed several times over run their clicks
     // together on the monitor; the ride is heard in the ordinary build.
     GTEST_SKIP() << "a sanitized program does not keep an operator's pace";

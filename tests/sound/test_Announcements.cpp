@@ -20,6 +20,7 @@
 #include "support/RecordingFakes.h"
 #include "support/RecordingSpeech.h"
 #include "support/RouteFixtures.h"
+#include "support/Sanitized.h"
 
 namespace {
 
@@ -452,12 +453,8 @@ long long addressSpace() {
 }
 
 TEST_F(TapeTest, ASmallFileIsReadInProportionToItsSize) {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef MILNEA_TEST_SANITIZED
     GTEST_SKIP() << "the sanitizer's shadow memory leaves no address space to bound";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the sanitizer's shadow memory leaves no address space to bound";
-#endif
 #endif
     tape.InitSpeech();
     write("12", cp932File({"一行目,0,0", "二行目,0,0"}));

@@ -24,14 +24,8 @@
 #include "support/BlockingSink.h"
 #include "support/ChannelNames.h"
 #include "support/TestServices.h"
+#include "support/Sanitized.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define SOUND_TEST_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SOUND_TEST_SANITIZED 1
-#endif
-#endif
 
 // The leak check at exit reads every thread's dynamic TLS; after the picture and
 // film decoders have run on pipelines torn down on threads of their own, its
@@ -39,7 +33,7 @@
 // loads them turns the exit check off for its own process; ASan still checks
 // every access while it runs.
 static bool leakCheckOffAtExit = false;
-#ifdef SOUND_TEST_SANITIZED
+#ifdef MILNEA_TEST_SANITIZED
 extern "C" int __lsan_is_turned_off() { return leakCheckOffAtExit ? 1 : 0; }
 constexpr bool kSanitizedHeap = true;
 #else
