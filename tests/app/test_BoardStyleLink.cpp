@@ -52,6 +52,13 @@ TEST_F(StyleLinkTest, ALookChosenInTheMenuIsShownKeptAndComesBack) {
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu->title(), QStringLiteral("表示スタイル"));
         ASSERT_EQ(menu->actions().size(), 5);
+        if (const QByteArray shots = qgetenv("MILNEA_SCREENSHOT_DIR"); !shots.isEmpty()) {
+            menu->adjustSize();
+            program->board().contextMenu()->adjustSize();
+            EXPECT_TRUE(menu->grab().save(QString::fromLocal8Bit(shots) + "/look_menu.png"));
+            EXPECT_TRUE(program->board().contextMenu()->grab().save(QString::fromLocal8Bit(shots) +
+                                                                    "/board_menu.png"));
+        }
         EXPECT_TRUE(entry(*program, QStringLiteral("標準"))->isChecked());
         QSignalSpy changed(&program->boardStyle(), &BoardStyleLink::changed);
         entry(*program, QStringLiteral("LED 赤"))->trigger();

@@ -108,6 +108,9 @@ TEST(DemoSettings, TheDemoBoardIsAnAmberLedBoard) {
     board.state().showName(QStringLiteral("駅前"));
     board.setView({200, false});
     const QImage img = board.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (const QByteArray shots = qgetenv("MILNEA_SCREENSHOT_DIR"); !shots.isEmpty()) {
+        EXPECT_TRUE(img.save(QString::fromLocal8Bit(shots) + "/demo_board_200.png"));
+    }
     const auto count = [&](const QRect& r, QRgb colour) {
         int n = 0;
         for (int y = r.top(); y <= r.bottom(); ++y)
