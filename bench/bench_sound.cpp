@@ -22,6 +22,7 @@
 #include "sound/SoundChannels.h"
 #include "sound/SoundFileWriter.h"
 #include "support/PulseServer.h"
+#include "support/ResidentMemory.h"
 
 namespace {
 
@@ -142,14 +143,6 @@ BENCHMARK(BM_KeyClickLatencyThreeSounds)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(200);
 
-long residentKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
 // A long ride with sounds on: each step a key click on "S1" and the stepping
 // sound on "S2", neither waited; the memory grown, scaled to 100 000 steps.
 // GStreamer's pool of streaming threads, and with it the allocator's arenas,
@@ -170,13 +163,13 @@ void BM_StepsWithSoundsMemory(benchmark::State& state) {
         if (i % 50 == 0) QCoreApplication::processEvents();
     };
     for (int i = 0; i < 2000; ++i) oneStep(i);
-    const long before = residentKb();
+    const long before = ownResidentKb();
     int steps = 0;
     for (auto _ : state) oneStep(steps++);
     QCoreApplication::processEvents();
     player.closeAllChannels();
     state.counters["rss_growth_mb_per_100k_steps"] =
-        double(residentKb() - before) / 1024.0 * 100000.0 / double(std::max(steps, 1));
+        double(ownResidentKb() - before) / 1024.0 * 100000.0 / double(std::max(steps, 1));
     state.counters["steps"] = steps;
 }
 BENCHMARK(BM_StepsWithSoundsMemory)->Unit(benchmark::kMillisecond)->Iterations(10000);

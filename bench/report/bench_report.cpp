@@ -198,7 +198,8 @@ int main(int argc, char** argv) {
         "< 40 MB; growth < 1 MB",
         median(rss) > 0 && median(rss) < 40 && steps.contains("rss_after_mb") && growth < 1);
 
-    row("RSS growth with sounds on (key click and stepping sound each step)",
+    row("RSS growth with sounds on (anonymous and shared pages; key click and stepping sound "
+        "each step)",
         QStringLiteral("%1 MB per 100 000 steps (from %2 steps after a warm-up)")
             .arg(num(soundGrowthMb, 1))
             .arg(int(soundSteps.value("steps").toDouble())),

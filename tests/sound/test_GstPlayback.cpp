@@ -23,6 +23,7 @@
 #include "sound/SoundFileWriter.h"
 #include "support/BlockingSink.h"
 #include "support/ChannelNames.h"
+#include "support/ResidentMemory.h"
 #include "support/TestServices.h"
 #include "support/Sanitized.h"
 
@@ -429,15 +430,6 @@ TEST_F(GstPlayback, FindsTheFileByItsWindowsStyleName) {
     EXPECT_TRUE(status("386S1").playing);
 }
 
-// Resident memory of this process, in kilobytes.
-long residentKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
 // A long ride: every step a key click and a stepping sound, each reopened and
 // played, keeps nothing. The player talks to the channels directly: the
 // fixture's recording sink keeps the text of every command (about 1 KB a step).
@@ -456,13 +448,13 @@ TEST_F(GstPlayback, TenThousandStepsWithSoundsKeepMemoryFlat) {
         QTest::qWait(50);
     };
     steps(kSanitizedHeap ? 50 : 500);  // caches, pools and thread stacks filled first
-    const long before = residentKb();
+    const long before = ownResidentKb();
     ASSERT_GT(before, 0);
     steps(kSanitizedHeap ? 300 : 10000);
     EXPECT_GT(status("386S1").renderedBuffers, 0) << "the key clicks were heard";
     EXPECT_GT(status("386S2").renderedBuffers, 0) << "the stepping sounds were heard";
     if (!kSanitizedHeap) {
-        EXPECT_LT(residentKb() - before, 2048) << "kilobytes grown in 10 000 steps";
+        EXPECT_LT(ownResidentKb() - before, 2048) << "kilobytes grown in 10 000 steps";
     }
 }
 
