@@ -205,7 +205,7 @@ void GstChannel::prepare(Slot& slot, GstState target) {
     slot.atStart = false;
     const auto preparation = std::make_shared<Preparation>();
     slot.preparation = preparation;
-    startWork(slot.playbin, [preparation, target](GstElement* playbin) {
+    const auto work = [preparation, target](GstElement* playbin) {
         // Through READY, not a flushing seek back to the start: on a sound
         // server a flushed and replayed stream stays silent (its buffer
         // overflows), while READY gives the sink a new stream.
@@ -224,7 +224,12 @@ void GstChannel::prepare(Slot& slot, GstState target) {
         preparation->finishedNs = steadyNowNs();
         preparation->running = false;
         preparation->done.notify_all();
-    });
+    };
+    // The null sink never waits on anything outside the process: at once.
+    if (slot.deviceSink.load())
+        startWork(slot.playbin, work);
+    else
+        work(slot.playbin);
 }
 
 GstChannel::Readiness GstChannel::awaitPreparation(Slot& slot, int limitMs) {
@@ -240,10 +245,17 @@ GstChannel::Readiness GstChannel::awaitPreparation(Slot& slot, int limitMs) {
     return slot.atStart ? Readiness::Prerolled : Readiness::Failed;
 }
 
-bool GstChannel::changeState(Slot& slot, GstState state) {
+bool GstChannel::changeState(Slot& slot, GstState state, bool fromPreroll) {
     if (slot.preparation && awaitPreparation(slot, kStateChangeLimitMs) == Readiness::Overdue) {
         discard(slot);
         return false;
+    }
+    // The null sink never waits on anything outside the process, and a
+    // prerolled sink starts playing without waiting on its server (it writes
+    // on its streaming thread): at once, sparing the press a thread's start.
+    if (!slot.deviceSink.load() || (state == GST_STATE_PLAYING && fromPreroll)) {
+        gst_element_set_state(slot.playbin, state);
+        return true;
     }
     const bool done = runBounded(
         slot.playbin, [state](GstElement* playbin) { gst_element_set_state(playbin, state); },
@@ -461,7 +473,7 @@ int GstChannel::play(std::optional<qint64> fromMs, bool wait) {
     firstRenderNs_ = 0;
     // A waited play of this channel further out (a timer may start a sound) is over.
     emit finishedOrClosed();
-    if (!changeState(slot, GST_STATE_PLAYING)) {
+    if (!changeState(slot, GST_STATE_PLAYING, atStart && fromMs.value_or(0) == 0)) {
         // The pipeline did not start in time and is gone: as a stall.
         giveUpStalledPlay();
         return MediaOk;

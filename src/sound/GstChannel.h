@@ -105,7 +105,8 @@ class GstChannel : public QObject {
     Readiness awaitPreparation(Slot& slot, int limitMs);
     // A state change run off this thread and waited for a bounded while; a
     // pipeline that does not finish it in time is discarded.
-    bool changeState(Slot& slot, GstState state);
+    // fromPreroll: a play straight from a fresh preroll, which runs at once.
+    bool changeState(Slot& slot, GstState state, bool fromPreroll = false);
     // Prerolls a loaded file at its start (afresh: even when it stands there).
     bool reopenLoaded(Slot& slot, bool afresh = false);
     int load(Slot& slot, const FileStamp& file);
