@@ -4,12 +4,16 @@
 # the real program beside the bare Qt programs it is compared with.
 #   scripts/bench.sh           everything
 #   scripts/bench.sh --table   only the measurements of the table
+#   scripts/bench.sh --startup only the start-up rounds (start-up, memory, first
+#                              key press, a step), the demo settings beside a bare program
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build build-release
-if [ "${1:-}" != "--table" ]; then
+report_args=(build-release)
+[ "${1:-}" = "--startup" ] && report_args+=(--startup)
+if [ "${1:-}" != "--table" ] && [ "${1:-}" != "--startup" ]; then
   for b in build-release/bench/bench_*; do
     [ -f "$b" ] && [ -x "$b" ] || continue
     [ "$(basename "$b")" = bench_report ] && continue
@@ -19,6 +23,6 @@ if [ "${1:-}" != "--table" ]; then
 fi
 # The windows go to a private X server when there is none, as on a desktop.
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" build-release/bench/bench_report build-release
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" build-release/bench/bench_report "${report_args[@]}"
 fi
-exec build-release/bench/bench_report build-release
+exec build-release/bench/bench_report "${report_args[@]}"

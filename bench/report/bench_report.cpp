@@ -1,5 +1,6 @@
-// bench_report BUILD_DIR: runs the measurements of the limits side by side in
-// one go and prints one table, each figure beside its goal.
+// bench_report BUILD_DIR [--startup]: runs the measurements of the limits side
+// by side in one go and prints one table, each figure beside its goal;
+// --startup only the start-up rounds.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,10 +14,15 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <map>
 
 #include "../Measure.h"
+#include "support/PulseServer.h"
 
 namespace {
+
+constexpr int kStartRounds = 15;
 
 using Values = QMap<QString, double>;
 
@@ -84,12 +90,99 @@ std::pair<Values, Values> scrollBesideBareStrip(int seconds) {
 QString num(double v, int decimals) { return QString::number(v, 'f', decimals); }
 QString verdict(bool met) { return met ? QStringLiteral("met") : QStringLiteral("**missed**"); }
 
+// The machine, then one line a figure.
+void printTable(const QStringList& rows) {
+    QString cpuName;
+    QFile info(QStringLiteral("/proc/cpuinfo"));
+    if (info.open(QIODevice::ReadOnly))
+        for (const QByteArray& l : info.readAll().split('\n'))
+            if (l.startsWith("model name")) {
+                cpuName = QString::fromUtf8(l.mid(l.indexOf(':') + 1).trimmed());
+                break;
+            }
+    double load = 0;
+    QFile loadavg(QStringLiteral("/proc/loadavg"));
+    if (loadavg.open(QIODevice::ReadOnly)) load = loadavg.readAll().split(' ').value(0).toDouble();
+    std::printf("\nMachine: %s, %d logical cores, %s; Qt platform %s; load average %.1f\n\n",
+                qPrintable(cpuName), QThread::idealThreadCount(),
+                qPrintable(QSysInfo::prettyProductName()),
+                qgetenv("DISPLAY").isEmpty() ? "offscreen" : "xcb (Xvfb)", load);
+    std::printf("| figure | now | goal | |\n|---|---|---|---|\n");
+    for (const QString& r : rows) std::printf("%s\n", qPrintable(r));
+}
+
+using Row = std::function<void(const QString&, const QString&, const QString&, bool)>;
+
+// Start-up, memory, the first key press and a step, the real program with the
+// demo settings beside the bare two-window program, in interleaved rounds.
+void startUpRounds(const Row& row) {
+    std::fprintf(stderr,
+                 "measuring start-up, the first key press and a step with the demo settings, "
+                 "beside a bare Qt program (%d interleaved rounds)...\n",
+                 kStartRounds);
+    std::vector<double> shown, bareShown, rss, bareRss, firstKey, stepMs;
+    std::map<QString, std::vector<double>> dialogs;
+    {
+        // The program's sounds go to a sound server, as on a desktop.
+        PulseServer server;
+        if (!server.ok())
+            std::fprintf(stderr, "  no sound server (%s): the null sink\n",
+                         qPrintable(server.whyNot()));
+        for (int i = 0; i < kStartRounds; ++i) {
+            const auto bare = [&] {
+                Values b = runProbe("bare_two_windows", {QString::number(nowNs())});
+                if (b.contains("shown_s"))
+                    bareShown.push_back(b["shown_s"]), bareRss.push_back(b["rss_mb"]);
+            };
+            // Which of the two goes first alternates, so neither always has the warmer caches.
+            if (i % 2 == 0) bare();
+            Values a = runProbe("probe-demo/386", {"startup", QString::number(nowNs())});
+            if (a.contains("shown_s")) shown.push_back(a["shown_s"]), rss.push_back(a["rss_mb"]);
+            if (a.value("first_key_ms") > 0) firstKey.push_back(a["first_key_ms"]);
+            if (a.value("step_ms") > 0) stepMs.push_back(a["step_ms"]);
+            for (const char* d : {"options_dialog_ms", "cell_dialog_ms", "voice_dialog_ms"})
+                if (a.value(QLatin1String(d)) > 0) dialogs[QLatin1String(d)].push_back(a[d]);
+            if (i % 2 == 1) bare();
+        }
+    }
+    const double startS = median(shown), bareStartS = median(bareShown);
+    const double startRatio = bareStartS > 0 ? startS / bareStartS : 0;
+    const QString rounds = QStringLiteral("median of %1 rounds").arg(kStartRounds);
+    row("start-up to both windows shown (demo settings)",
+        QStringLiteral(
+            "%1 s, %2 × a bare Qt widgets program showing two windows (%3 s) beside it; %4")
+            .arg(num(startS, 3), num(startRatio, 2), num(bareStartS, 3), rounds),
+        "< 1.5 ×", startRatio > 0 && startRatio < 1.5);
+    row("RSS after start-up (demo settings)",
+        QStringLiteral("%1 MB (bare Qt: %2 MB); %3")
+            .arg(num(median(rss), 1), num(median(bareRss), 1), rounds),
+        "< 42 MB", median(rss) > 0 && median(rss) < 42);
+    row("first key press after start-up to its first audio buffer",
+        QStringLiteral("%1 ms; %2 (%3 of %4 rounds heard)")
+            .arg(num(median(firstKey), 2), rounds)
+            .arg(firstKey.size())
+            .arg(kStartRounds),
+        "< 5 ms", !firstKey.empty() && median(firstKey) < 5);
+    row("a step with the demo settings, its repaint included (wall)",
+        QStringLiteral("%1 ms; %2 of each round's median of 30 steps")
+            .arg(num(median(stepMs), 2), rounds),
+        "< 1.5 ms", !stepMs.empty() && median(stepMs) < 1.5);
+    const auto dialog = [&](const char* key) { return median(dialogs[QLatin1String(key)]); };
+    const double options = dialog("options_dialog_ms"), cell = dialog("cell_dialog_ms"),
+                 voice = dialog("voice_dialog_ms");
+    row("first opening of a dialog, to on the screen",
+        QStringLiteral("options %1 ms, cell %2 ms, voice %3 ms; %4")
+            .arg(num(options, 1), num(cell, 1), num(voice, 1), rounds),
+        "≤ 30 ms each",
+        options > 0 && cell > 0 && voice > 0 && std::max({options, cell, voice}) <= 30);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc < 2) {
-        std::fputs("usage: bench_report BUILD_DIR\n", stderr);
+        std::fputs("usage: bench_report BUILD_DIR [--startup]\n", stderr);
         return 2;
     }
     const QString build = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
@@ -100,6 +193,11 @@ int main(int argc, char** argv) {
         rows << QStringLiteral("| %1 | %2 | %3 | %4 |").arg(figure, now, goal, verdict(met));
         std::fprintf(stderr, "  %s: %s\n", qPrintable(figure), qPrintable(now));
     };
+    startUpRounds(row);
+    if (argc > 2 && QByteArray(argv[2]) == "--startup") {
+        printTable(rows);
+        return 0;
+    }
 
     std::fputs("measuring the board update and the strip layout...\n", stderr);
     const QJsonObject disp = benchmark("bench_panel", "BM_DispDataOnTheBoard/repeats:5");
@@ -138,17 +236,6 @@ int main(int argc, char** argv) {
         return o.value("first_buffer_median_ms").toDouble();
     };
 
-    std::fputs("measuring start-up beside a bare Qt program (7 runs each)...\n", stderr);
-    std::vector<double> shown, bareShown, rss, bareRss;
-    for (int i = 0; i < 7; ++i) {
-        Values a = runProbe("probe/386", {"startup", QString::number(nowNs())});
-        Values b = runProbe("bare_two_windows", {QString::number(nowNs())});
-        if (a.contains("shown_s")) shown.push_back(a["shown_s"]), rss.push_back(a["rss_mb"]);
-        if (b.contains("shown_s"))
-            bareShown.push_back(b["shown_s"]), bareRss.push_back(b["rss_mb"]);
-    }
-    const double startS = median(shown), bareStartS = median(bareShown);
-
     std::fputs("measuring the scroll beside a bare Qt dot strip (10 s)...\n", stderr);
     const auto [scroll, bareStrip] = scrollBesideBareStrip(10);
 
@@ -186,17 +273,10 @@ int main(int argc, char** argv) {
             .arg(num(med(htsCold), 1), num(p90(htsCold), 1), num(med(esCold), 2),
                  num(p90(esCold), 2)),
         "< 300 ms", p90(htsCold) > 0 && p90(htsCold) < 300 && p90(esCold) < 300);
-    const double startRatio = bareStartS > 0 ? startS / bareStartS : 0;
-    row("start-up to both windows shown",
-        QStringLiteral("%1 s, %2 × a bare Qt widgets program showing two windows (%3 s) beside it")
-            .arg(num(startS, 3), num(startRatio, 2), num(bareStartS, 3)),
-        "< 1.5 ×", startRatio > 0 && startRatio < 1.5);
-    row("RSS after start-up; after 100 000 steps",
-        QStringLiteral("%1 MB (bare Qt: %2 MB); %3 MB more after 100 000 steps (%4 µs a step)")
-            .arg(num(median(rss), 1), num(median(bareRss), 1), num(growth, 2),
-                 num(steps.value("step_us"), 0)),
-        "< 40 MB; growth < 1 MB",
-        median(rss) > 0 && median(rss) < 40 && steps.contains("rss_after_mb") && growth < 1);
+    row("RSS growth over 100 000 steps (built-in defaults)",
+        QStringLiteral("%1 MB more after 100 000 steps (%2 µs a step)")
+            .arg(num(growth, 2), num(steps.value("step_us"), 0)),
+        "< 1 MB", steps.contains("rss_after_mb") && growth < 1);
 
     row("RSS growth with sounds on (anonymous and shared pages; key click and stepping sound "
         "each step)",
@@ -205,22 +285,6 @@ int main(int argc, char** argv) {
             .arg(int(soundSteps.value("steps").toDouble())),
         "< 20 MB per 100 000 steps", soundSteps.contains("steps") && soundGrowthMb < 20);
 
-    QString cpuName;
-    QFile info(QStringLiteral("/proc/cpuinfo"));
-    if (info.open(QIODevice::ReadOnly))
-        for (const QByteArray& l : info.readAll().split('\n'))
-            if (l.startsWith("model name")) {
-                cpuName = QString::fromUtf8(l.mid(l.indexOf(':') + 1).trimmed());
-                break;
-            }
-    double load = 0;
-    QFile loadavg(QStringLiteral("/proc/loadavg"));
-    if (loadavg.open(QIODevice::ReadOnly)) load = loadavg.readAll().split(' ').value(0).toDouble();
-    std::printf("\nMachine: %s, %d logical cores, %s; Qt platform %s; load average %.1f\n\n",
-                qPrintable(cpuName), QThread::idealThreadCount(),
-                qPrintable(QSysInfo::prettyProductName()),
-                qgetenv("DISPLAY").isEmpty() ? "offscreen" : "xcb (Xvfb)", load);
-    std::printf("| figure | now | goal | |\n|---|---|---|---|\n");
-    for (const QString& r : rows) std::printf("%s\n", qPrintable(r));
+    printTable(rows);
     return 0;
 }

@@ -2,21 +2,30 @@
 //   386 startup T0     time from T0 (the caller's CLOCK_MONOTONIC ns just
 //                            before starting this process) until the board and
 //                            the control panel are on the screen; resident memory
+//                            once settled; the first key press to its first audio
+//                            buffer; then route 12 set and stepped: a step's wall
+//                            time, its repaint included
 //   386 scroll SECONDS route 12 at the stop whose long name scrolls: the
 //                            share of one core used, and the strip's steps
 //   386 steps N        route 12 stepped N times: memory before and after
 // Run it in a folder holding the demo route (build-release/demo).
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
+#include <QThread>
 #include <cmath>
+#include <functional>
 
 #include "ProbeCommon.h"
 #include "app/Program.h"
 #include "platform/widgets/QtTranslations.h"
+#include "sound/Announcements.h"
+#include "sound/GstMediaCommands.h"
+#include "widgets/SevenSegmentGroup.h"
 #include "widgets/StopNameStrip.h"
 
 namespace {
@@ -41,14 +50,67 @@ bool hasChildren() {
     return false;
 }
 
-void setRoute(const QString& route, const QString& section) {
-    QTest::keyClicks(panel(), QStringLiteral("/") + route + QStringLiteral("*") + section);
-    QTest::keyClick(panel(), Qt::Key_Return);  // returns after the lamp test
-    runEventLoopFor(100);
-}
-
 QAbstractButton* button(const char* name) {
     return panel()->findChild<QAbstractButton*>(QLatin1String(name));
+}
+
+void setRoute(const QString& route, const QString& section) {
+    QTest::keyClicks(panel(), QStringLiteral("/") + route + QStringLiteral("*") + section);
+    QTest::keyClick(panel(), Qt::Key_Return);
+    // The lamp test (3 s) holds the panel's input.
+    runEventLoopFor(3300);
+    probe::runUntil([] { return button("Command2(1)")->isEnabled(); });
+}
+
+// A key press on the panel to the key channel's first rendered buffer, in ms; 0 when none came.
+double firstKeyPressMs() {
+    const QString alias = QStringLiteral("386S1");
+    const int64_t start = nowNs();
+    QTest::keyClick(panel(), Qt::Key_5);
+    const int64_t deadline = start + 1000000000;
+    while (nowNs() < deadline) {
+        const int64_t first = systemMediaCommands().status(alias).firstRenderSincePlayNs;
+        if (first >= start) return double(first - start) / 1e6;
+        QThread::usleep(100);
+    }
+    return 0;
+}
+
+// A dialog's first opening: from `open` (which returns when the dialog has
+// closed) until the modal dialog is on the screen, in ms; it is then closed.
+double firstOpeningMs(const std::function<void()>& open) {
+    int64_t shown = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* d = QApplication::activeModalWidget();
+        if (!d || !probe::allExposed({d})) return;
+        if (!shown) shown = nowNs();
+        poll.stop();
+        d->close();
+        if (auto* dialog = qobject_cast<QDialog*>(d)) dialog->done(QDialog::Rejected);
+    });
+    poll.start(0);
+    const int64_t start = nowNs();
+    open();
+    poll.stop();
+    return shown ? double(shown - start) / 1e6 : 0;
+}
+
+// Steps forward and back as an operator does, some time apart; the median
+// wall time of a click and the events it leaves (the repaint), in ms.
+double stepWallMs(int steps) {
+    QAbstractButton* forward = button("Command2(1)");
+    QAbstractButton* back = button("Command2(0)");
+    if (!forward || !back) return 0;
+    std::vector<double> ms;
+    for (int i = 0; i < steps; ++i) {
+        runEventLoopFor(60);
+        const int64_t start = nowNs();
+        ((i / 5) % 2 == 0 ? forward : back)->click();
+        QCoreApplication::processEvents();
+        ms.push_back(double(nowNs() - start) / 1e6);
+    }
+    return percentile(ms, 0.5);
 }
 
 // Watches the strip's paints: how far its top moved at each.
@@ -96,6 +158,17 @@ int main(int argc, char** argv) {
         probe::put("shown_s", double(nowNs() - (given ? given : t0)) * 1e-9);
         runEventLoopFor(500);
         probe::put("rss_mb", probe::rssMb());
+        probe::put("first_key_ms", firstKeyPressMs());
+        runEventLoopFor(100);
+        probe::put("second_key_ms", firstKeyPressMs());
+        setRoute(QStringLiteral("12"), QStringLiteral("1"));
+        probe::put("step_ms", stepWallMs(30));
+        runEventLoopFor(100);
+        probe::put("options_dialog_ms", firstOpeningMs([] { button("Command4")->click(); }));
+        probe::put("cell_dialog_ms",
+                   firstOpeningMs([] { board()->findChild<SevenSegmentGroup*>()->ShowSetDlg(); }));
+        probe::put("voice_dialog_ms",
+                   firstOpeningMs([&] { program.tape().ShowSpeechSettings(panel()); }));
     } else if (mode == QLatin1String("scroll")) {
         const int seconds = given ? int(given) : 10;
         auto* strip = board()->findChild<StopNameStrip*>();

@@ -3,7 +3,6 @@
 #include "settings/IniPorts.h"
 
 class BoardWindow;
-class OptionsDialog;
 
 // The settings file's hold on the board window: its place.
 class BoardSettingsLink : public settings::BoardPlacement {
@@ -15,17 +14,4 @@ class BoardSettingsLink : public settings::BoardPlacement {
 
   private:
     BoardWindow& board_;
-};
-
-// What giving the options back sets off in the options dialog.
-class OptionDialogHandlers : public settings::OptionRestoreHandlers {
-  public:
-    explicit OptionDialogHandlers(OptionsDialog& dialog) : dialog_(dialog) {}
-
-    void refreshBacklight() override;
-    void SetPlgin(const QString& fileName) override;
-    void applyOptions() override;
-
-  private:
-    OptionsDialog& dialog_;
 };

@@ -9,7 +9,9 @@
 
 #include "app/BoardLink.h"
 #include "app/BoardStyleLink.h"
+#include "app/FirstSounds.h"
 #include "app/IniLink.h"
+#include "app/OptionsDialogHost.h"
 #include "app/RideLink.h"
 #include "app/RouteImportLink.h"
 #include "app/TicketPreviewLink.h"
@@ -55,6 +57,13 @@ Services chosen(std::optional<Services>& given, std::unique_ptr<RealServices>& r
     real = std::make_unique<RealServices>();
     return real->ports();
 }
+std::unique_ptr<SoundPlayer> chosen(std::unique_ptr<SoundPlayer> given, const Services& services,
+                                    SoundChannels*& real) {
+    if (given) return given;
+    auto channels = std::make_unique<SoundChannels>(services.app, services.waiter);
+    real = channels.get();
+    return channels;
+}
 }  // namespace
 
 Program::Program() : Program(Parts{}) {}
@@ -63,7 +72,7 @@ Program::Program(Parts parts)
     : services_(chosen(parts.services, real_)),
       options_(std::make_unique<OptionsModel>(services_.clock)),
       data_(std::make_unique<RouteTable>()),
-      sound_(parts.sound ? std::move(parts.sound) : std::make_unique<SoundChannels>(services_.app, services_.waiter)),
+      sound_(chosen(std::move(parts.sound), services_, realSound_)),
       tape_(std::make_unique<Announcements>(TapePorts{
           *sound_, parts.createSpeech ? std::move(parts.createSpeech) : [this] {
               auto engine = AnnouncementEngine::create(
@@ -84,15 +93,15 @@ Program::Program(Parts parts)
       dates_(std::make_unique<CalendarDateDialog>()),
       endProgram_(parts.endProgram ? std::move(parts.endProgram)
                                    : [] { QCoreApplication::exit(0); }) {
-    // Created hidden before the board's load, and kept until the end.
-    optionDialog_ = std::make_unique<OptionsDialog>(
-        OptionDialogPorts{*options_, *pickers_, *folders_, services_.messages, *look_,
-                          operation_->board().backlight()});
     boardSettings_ = std::make_unique<BoardSettingsLink>(*board_);
-    optionHandlers_ = std::make_unique<OptionDialogHandlers>(*optionDialog_);
     routeImport_ = std::make_unique<RouteImportLink>(
-        *board_, *optionDialog_, *options_, services_.messages,
+        *board_, *options_, services_.messages,
         [this](int routeNo) { keyRoute(QString::number(routeNo), QStringLiteral("1")); });
+    // Built at its first opening, and kept until the end.
+    optionDialog_ = std::make_unique<OptionsDialogHost>(
+        OptionDialogPorts{*options_, *pickers_, *folders_, services_.messages, *look_,
+                          operation_->board().backlight()},
+        [this](OptionsDialog& dialog) { routeImport_->watch(dialog); });
     board_->setLoadHooks({[this] { showControlPanel(); }, [this] { loadIni(); }});
     // Closing the board asks the panel's quit question, so that the program
     // never goes on without its board.
@@ -152,6 +161,8 @@ QString Program::versionLine() {
     return QStringLiteral("386 (ミルネア) %1.%2.%3").arg(v.major).arg(v.minor).arg(v.patch);
 }
 
+OptionsDialog& Program::optionDialog() { return optionDialog_->dialog(); }
+
 bool Program::start(const StartOptions& options) {
     const QString settingsFile = settings::settingsFileName(fileLocation());
     settingsLock_ = std::make_unique<SettingsLock>(settingsFile);
@@ -173,6 +184,9 @@ bool Program::start(const StartOptions& options) {
         if (!v.save(path)) reportNotSaved(path);
     });
     board_->show();
+    // Once the windows are up, the first presses' sounds are opened ahead.
+    if (realSound_)
+        QTimer::singleShot(0, this, [this] { warmFirstSounds(*realSound_, *options_); });
     if (!options.route.isEmpty()) {
         // Once the windows are up, so that the lamp test shows; a ride once the route is set.
         QTimer::singleShot(0, this, [this, options] {
@@ -207,7 +221,7 @@ void Program::showControlPanel() {
     ports.saveIni = [this] { saveIni(); };
     ports.endProgram = endProgram_;
     ports.previewArea = previewArea;
-    ports.openOptions = [this] { optionDialog_->showModal(panel_.get()); };
+    ports.openOptions = [this] { optionDialog().showModal(panel_.get()); };
     panel_ = std::make_unique<ControlPanel>(std::move(ports));
     optionDialog_->attachTicketPage(
         {*options_, *seiriken_, services_.messages, *dates_, *previewArea,
@@ -313,7 +327,7 @@ void Program::loadIni() {
     settings::SettingsFileLocation where = fileLocation();
     ini_ = std::make_unique<SettingsFile>(
         SettingsFile::Ports{*options_, operation_->board(), *look_, *boardSettings_, *panel_,
-                            *optionHandlers_, services_.messages, std::move(where), readOnly_});
+                            *optionDialog_, services_.messages, std::move(where), readOnly_});
     ini_->load();
 }
 

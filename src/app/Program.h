@@ -17,7 +17,7 @@ class CalendarDateDialog;
 class RouteTable;
 class DesktopFolderOpener;
 class BoardSettingsLink;
-class OptionDialogHandlers;
+class OptionsDialogHost;
 class BoardWindow;
 class SettingsLock;
 class SpeechEngine;
@@ -36,6 +36,7 @@ class ControlPanel;
 class SettingsFile;
 class RideLink;
 class StopLamp;
+class SoundChannels;
 
 // The composition root: creates the windows and the modules they share,
 // wires them and runs the start-up.
@@ -70,7 +71,8 @@ class Program : public QObject {
     BoardStyleLink& boardStyle() { return *styleLink_; }
     ControlPanel* panel() { return panel_.get(); }
     OptionsModel& options() { return *options_; }
-    OptionsDialog& optionDialog() { return *optionDialog_; }
+    // Built at the first call.
+    OptionsDialog& optionDialog();
     RouteImportLink& routeImport() { return *routeImport_; }
     RouteTable& data() { return *data_; }
     Announcements& tape() { return *tape_; }
@@ -111,6 +113,8 @@ class Program : public QObject {
     Services services_;
     std::unique_ptr<OptionsModel> options_;
     std::unique_ptr<RouteTable> data_;
+    // Before sound_, whose making sets it: sound_, when it is the real one.
+    SoundChannels* realSound_ = nullptr;
     std::unique_ptr<SoundPlayer> sound_;
     std::unique_ptr<Announcements> tape_;
     std::unique_ptr<Operation> operation_;
@@ -124,9 +128,8 @@ class Program : public QObject {
     std::unique_ptr<BoardWindowLook> look_;
     BoardStyleLink* styleLink_ = nullptr;  // a child of the board
     std::unique_ptr<CalendarDateDialog> dates_;
-    std::unique_ptr<OptionsDialog> optionDialog_;
+    std::unique_ptr<OptionsDialogHost> optionDialog_;
     std::unique_ptr<BoardSettingsLink> boardSettings_;
-    std::unique_ptr<OptionDialogHandlers> optionHandlers_;
     std::unique_ptr<RouteImportLink> routeImport_;
     std::unique_ptr<SettingsFile> ini_;
     std::unique_ptr<SettingsLock> settingsLock_;

@@ -7,9 +7,8 @@
 #include "ui/OptionsDialog.h"
 #include "ui/RouteImportDialog.h"
 
-RouteImportLink::RouteImportLink(BoardWindow& board, OptionsDialog& optionDialog,
-                                 const OptionsModel& options, MessageBoxes& messages,
-                                 std::function<void(int)> setRoute)
+RouteImportLink::RouteImportLink(BoardWindow& board, const OptionsModel& options,
+                                 MessageBoxes& messages, std::function<void(int)> setRoute)
     : options_(options), messages_(messages), setRoute_(std::move(setRoute)) {
     QMenu* menu = board.contextMenu();
     action_ = new QAction(QStringLiteral("路線データの取り込み…"), menu);
@@ -17,6 +16,9 @@ RouteImportLink::RouteImportLink(BoardWindow& board, OptionsDialog& optionDialog
     menu->insertAction(menu->actions().value(0), action_);
     menu->insertSeparator(menu->actions().value(1));
     connect(action_, &QAction::triggered, this, [this, &board] { open(&board); });
+}
+
+void RouteImportLink::watch(OptionsDialog& optionDialog) {
     connect(&optionDialog, &OptionsDialog::routeImportRequested, this,
             [this, &optionDialog] { open(&optionDialog); });
 }

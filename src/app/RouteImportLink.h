@@ -19,8 +19,10 @@ class OptionsDialog;
 class RouteImportLink : public QObject {
     Q_OBJECT
   public:
-    RouteImportLink(BoardWindow& board, OptionsDialog& optionDialog, const OptionsModel& options,
-                    MessageBoxes& messages, std::function<void(int routeNo)> setRoute);
+    RouteImportLink(BoardWindow& board, const OptionsModel& options, MessageBoxes& messages,
+                    std::function<void(int routeNo)> setRoute);
+    // The options dialog's button opens it too, over the dialog.
+    void watch(OptionsDialog& optionDialog);
 
     QAction* menuAction() const { return action_; }
     // Opens the dialog (window-modal, not blocking) over `owner`; one at a time.

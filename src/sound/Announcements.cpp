@@ -59,10 +59,21 @@ void Announcements::reportReady() {
 
 void Announcements::InitSpeech() {
     if (p_.createEngine) Speech_ = p_.createEngine();
-    SpeechAvailable_ = Speech_ != nullptr;
+    // The engine's making is a cheap check; its voice loads later and may
+    // still fail, and then the frame says so.
+    showAvailability(Speech_ != nullptr);
+    if (Speech_)
+        Speech_->whenStarted([this](bool canSpeak) {
+            if (!canSpeak) showAvailability(false);
+        });
+}
+
+void Announcements::showAvailability(bool available) {
+    SpeechAvailable_ = available;
     if (state_) {
-        state_->setSpeechAvailable(SpeechAvailable_);
-        state_->setAnnouncementsEnabled(SpeechAvailable_);
+        state_->setSpeechAvailable(available);
+        state_->setAnnouncementsEnabled(available);
+        if (!available) state_->setAnnounceButtonsEnabled(false);
     }
     reportReady();
 }

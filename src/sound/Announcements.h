@@ -71,6 +71,8 @@ class Announcements : public AnnouncementTape {
     // The group and its buttons enabled or not; ready to announce told again.
     void report(bool groupEnabled, bool buttonsEnabled);
     void reportReady();
+    // SpeechAvailable and the group's state with it.
+    void showAvailability(bool available);
     // The lines around the position, nearest first, for the engine to make ready.
     void prepareAround(int32_t position);
 

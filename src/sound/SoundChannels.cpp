@@ -47,21 +47,30 @@ std::optional<MediaCommand::DeviceType> SoundChannels::deviceTypeOf(const QStrin
     return std::nullopt;
 }
 
-void SoundChannels::play(SoundChannel channel, const QString& fileName, Wait wait, int pauseMs) {
-    using Verb = MediaCommand::Verb;
-    if (fileName.isEmpty() || !FileHelpers::FileExists(fileName)) return;
+bool SoundChannels::reopen(SoundChannel channel, const QString& fileName) {
+    if (fileName.isEmpty() || !FileHelpers::FileExists(fileName)) return false;
     const QString alias = aliasOf(channel);
-    send(Verb::Close, alias);
+    send(MediaCommand::Verb::Close, alias);
 
     const std::optional<MediaCommand::DeviceType> type = deviceTypeOf(fileName);
-    if (!type) return;
+    if (!type) return false;
     MediaCommand open;
-    open.verb = Verb::Open;
+    open.verb = MediaCommand::Verb::Open;
     open.file = fileName;
     open.deviceType = *type;
     open.alias = alias;
     open.wait = true;
-    if (sink_.execute(open) != 0) return;
+    return sink_.execute(open) == 0;
+}
+
+void SoundChannels::warm(SoundChannel channel, const QString& fileName) {
+    if (reopen(channel, fileName)) send(MediaCommand::Verb::Close, aliasOf(channel));
+}
+
+void SoundChannels::play(SoundChannel channel, const QString& fileName, Wait wait, int pauseMs) {
+    using Verb = MediaCommand::Verb;
+    if (!reopen(channel, fileName)) return;
+    const QString alias = aliasOf(channel);
 
     if (wait == Wait::Yes) {
         send(Verb::Play, alias, true);

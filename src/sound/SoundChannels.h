@@ -23,12 +23,17 @@ class SoundChannels : public SoundPlayer {
     void play(SoundChannel channel, const QString& fileName, Wait wait, int pauseMs = 0) override;
     void closeAllChannels() override;
     bool isPlaying(SoundChannel channel) const override;
+    // Opens the file on the channel and closes it again, silently: the first
+    // real play then finds the decoders and the sound output ready.
+    void warm(SoundChannel channel, const QString& fileName);
 
     // The device type for a file name, by its last three characters
     // upper-cased and trimmed; none for an ending that plays nothing.
     static std::optional<MediaCommand::DeviceType> deviceTypeOf(const QString& fileName);
 
   private:
+    // Closes the channel and opens the file on it; false when nothing is open.
+    bool reopen(SoundChannel channel, const QString& fileName);
     int send(MediaCommand::Verb verb, const QString& alias, bool wait = false);
     QString aliasOf(SoundChannel channel) const;
 

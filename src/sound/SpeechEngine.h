@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -20,10 +21,9 @@ class SpeechEngine {
     // The state value.
     enum State : int32_t {
         Idle = 0,
-        Speaking = 1,  // a line is being made or played
+        Speaking = 1,  // a line is being made or played, or waits for the engine's start
         // The engine itself is still starting (loading its voice and dictionary)
-        // and cannot take a line yet; a line given now is dropped by the
-        // program's second stop rather than spoken late.
+        // and holds no line.
         Starting = -1,
     };
 
@@ -40,4 +40,7 @@ class SpeechEngine {
     // The lines likely to be said next, nearest first: an engine may make
     // them ready beforehand. A new list replaces the old one.
     virtual void Prepare(const std::vector<SpeechPiece>& nearestFirst) { (void)nearestFirst; }
+    // Reports once, on the GUI thread, whether the engine's start succeeded:
+    // false means it will never speak. An engine made ready reports at once.
+    virtual void whenStarted(std::function<void(bool canSpeak)> report) { report(true); }
 };

@@ -134,19 +134,45 @@ QStringList TicketOptionsPage::propertyLines(const PlgInfo& info) {
     return lines;
 }
 
+namespace {
+bool readPlugin(SeirikenLibrary& library, const QString& file, PlgInfo& info) {
+    return !file.isEmpty() && library.MN4_GetPlgInfo(file, info) != 0;
+}
+void givePreview(SeirikenLibrary& library, PluginPreviewTarget& preview, const QString& file,
+                 const PlgInfo& info) {
+    preview.resizePicture(info.PrevWidth, info.PrevHeight);
+    if (info.CorpCount > 0) library.MN4_SetCorpAddList(file, preview.companyList());
+}
+}  // namespace
+
 int32_t TicketOptionsPage::SetPlgin(const QString& strFileName) {
-    if (strFileName.isEmpty()) return 0;
     PlgInfo info;
-    if (p_.library.MN4_GetPlgInfo(strFileName, info) == 0) return 0;
-    p_.library.MN4_SetPlgComment(strFileName, *txtPlginComment);
+    if (!readPlugin(p_.library, strFileName, info)) return 0;
+    showProperties(strFileName, info);
+    givePreview(p_.library, p_.preview, strFileName, info);
+    return 2;
+}
+
+int32_t TicketOptionsPage::setPreviewPlugin(SeirikenLibrary& library, PluginPreviewTarget& preview,
+                                            const QString& fileName) {
+    PlgInfo info;
+    if (!readPlugin(library, fileName, info)) return 0;
+    givePreview(library, preview, fileName, info);
+    return 2;
+}
+
+void TicketOptionsPage::showPluginOf(const QString& fileName) {
+    PlgInfo info;
+    if (readPlugin(p_.library, fileName, info)) showProperties(fileName, info);
+}
+
+void TicketOptionsPage::showProperties(const QString& fileName, const PlgInfo& info) {
+    p_.library.MN4_SetPlgComment(fileName, *txtPlginComment);
     List1->clear();
     for (const QString& line : propertyLines(info)) {
         auto* item = new QListWidgetItem(line, List1);
         item->setToolTip(line);
     }
-    p_.preview.resizePicture(info.PrevWidth, info.PrevHeight);
-    if (info.CorpCount > 0) p_.library.MN4_SetCorpAddList(strFileName, p_.preview.companyList());
-    return 2;
 }
 
 void TicketOptionsPage::onPickPluginPressed() {

@@ -46,6 +46,13 @@ class TicketOptionsPage : public QObject {
     // Loads the plug-in's properties: 2 when the file is a plug-in, else 0
     // with nothing changed.
     int32_t SetPlgin(const QString& strFileName);
+    // SetPlgin's part on the preview alone (its picture size and companies),
+    // for a plug-in loaded before the page exists.
+    static int32_t setPreviewPlugin(SeirikenLibrary& library, PluginPreviewTarget& preview,
+                                    const QString& fileName);
+    // SetPlgin's part on the page alone (its comment and properties), for the
+    // plug-in the preview already holds.
+    void showPluginOf(const QString& fileName);
 
     void onPickPluginPressed();
     void onClearPluginPressed();
@@ -71,6 +78,7 @@ class TicketOptionsPage : public QObject {
   private:
     void buildPluginFrame(QGroupBox& frame);
     void buildDateFrame(QGroupBox& frame);
+    void showProperties(const QString& fileName, const PlgInfo& info);
     QWidget* owner() const;
 
     TicketPagePorts p_;

@@ -108,10 +108,12 @@ struct TapeTest : ::testing::Test {
     RecordingSound sound;
     RecordingSpeech* speech = nullptr;
     bool engine = true;
+    bool holdStart = false;
     Announcements tape{TapePorts{sound,
                                  [this]() -> std::unique_ptr<SpeechEngine> {
                                      if (!engine) return nullptr;
                                      auto s = std::make_unique<RecordingSpeech>();
+                                     s->holdStart = holdStart;
                                      speech = s.get();
                                      return s;
                                  },
@@ -151,6 +153,29 @@ TEST_F(TapeTest, InitSpeechSetsTheFrame) {
     EXPECT_FALSE(tape.SpeechAvailable());
     EXPECT_FALSE(available);
     EXPECT_FALSE(groupEnabled);
+}
+
+TEST_F(TapeTest, TheFrameFollowsTheEnginesStartOnceItIsKnown) {
+    for (const bool canSpeak : {true, false}) {
+        SCOPED_TRACE(canSpeak);
+        holdStart = true;
+        tape.InitSpeech();
+        write("1", cp932File({"a,0,0"}));
+        load("1");
+        EXPECT_EQ(caption, "音合使用可");
+        EXPECT_TRUE(buttonsEnabled);
+        ASSERT_TRUE(speech->startReport);
+        speech->startReport(canSpeak);
+        EXPECT_EQ(tape.SpeechAvailable(), canSpeak);
+        EXPECT_EQ(tape.readyToAnnounce(), canSpeak);
+        EXPECT_EQ(caption, canSpeak ? "音合使用可" : "音合使用不可");
+        EXPECT_EQ(groupEnabled, canSpeak);
+        EXPECT_EQ(buttonsEnabled, canSpeak);
+        // A later route's data does not bring a failed engine's frame back.
+        load("1");
+        EXPECT_EQ(groupEnabled, canSpeak);
+        EXPECT_EQ(buttonsEnabled, canSpeak);
+    }
 }
 
 TEST_F(TapeTest, ForwardAndBackThroughThreeLines) {

@@ -1,5 +1,5 @@
 // The real speech engine played in real time on the null sink: a short line to
-// its end and a long one stopped at once.
+// its end and a long one stopped at once, and a line given before its start.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -60,6 +60,38 @@ TEST(AnnouncementEngine, SpeaksOnTheNullSinkAndStopsAtOnce) {
     EXPECT_EQ(
         AnnouncementEngine::create({dir.filePath("x.ini"), {}, AnnouncementEngine::Output::Null}),
         nullptr);
+}
+
+TEST(AnnouncementEngine, ALinePressedBeforeTheVoiceHasLoadedWaitsForItAndIsSpoken) {
+    QTemporaryDir dir;
+    auto engine =
+        AnnouncementEngine::create({dir.filePath("v.ini"), {}, AnnouncementEngine::Output::Null});
+    if (!engine) GTEST_SKIP() << "espeak-ng's Japanese voice is not installed";
+    bool reported = false, canSpeak = false;
+    engine->whenStarted([&](bool ok) { reported = true, canSpeak = ok; });
+    // Pressed before the event loop has run: nothing of the engine has started.
+    QSignalSpy spoken(engine.get(), &AnnouncementEngine::spoken);
+    engine->Speak("ア");
+    // Not the state that makes the announcement stop it once more.
+    EXPECT_EQ(engine->StateValue(), SpeechEngine::Speaking);
+    ASSERT_TRUE(waitFor([&] { return spoken.count() == 1; }, 10000));
+    EXPECT_GT(engine->channel().renderedSamples(), 2000);
+    EXPECT_TRUE(reported);
+    EXPECT_TRUE(canSpeak);
+    // A line stopped while waiting is never heard.
+    spoken.clear();
+    engine.reset();
+    engine =
+        AnnouncementEngine::create({dir.filePath("v.ini"), {}, AnnouncementEngine::Output::Null});
+    ASSERT_TRUE(engine);
+    QSignalSpy spokenAgain(engine.get(), &AnnouncementEngine::spoken);
+    engine->Speak("ア");
+    engine->StopSpeaking();
+    EXPECT_EQ(engine->StateValue(), SpeechEngine::Starting);
+    ASSERT_TRUE(engine->waitUntilStarted());
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(engine->channel().renderedSamples(), 0);
+    EXPECT_EQ(spokenAgain.count(), 0);
 }
 
 TEST(AnnouncementEngine, ARecordedLinePlaysOnTheSpeechChannelToItsEnd) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 #include "sound/SpeechEngine.h"
@@ -23,6 +24,15 @@ class RecordingSpeech : public SpeechEngine {
     void Prepare(const std::vector<SpeechPiece>& nearestFirst) override { prepared = nearestFirst; }
     std::vector<SpeechPiece> prepared;
     int32_t StateValue() const override { return state; }
+    // The start is reported at once, unless held: then by calling startReport.
+    bool holdStart = false;
+    std::function<void(bool)> startReport;
+    void whenStarted(std::function<void(bool)> report) override {
+        if (holdStart)
+            startReport = std::move(report);
+        else
+            report(true);
+    }
     void ShowSettingsDialog(QWidget* owner, const QString& title) override {
         settingsOwner = owner;
         record(QStringLiteral("settings ") + title);

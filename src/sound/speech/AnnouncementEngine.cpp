@@ -3,8 +3,10 @@
 #include <gst/gst.h>
 
 #include <QDialog>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "platform/dialogs/VoiceSettingsDialog.h"
 #include "sound/AudioOutput.h"
@@ -23,35 +25,32 @@ std::atomic<bool> engineExists{false};
 }  // namespace
 
 std::unique_ptr<AnnouncementEngine> AnnouncementEngine::create(const Setup& setup) {
+    // Only what the files say: whether a voice can load is the worker's to find.
     std::vector<VoiceCatalog::Voice> voices = VoiceCatalog::list(
         setup.voiceFolders, VoiceCatalog::openJTalkInstalled(), EspeakVoice::installed());
     if (voices.empty()) return nullptr;
-    if (!gst_is_initialized() && !gst_init_check(nullptr, nullptr, nullptr)) return nullptr;
     bool expected = false;
     if (!engineExists.compare_exchange_strong(expected, true)) return nullptr;
-    const QString sink =
-        setup.output == Output::Device ? AudioOutput::deviceSinkFactory() : QString();
-    std::unique_ptr<AnnouncementEngine> engine(
-        new AnnouncementEngine(setup, std::move(voices), sink));
-    if (!engine->channel_->isUsable()) return nullptr;
-    return engine;
+    return std::unique_ptr<AnnouncementEngine>(new AnnouncementEngine(setup, std::move(voices)));
 }
 
-AnnouncementEngine::AnnouncementEngine(const Setup& setup, std::vector<VoiceCatalog::Voice> voices,
-                                       const QString& sinkFactory)
+AnnouncementEngine::AnnouncementEngine(const Setup& setup, std::vector<VoiceCatalog::Voice> voices)
     : setup_(setup),
       voices_(std::move(voices)),
       voice_(VoiceSettings::load(setup.settingsPath)),
-      channel_(std::make_unique<SpeechChannel>(sinkFactory)),
       runDialog_([](QDialog& d) { return d.exec(); }),
       readyVoice_(voice_) {
-    connect(channel_.get(), &SpeechChannel::finished, this, [this](quint64 id) { onFinished(id); });
-    if (channel_->isUsable()) worker_ = std::thread([this] { run(); });
+    // The windows are shown before the event loop first runs.
+    QTimer::singleShot(0, this, [this] { start(); });
+}
+
+void AnnouncementEngine::start() {
+    if (!worker_.joinable()) worker_ = std::thread([this] { run(); });
 }
 
 AnnouncementEngine::~AnnouncementEngine() {
     wanted_ = 0;
-    channel_->stop();
+    if (startup_.load() == Startup::Ready) channel_->stop();
     {
         std::lock_guard lock(mutex_);
         quit_ = true;
@@ -68,13 +67,16 @@ void AnnouncementEngine::PlayRecording(const QString& file) { speakWith({{}, fil
 
 void AnnouncementEngine::speakWith(const SpeechPiece& piece, const VoiceSettings& voice) {
     StopSpeaking();
-    if (startup_.load() != Startup::Ready) return;
+    // Before the start the line waits as the worker's job; after a failed one
+    // nothing is said.
+    const Startup startup = startup_.load();
+    if (startup == Startup::Failed) return;
     const uint64_t id = ++lastId_;
     wanted_ = id;
     std::shared_ptr<const Audio> audio;
     {
         std::lock_guard lock(mutex_);
-        if (voice == readyVoice_) {
+        if (startup == Startup::Ready && voice == readyVoice_) {
             const auto it = ready_.find(keyOf(piece));
             if (it != ready_.end()) audio = it->second;
         }
@@ -95,19 +97,31 @@ void AnnouncementEngine::speakWith(const SpeechPiece& piece, const VoiceSettings
 
 void AnnouncementEngine::StopSpeaking() {
     wanted_ = 0;
-    channel_->stop();
+    if (startup_.load() == Startup::Ready) channel_->stop();
 }
 
 int32_t AnnouncementEngine::StateValue() const {
     switch (startup_.load()) {
         case Startup::Starting:
-            return Starting;
+            return wanted_.load() != 0 ? Speaking : Starting;
         case Startup::Failed:
             return Idle;
         case Startup::Ready:
             break;
     }
     return wanted_.load() != 0 ? Speaking : Idle;
+}
+
+void AnnouncementEngine::whenStarted(std::function<void(bool canSpeak)> report) {
+    if (startReported_)
+        report(startup_.load() == Startup::Ready);
+    else
+        startReports_.push_back(std::move(report));
+}
+
+void AnnouncementEngine::reportStart(bool started) {
+    startReported_ = true;
+    for (const auto& report : std::exchange(startReports_, {})) report(started);
 }
 
 void AnnouncementEngine::onFinished(uint64_t id) {
@@ -195,12 +209,14 @@ bool AnnouncementEngine::hasWork() const {
 }
 
 bool AnnouncementEngine::waitUntilStarted() {
+    start();
     std::unique_lock lock(mutex_);
     wake_.wait(lock, [this] { return startup_.load() != Startup::Starting; });
     return startup_.load() == Startup::Ready;
 }
 
 bool AnnouncementEngine::waitUntilPrepared(int ms) {
+    start();
     std::unique_lock lock(mutex_);
     return wake_.wait_for(lock, std::chrono::milliseconds(ms), [this] {
         return startup_.load() == Startup::Failed ||
@@ -248,14 +264,34 @@ bool AnnouncementEngine::make(const SpeechPiece& piece, const VoiceSettings& voi
     return s && s->synthesise(piece.text, voice, sink);
 }
 
-void AnnouncementEngine::run() {
+bool AnnouncementEngine::startUp() {
+    if (!gst_is_initialized() && !gst_init_check(nullptr, nullptr, nullptr)) return false;
+    const QString sink =
+        setup_.output == Output::Device ? AudioOutput::deviceSinkFactory() : QString();
+    auto channel = std::make_unique<SpeechChannel>(sink);
+    if (!channel->isUsable()) return false;
+    // The channel belongs to the GUI thread, as the engine does.
+    channel->moveToThread(thread());
+    connect(channel.get(), &SpeechChannel::finished, this, [this](quint64 id) { onFinished(id); });
+    channel_ = std::move(channel);
+    QString name;
     {
-        const bool started = synthesiserFor(voice_.name) != nullptr;
+        std::lock_guard lock(mutex_);
+        name = readyVoice_.name;
+    }
+    return synthesiserFor(name) != nullptr;
+}
+
+void AnnouncementEngine::run() {
+    const bool started = startUp();
+    {
         std::lock_guard lock(mutex_);
         startup_ = started ? Startup::Ready : Startup::Failed;
     }
     wake_.notify_all();
-    if (startup_.load() != Startup::Ready) return;
+    QMetaObject::invokeMethod(
+        this, [this, started] { reportStart(started); }, Qt::QueuedConnection);
+    if (!started) return;
 
     for (;;) {
         std::optional<Job> job;

@@ -23,10 +23,12 @@ class Synthesiser;
 
 // The speech engine of the announcements: the chosen voice (an HTS voice
 // through Open JTalk, or espeak-ng's Japanese voice) made on a worker thread
-// and played on the speech channel. The GUI thread never waits for the
-// synthesis; the end of a piece of speech comes back to it as a queued signal.
-// The lines given to Prepare are made beforehand, nearest first, up to a
-// bound, so that a ready line starts at once.
+// and played on the speech channel. Making the engine only lists the voices;
+// the worker, started once the event loop runs (the windows are up), opens the
+// speech channel and loads the voice. A line given before that waits for it.
+// The GUI thread never waits for the synthesis; the end of a piece of speech
+// comes back to it as a queued signal. The lines given to Prepare are made
+// beforehand, nearest first, up to a bound, so that a ready line starts at once.
 class AnnouncementEngine : public QObject, public SpeechEngine {
     Q_OBJECT
   public:
@@ -43,6 +45,8 @@ class AnnouncementEngine : public QObject, public SpeechEngine {
 
     // None when no voice is installed or another engine exists.
     static std::unique_ptr<AnnouncementEngine> create(const Setup& setup);
+    // Starts the worker now rather than from the event loop (idempotent).
+    void start();
     ~AnnouncementEngine() override;
 
     void Speak(const QString& text) override;
@@ -51,6 +55,7 @@ class AnnouncementEngine : public QObject, public SpeechEngine {
     void ShowSettingsDialog(QWidget* owner, const QString& title) override;
     void PlayRecording(const QString& file) override;
     void Prepare(const std::vector<SpeechPiece>& nearestFirst) override;
+    void whenStarted(std::function<void(bool canSpeak)> report) override;
 
     VoiceSettings voice() const { return voice_; }
     // Another voice or other settings drop the ready lines.
@@ -62,12 +67,13 @@ class AnnouncementEngine : public QObject, public SpeechEngine {
     // How the settings dialog is run; the default is QDialog::exec.
     void setDialogRunner(std::function<int(QDialog&)> run) { runDialog_ = std::move(run); }
 
-    // Blocks until the worker has loaded the voice; false when it could not.
+    // Starts the worker and blocks until it has loaded the voice; false when it could not.
     bool waitUntilStarted();
     // Blocks until every prepared line is ready (or the bound is reached), at most ms.
     bool waitUntilPrepared(int ms);
     bool isReady(const SpeechPiece& piece) const;
     qint64 readyBytes() const;
+    // Once started.
     const SpeechChannel& channel() const { return *channel_; }
 
   signals:
@@ -89,11 +95,13 @@ class AnnouncementEngine : public QObject, public SpeechEngine {
     };
     using Ready = std::map<std::pair<QString, QString>, std::shared_ptr<const Audio>>;
 
-    AnnouncementEngine(const Setup& setup, std::vector<VoiceCatalog::Voice> voices,
-                       const QString& sinkFactory);
+    AnnouncementEngine(const Setup& setup, std::vector<VoiceCatalog::Voice> voices);
     void speakWith(const SpeechPiece& piece, const VoiceSettings& voice);
     static Ready::key_type keyOf(const SpeechPiece& p) { return {p.text, p.recording}; }
     void run();
+    // The worker's start: the speech channel and the voice.
+    bool startUp();
+    void reportStart(bool started);
     // The synthesiser of the voice named (worker only): one at a time, made
     // anew when another voice is asked for.
     Synthesiser* synthesiserFor(const QString& name);
@@ -111,8 +119,12 @@ class AnnouncementEngine : public QObject, public SpeechEngine {
     Setup setup_;
     std::vector<VoiceCatalog::Voice> voices_;
     VoiceSettings voice_;
+    // Made by the worker; used by the GUI thread only once startup_ is Ready.
     std::unique_ptr<SpeechChannel> channel_;
     std::function<int(QDialog&)> runDialog_;
+    // GUI thread only: whether the start has been reported, and who waits for it.
+    bool startReported_ = false;
+    std::vector<std::function<void(bool)>> startReports_;
 
     // The piece wanted now; 0 when none. The worker drops everything else.
     std::atomic<uint64_t> wanted_{0};
