@@ -31,13 +31,16 @@ bool readsAddressLists(GstElementFactory* factory) {
     return false;
 }
 
-// A source of anything but local files (the network, devices, other URI schemes).
+// A source of anything but local files (the network, devices, other URI
+// schemes). The program's own samples (appsrc: the speech channel) stay.
 bool readsBeyondLocalFiles(GstElementFactory* factory) {
     if (gst_element_factory_get_uri_type(factory) != GST_URI_SRC) return false;
     const gchar* const* protocols = gst_element_factory_get_uri_protocols(factory);
     if (!protocols) return false;
     for (; *protocols; ++protocols)
-        if (g_ascii_strcasecmp(*protocols, "file") != 0) return true;
+        if (g_ascii_strcasecmp(*protocols, "file") != 0 &&
+            g_ascii_strcasecmp(*protocols, "appsrc") != 0)
+            return true;
     return false;
 }
 

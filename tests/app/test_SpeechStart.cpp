@@ -1,7 +1,7 @@
-// The program with its real speech engine whose voice cannot load: the files
-// the cheap check at start looks for are there, but espeak-ng is pointed at an
-// empty data folder. Run in a process of its own, since espeak-ng's start is
-// once per process.
+// The program with its real speech engine, once with a voice that cannot load
+// (the files the cheap check at start looks for are there, but espeak-ng is
+// pointed at an empty data folder) and once with the voice as installed. Each
+// runs in a process of its own, since espeak-ng's start is once per process.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -17,6 +17,7 @@
 #include "app/Program.h"
 #include "core/OptionsModel.h"
 #include "core/RouteTable.h"
+#include "sound/Announcements.h"
 #include "sound/speech/EspeakVoice.h"
 #include "support/RecordingFakes.h"
 #include "support/RouteFixtures.h"
@@ -30,10 +31,10 @@ namespace {
     std::_Exit(1);
 }
 
-[[noreturn]] void runWithTheVoiceHidden() {
+[[noreturn]] void runWithTheVoice(bool hidden) {
     QTemporaryDir dir;
     if (!QDir(dir.path()).mkpath(QStringLiteral("hidden/espeak-ng-data"))) fail("no folder");
-    qputenv("ESPEAK_DATA_PATH", dir.filePath(QStringLiteral("hidden")).toLocal8Bit());
+    if (hidden) qputenv("ESPEAK_DATA_PATH", dir.filePath(QStringLiteral("hidden")).toLocal8Bit());
     // No sound server is asked to start.
     qputenv("PULSE_SERVER", "unix:/nonexistent");
 
@@ -54,6 +55,16 @@ namespace {
 
     QElapsedTimer t;
     t.start();
+    if (!hidden) {
+        // The voice loads, and the frame stays as it was.
+        SpeechEngine* engine = program.tape().Speech();
+        while (engine && engine->StateValue() == SpeechEngine::Starting && t.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents();
+        if (!engine || engine->StateValue() == SpeechEngine::Starting) fail("no start");
+        if (frame->title() != QStringLiteral("音合使用可")) fail("a loaded voice said 不可");
+        std::_Exit(0);
+    }
     while (frame->title() != QStringLiteral("音合使用不可") && t.elapsed() < 2000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     if (frame->title() != QStringLiteral("音合使用不可")) fail("the frame still says 音合使用可");
@@ -73,7 +84,9 @@ namespace {
 TEST(SpeechStart, WithTheVoiceDataHiddenTheFrameSaysSoAndTheProgramWorks) {
     if (!EspeakVoice::installed()) GTEST_SKIP() << "espeak-ng's Japanese voice is not installed";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(runWithTheVoiceHidden(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(runWithTheVoice(true), ::testing::ExitedWithCode(0), "");
+    // The same program with the voice where it is: it loads and the frame stays.
+    EXPECT_EXIT(runWithTheVoice(false), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -162,13 +162,13 @@ TEST_F(TapeTest, TheFrameFollowsTheEnginesStartOnceItIsKnown) {
         tape.InitSpeech();
         write("1", cp932File({"a,0,0"}));
         load("1");
-        EXPECT_EQ(caption, "音合使用可");
+        EXPECT_TRUE(available);
         EXPECT_TRUE(buttonsEnabled);
         ASSERT_TRUE(speech->startReport);
         speech->startReport(canSpeak);
         EXPECT_EQ(tape.SpeechAvailable(), canSpeak);
-        EXPECT_EQ(tape.readyToAnnounce(), canSpeak);
-        EXPECT_EQ(caption, canSpeak ? "音合使用可" : "音合使用不可");
+        EXPECT_EQ(available, canSpeak);  // the caption follows it
+        EXPECT_EQ(state.readyToAnnounce(), canSpeak);
         EXPECT_EQ(groupEnabled, canSpeak);
         EXPECT_EQ(buttonsEnabled, canSpeak);
         // A later route's data does not bring a failed engine's frame back.
