@@ -55,6 +55,9 @@ void BoardUpdate::showRow(int nIndex) {
     p_.preview.clearPreview();
     if (o.get(opt::chkUseSeiriPrev)) p_.preview.drawPreview(nIndex, date);
 
-    p_.services.waiter.processPendingEvents();
+    // No pending events are run here to force the board's paint: the strip
+    // scrolls from a timer, so the board and the strip repaint together in the
+    // event loop's next pass, and a forced paint and flush per step costs a
+    // round trip to the display server.
     p_.strip.showName(row.StopName);
 }

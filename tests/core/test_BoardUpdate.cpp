@@ -167,9 +167,9 @@ TEST_F(BoardUpdateTest, PreviewIsClearedEveryTimeAndDrawnOnlyWhenOn) {
     }
 }
 
-TEST_F(BoardUpdateTest, BoardPaintsBeforeTheStopNameWhichComesLast) {
+TEST_F(BoardUpdateTest, TheStopNameComesLastAndNoPaintIsForced) {
     update.showRow(5);
-    EXPECT_EQ(fakes.waiter.pendingEventRuns, 1);
+    EXPECT_EQ(fakes.waiter.pendingEventRuns, 0);
     EXPECT_EQ(strip.names, QStringList{"停留所5"});
 }
 
