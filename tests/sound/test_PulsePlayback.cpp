@@ -18,19 +18,12 @@
 #include "sound/SoundFileWriter.h"
 #include "support/ChannelNames.h"
 #include "support/PulseServer.h"
+#include "support/Sanitized.h"
 #include "support/TestServices.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define PULSE_TEST_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PULSE_TEST_SANITIZED 1
-#endif
-#endif
 
 namespace {
 
-#ifdef PULSE_TEST_SANITIZED
+#ifdef MILNEA_TEST_SANITIZED
 constexpr bool kSanitized = true;
 #else
 constexpr bool kSanitized = false;
