@@ -11,6 +11,7 @@ set(MILNEA_LAYER_FOLDERS
   "src/core/=core"
   "src/widgets/=widgets"
   "src/sound/=sound"
+  "src/record/=record"
   "src/settings/=settings"
   "src/gtfs/=gtfs"
   "src/ui/=ui"
@@ -26,6 +27,9 @@ set(MILNEA_LAYER_ALLOWS_seiriken platform_core platform)
 # The operation: Qt Core only, no widget, no sound framework.
 set(MILNEA_LAYER_ALLOWS_core platform_core)
 set(MILNEA_LAYER_ALLOWS_sound platform_core platform core)
+# Recording: the board's pictures (Qt Gui images, no widget) and every sound
+# the sound layer reports, encoded by GStreamer.
+set(MILNEA_LAYER_ALLOWS_record platform_core core sound)
 set(MILNEA_LAYER_ALLOWS_widgets platform_core platform)
 # The settings file and codec work on the options and the board's state.
 set(MILNEA_LAYER_ALLOWS_settings platform_core core)
@@ -34,7 +38,7 @@ set(MILNEA_LAYER_ALLOWS_settings platform_core core)
 set(MILNEA_LAYER_ALLOWS_gtfs platform_core core)
 # The windows draw the core's state; the sound reaches them only through it.
 set(MILNEA_LAYER_ALLOWS_ui platform_core platform seiriken core widgets settings gtfs)
-set(MILNEA_LAYER_ALLOWS_app platform_core platform seiriken core sound widgets settings gtfs ui)
+set(MILNEA_LAYER_ALLOWS_app platform_core platform seiriken core sound record widgets settings gtfs ui)
 # The fare data tool runs without windows: the cores only.
 set(MILNEA_LAYER_ALLOWS_hy3tool platform_core core gtfs)
 # The demo settings tool writes the program's start values without a window.

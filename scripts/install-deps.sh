@@ -20,6 +20,9 @@ PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   timgm6mb-soundfont
   gstreamer1.0-alsa gstreamer1.0-pulseaudio
+  # recording a ride: VP8 + WebM (good), Opus (base), x264 for MP4 (ugly), AAC (bad);
+  # the tests read the files back with gst-discoverer-1.0 (base-apps)
+  gstreamer1.0-plugins-ugly gstreamer1.0-tools gstreamer1.0-plugins-base-apps
   # the sound tests play into a PulseAudio server of their own (null sink), and
   # into PipeWire's PulseAudio server (with its session manager, on a bus of their own)
   pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber

@@ -89,8 +89,23 @@ CommandLine CommandLine::parse(const QStringList& arguments, const QString& vers
     const QCommandLineOption quitAtEnd(
         QStringLiteral("quit-at-end"),
         QStringLiteral("運行が終わったら終了 (quit once the ride has ended)"));
-    parser.addOptions({help, version, route, section, fullScreen, zoom, voices, say, voice, wav,
-                       reading, ride, timetable, interval, timeScale, fromStop, quitAtEnd});
+    const QCommandLineOption render(
+        QStringLiteral("render"),
+        QStringLiteral("運行を画面なしで動画に書き出して終了 (write the ride to a video, WebM or "
+                       "MP4, without a screen, and exit)"),
+        QStringLiteral("FILE"));
+    const QCommandLineOption fps(
+        QStringLiteral("fps"),
+        QStringLiteral("--render の毎秒コマ数 (frames a second of --render; default 30)"),
+        QStringLiteral("N"));
+    const QCommandLineOption record(
+        QStringLiteral("record"),
+        QStringLiteral("起動から終了まで実時間で録画 (record the board in "
+                       "real time from the start to the program's end)"),
+        QStringLiteral("FILE"));
+    parser.addOptions({help,      version,  route,     section, fullScreen, zoom,      voices,
+                       say,       voice,    wav,       reading, ride,       timetable, interval,
+                       timeScale, fromStop, quitAtEnd, render,  fps,        record});
     // Qt's own options, taken by QApplication afterwards.
     for (const char* name :
          {"platform", "platformpluginpath", "platformtheme", "display", "qwindowgeometry",
@@ -230,5 +245,25 @@ CommandLine CommandLine::parse(const QStringList& arguments, const QString& vers
         return usageError(QStringLiteral("--timetable には時刻表のファイルを指定してください"),
                           QStringLiteral("--timetable takes a file name"));
     r.quitAtEnd = parser.isSet(quitAtEnd);
+    c.options.renderPath = parser.value(render);
+    c.options.recordPath = parser.value(record);
+    if (parser.isSet(record) && (c.options.recordPath.isEmpty() || parser.isSet(render)))
+        return usageError(
+            QStringLiteral("--record には書くファイルを指定してください（--render とは別）"),
+            QStringLiteral("--record takes a file name, and not with --render"));
+    if (parser.isSet(render) &&
+        (c.options.renderPath.isEmpty() || !r.ride || c.options.route.isEmpty()))
+        return usageError(
+            QStringLiteral("--render には書くファイルと --route、--ride を指定してください"),
+            QStringLiteral("--render takes a file name and needs --route and --ride"));
+    if (parser.isSet(fps)) {
+        bool ok = false;
+        c.options.fps = parser.value(fps).toInt(&ok);
+        if (!ok || c.options.fps < 1 || c.options.fps > 60 || !parser.isSet(render))
+            return usageError(QStringLiteral("--fps には --render と 1～60 を指定してください: %1")
+                                  .arg(parser.value(fps)),
+                              QStringLiteral("--fps takes 1 to 60 and needs --render: %1")
+                                  .arg(parser.value(fps)));
+    }
     return c;
 }

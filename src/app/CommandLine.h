@@ -23,6 +23,11 @@ struct StartOptions {
     std::optional<int> zoomPercent;
     bool fullScreen = false;
     RideRequest ride;
+    // --render: the ride written to this video on a virtual clock, no screen.
+    QString renderPath = {};
+    int fps = 30;
+    // --record: the board recorded in real time from the start to the end.
+    QString recordPath = {};
 };
 
 // What the speech commands ask: the voices listed, or a text spoken (or

@@ -3,11 +3,13 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
 
 #include "app/BoardLink.h"
+#include "app/BoardRecording.h"
 #include "app/BoardStyleLink.h"
 #include "app/FirstSounds.h"
 #include "app/IniLink.h"
@@ -33,6 +35,7 @@
 #include "settings/SettingsFile.h"
 #include "settings/SettingsLock.h"
 #include "sound/Announcements.h"
+#include "sound/PlayReport.h"
 #include "sound/SoundChannels.h"
 #include "sound/speech/AnnouncementEngine.h"
 #include "sound/speech/VoiceCatalog.h"
@@ -58,11 +61,18 @@ Services chosen(std::optional<Services>& given, std::unique_ptr<RealServices>& r
     return real->ports();
 }
 std::unique_ptr<SoundPlayer> chosen(std::unique_ptr<SoundPlayer> given, const Services& services,
-                                    SoundChannels*& real) {
+                                    SoundChannels*& real, PlayReport& report) {
     if (given) return given;
     auto channels = std::make_unique<SoundChannels>(services.app, services.waiter);
+    channels->setReport(&report);
     real = channels.get();
     return channels;
+}
+
+QString askVideoPath(QWidget* owner) {
+    return QFileDialog::getSaveFileName(owner, QStringLiteral("録画"),
+                                        QDir::homePath() + QStringLiteral("/386.webm"),
+                                        QStringLiteral("WebM (*.webm);;MP4 (*.mp4)"));
 }
 }  // namespace
 
@@ -72,14 +82,21 @@ Program::Program(Parts parts)
     : services_(chosen(parts.services, real_)),
       options_(std::make_unique<OptionsModel>(services_.clock)),
       data_(std::make_unique<RouteTable>()),
-      sound_(chosen(std::move(parts.sound), services_, realSound_)),
+      report_(std::make_unique<PlayReport>()),
+      sound_(chosen(std::move(parts.sound), services_, realSound_, *report_)),
       tape_(std::make_unique<Announcements>(TapePorts{
-          *sound_, parts.createSpeech ? std::move(parts.createSpeech) : [this] {
+          *sound_, parts.createSpeech ? std::move(parts.createSpeech) : [this, silent = parts.silent, wrap = std::move(parts.wrapSpeech)] {
               auto engine = AnnouncementEngine::create(
-                  {voiceSettingsPath(), VoiceCatalog::folders(services_.app.executableFolder())});
+                  {.settingsPath = voiceSettingsPath(),
+                   .voiceFolders = VoiceCatalog::folders(services_.app.executableFolder()),
+                   .output = silent ? AnnouncementEngine::Output::Null
+                                    : AnnouncementEngine::Output::Device,
+                   .report = report_.get()});
+              engine_ = engine.get();
               if (engine)
                   connect(engine.get(), &AnnouncementEngine::voiceNotSaved, this,
                           &Program::reportNotSaved);
+              if (engine && wrap) return wrap(std::move(engine));
               return std::unique_ptr<SpeechEngine>(std::move(engine));
           }})),
       operation_(std::make_unique<Operation>(
@@ -93,6 +110,7 @@ Program::Program(Parts parts)
       dates_(std::make_unique<CalendarDateDialog>()),
       endProgram_(parts.endProgram ? std::move(parts.endProgram)
                                    : [] { QCoreApplication::exit(0); }) {
+    rideClock_ = parts.rideClock;
     boardSettings_ = std::make_unique<BoardSettingsLink>(*board_);
     routeImport_ = std::make_unique<RouteImportLink>(
         *board_, *options_, services_.messages,
@@ -102,6 +120,14 @@ Program::Program(Parts parts)
         OptionDialogPorts{*options_, *pickers_, *folders_, services_.messages, *look_,
                           operation_->board().backlight()},
         [this](OptionsDialog& dialog) { routeImport_->watch(dialog); });
+    recording_ = std::make_unique<BoardRecording>(
+        BoardRecording::Ports{*board_, [this] { return static_cast<QWidget*>(panel_.get()); },
+                              *report_, services_.messages, &askVideoPath, recordSettingsPath()});
+    // A recording is completed before the program ends.
+    endProgram_ = [this, end = std::move(endProgram_)] {
+        recording_->stop();
+        end();
+    };
     board_->setLoadHooks({[this] { showControlPanel(); }, [this] { loadIni(); }});
     // Closing the board asks the panel's quit question, so that the program
     // never goes on without its board.
@@ -119,6 +145,7 @@ Program::Program(Parts parts)
 }
 
 Program::~Program() {
+    recording_.reset();
     // The dialog and the panel refer to the board; they go first.
     optionDialog_.reset();
     ini_.reset();
@@ -143,6 +170,10 @@ ProgramFileLocation Program::fileLocation() const {
 
 QString Program::viewSettingsPath() const {
     return programFilePath(fileLocation(), QStringLiteral(".view.ini"));
+}
+
+QString Program::recordSettingsPath() const {
+    return programFilePath(fileLocation(), QStringLiteral(".record.ini"));
 }
 
 void Program::reportNotSaved(const QString& path) {
@@ -187,10 +218,11 @@ bool Program::start(const StartOptions& options) {
     // Once the windows are up, the first presses' sounds are opened ahead.
     if (realSound_)
         QTimer::singleShot(0, this, [this] { warmFirstSounds(*realSound_, *options_); });
-    if (!options.route.isEmpty()) {
+    if (!options.route.isEmpty() || !options.recordPath.isEmpty()) {
         // Once the windows are up, so that the lamp test shows; a ride once the route is set.
         QTimer::singleShot(0, this, [this, options] {
-            keyRoute(options.route, options.section);
+            if (!options.recordPath.isEmpty()) recording_->start(options.recordPath);
+            if (!options.route.isEmpty()) keyRoute(options.route, options.section);
             if (options.ride.ride && panel_)
                 operation_->whenIdle([this, ride = options.ride] { startRide(ride); });
         });
@@ -230,6 +262,7 @@ void Program::showControlPanel() {
              return pickers_->Mn3FileDlg(owner, flags, filter, initial, title);
          }});
     panel_->watchKeysOf(board_.get());
+    recording_->addKeyTo(panel_.get());
     board_->setControlPanel(panel_.get());
     buildRide();
     // The board's tool window, kept above the board at every zoom and in full
@@ -262,7 +295,8 @@ void Program::buildRide() {
             } catch (const Failure& f) {
                 services_.messages.show(panel_.get(), f.description());
             }
-        }});
+        }},
+        rideClock_);
     Ride& ride = rideLink_->ride();
     ride.setSounds({rideSettings_.stopRequestSound, rideSettings_.doorSound});
     panel_->rideControls().attach(&ride, [this] { startRide(); });

@@ -13,6 +13,8 @@
 
 struct ProgramFileLocation;
 class BoardLink;
+class BoardRecording;
+class PlayReport;
 class CalendarDateDialog;
 class RouteTable;
 class DesktopFolderOpener;
@@ -21,6 +23,7 @@ class OptionsDialogHost;
 class BoardWindow;
 class SettingsLock;
 class SpeechEngine;
+class AnnouncementEngine;
 class Announcements;
 class BoardStyleLink;
 class BoardWindowLook;
@@ -34,6 +37,7 @@ class TicketPluginLibrary;
 class TicketPreviewLink;
 class ControlPanel;
 class SettingsFile;
+class RideClock;
 class RideLink;
 class StopLamp;
 class SoundChannels;
@@ -51,6 +55,13 @@ class Program : public QObject {
         // Default: espeak-ng when its Japanese voice is installed.
         std::function<std::unique_ptr<SpeechEngine>()> createSpeech;
         std::optional<Services> services;
+        // Nothing is heard: the speech goes to the real-time null sink (a rendered ride).
+        bool silent = false;
+        // The ride's clock; null: the steady clock (a rendered ride: virtual time).
+        RideClock* rideClock = nullptr;
+        // Wraps the default speech engine (a rendered ride times it on its clock).
+        std::function<std::unique_ptr<SpeechEngine>(std::unique_ptr<AnnouncementEngine>)>
+            wrapSpeech = {};
     };
 
     Program();
@@ -74,6 +85,10 @@ class Program : public QObject {
     // Built at the first call.
     OptionsDialog& optionDialog();
     RouteImportLink& routeImport() { return *routeImport_; }
+    BoardRecording& recording() { return *recording_; }
+    PlayReport& playReport() { return *report_; }
+    // The speech engine, once the announcements have made it; may be null.
+    AnnouncementEngine* speechEngine() const { return engine_; }
     RouteTable& data() { return *data_; }
     Announcements& tape() { return *tape_; }
     Operation& operation() { return *operation_; }
@@ -85,6 +100,8 @@ class Program : public QObject {
     // The ride's sounds and last choices, by the same rule.
     QString rideSettingsPath() const;
     RideLink* ride() { return rideLink_.get(); }
+    // The recording's settings, by the same rule.
+    QString recordSettingsPath() const;
     // "386 (ミルネア) 1.0.0", for --version.
     static QString versionLine();
 
@@ -115,6 +132,8 @@ class Program : public QObject {
     std::unique_ptr<RouteTable> data_;
     // Before sound_, whose making sets it: sound_, when it is the real one.
     SoundChannels* realSound_ = nullptr;
+    // Told of every sound played; a recording listens.
+    std::unique_ptr<PlayReport> report_;
     std::unique_ptr<SoundPlayer> sound_;
     std::unique_ptr<Announcements> tape_;
     std::unique_ptr<Operation> operation_;
@@ -131,10 +150,13 @@ class Program : public QObject {
     std::unique_ptr<OptionsDialogHost> optionDialog_;
     std::unique_ptr<BoardSettingsLink> boardSettings_;
     std::unique_ptr<RouteImportLink> routeImport_;
+    std::unique_ptr<BoardRecording> recording_;
     std::unique_ptr<SettingsFile> ini_;
     std::unique_ptr<SettingsLock> settingsLock_;
     std::unique_ptr<RideLink> rideLink_;
     RideSettings rideSettings_;
+    AnnouncementEngine* engine_ = nullptr;
+    RideClock* rideClock_ = nullptr;
     bool readOnly_ = false;  // another program holds the settings file
     std::function<void()> endProgram_;
 };

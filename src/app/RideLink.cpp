@@ -10,7 +10,8 @@
 RideLink::RideLink(Ports ports, RideClock* clock, QObject* parent)
     : QObject(parent),
       p_(std::move(ports)),
-      ride_(std::make_unique<Ride>(clock ? *clock : steady_, *this)) {}
+      clock_(clock ? *clock : steady_),
+      ride_(std::make_unique<Ride>(clock_, *this)) {}
 
 RideLink::~RideLink() { ride_.reset(); }
 
@@ -74,14 +75,8 @@ void RideLink::whenQuiet(std::function<bool()> quiet, std::function<void()> then
         then();
         return;
     }
-    auto* timer = new QTimer(this);
-    timer->setInterval(kPollMs);
-    connect(timer, &QTimer::timeout, this,
-            [timer, quiet = std::move(quiet), then = std::move(then)] {
-                if (!quiet()) return;
-                timer->stop();
-                timer->deleteLater();
-                then();
-            });
-    timer->start();
+    // On the ride's clock, so that a rendered ride looks in its own time.
+    clock_.after(kPollMs, this, [this, quiet = std::move(quiet), then = std::move(then)]() mutable {
+        whenQuiet(std::move(quiet), std::move(then));
+    });
 }

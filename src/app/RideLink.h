@@ -55,5 +55,6 @@ class RideLink : public QObject, public RideOutput {
 
     Ports p_;
     SteadyRideClock steady_;
+    RideClock& clock_;
     std::unique_ptr<Ride> ride_;
 };

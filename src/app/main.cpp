@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "app/InstallLayout.h"
 #include "app/Program.h"
+#include "app/RideRender.h"
 #include "app/SpeechCommand.h"
 #include "platform/widgets/QtTranslations.h"
 
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
         std::fputs(err.toLocal8Bit().constData(), stderr);
         return status;
     }
+
+    if (!line.options.renderPath.isEmpty()) return RideRender::run(argc, argv, line.options);
 
     QApplication app(argc, argv);
     QtTranslations::installJapanese(app);

@@ -3,6 +3,7 @@
 #include <gst/gst.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace AudioOutput {
@@ -62,6 +63,21 @@ QString soundFont() {
         return any.isEmpty() ? QString() : dir.filePath(any.first());
     }();
     return path;
+}
+
+void setUpDecoderElement(GstElement* element) {
+    GstElementFactory* factory = gst_element_get_factory(element);
+    if (!factory) return;
+    const gchar* name = gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory));
+    if (g_strcmp0(name, "fluiddec") == 0) {
+        const QString font = soundFont();
+        if (!font.isEmpty())
+            g_object_set(element, "soundfont", QFile::encodeName(font).constData(), nullptr);
+        // The synthesiser's own default is some 20 dB below a full-scale wave file.
+        constexpr double kMidiGain = 0.6;
+        if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "synth-gain"))
+            g_object_set(element, "synth-gain", kMidiGain, nullptr);
+    }
 }
 
 }  // namespace AudioOutput

@@ -21,4 +21,8 @@ bool isNullSink(GstElement* sink);
 // The General MIDI soundfont for MIDI files; empty when none is installed.
 QString soundFont();
 
+// Sets up an element a decoder has just made: the MIDI synthesiser gets the
+// soundfont and the gain that put it level with a wave file.
+void setUpDecoderElement(GstElement* element);
+
 }  // namespace AudioOutput

@@ -33,7 +33,6 @@ constexpr int kGiveUpAllowanceMs = 150;  // of that margin, kept for giving a st
 constexpr int kStateChangeLimitMs = 300;
 constexpr int kLoadLimitMs = 5000;   // a new file's preroll (a soundfont takes a while)
 constexpr int kFreshPrerollMs = 20;  // a device sink's preroll older than this is made again
-constexpr double kMidiGain = 0.6;
 constexpr int kKeepLoadedMs = 3000;  // how long an unused playbin keeps its file loaded
 
 // State changes and teardowns run on threads of their own, as a stalled sink
@@ -575,15 +574,5 @@ void GstChannel::onHandoff(GstElement*, GstBuffer*, GstPad*, gpointer data) {
 }
 
 void GstChannel::onElementSetup(GstElement*, GstElement* element, gpointer) {
-    GstElementFactory* factory = gst_element_get_factory(element);
-    if (!factory) return;
-    const gchar* name = gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory));
-    if (g_strcmp0(name, "fluiddec") == 0) {
-        const QString font = AudioOutput::soundFont();
-        if (!font.isEmpty())
-            g_object_set(element, "soundfont", QFile::encodeName(font).constData(), nullptr);
-        // The synthesiser's own default is some 20 dB below a full-scale wave file.
-        if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "synth-gain"))
-            g_object_set(element, "synth-gain", kMidiGain, nullptr);
-    }
+    AudioOutput::setUpDecoderElement(element);
 }

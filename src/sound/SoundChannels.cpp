@@ -7,6 +7,7 @@
 #include "sound/GstMediaCommands.h"
 #include "sound/MediaCommand.h"
 #include "sound/MediaCommandSink.h"
+#include "sound/PlayReport.h"
 
 namespace {
 
@@ -70,6 +71,8 @@ void SoundChannels::warm(SoundChannel channel, const QString& fileName) {
 void SoundChannels::play(SoundChannel channel, const QString& fileName, Wait wait, int pauseMs) {
     using Verb = MediaCommand::Verb;
     if (!reopen(channel, fileName)) return;
+    // The sound before on the channel has ended.
+    if (report_) report_->soundStarted(channel, fileName);
     const QString alias = aliasOf(channel);
 
     if (wait == Wait::Yes) {
@@ -89,6 +92,8 @@ bool SoundChannels::isPlaying(SoundChannel channel) const {
 
 void SoundChannels::closeAllChannels() {
     for (const SoundChannel c : {SoundChannel::Keys, SoundChannel::Stepping,
-                                 SoundChannel::Announcement, SoundChannel::Spare})
+                                 SoundChannel::Announcement, SoundChannel::Spare}) {
         send(MediaCommand::Verb::Close, aliasOf(c));
+        if (report_) report_->channelClosed(c);
+    }
 }

@@ -8,6 +8,7 @@
 
 class AppInfo;
 class MediaCommandSink;
+class PlayListener;
 class Waiter;
 
 // The sound player: turns each play into the media commands of its channel
@@ -26,6 +27,8 @@ class SoundChannels : public SoundPlayer {
     // Opens the file on the channel and closes it again, silently: the first
     // real play then finds the decoders and the sound output ready.
     void warm(SoundChannel channel, const QString& fileName);
+    // Where every sound started and every channel closed is told as well.
+    void setReport(PlayListener* report) { report_ = report; }
 
     // The device type for a file name, by its last three characters
     // upper-cased and trimmed; none for an ending that plays nothing.
@@ -40,4 +43,5 @@ class SoundChannels : public SoundPlayer {
     MediaCommandSink& sink_;
     const AppInfo& app_;
     Waiter& waiter_;
+    PlayListener* report_ = nullptr;
 };

@@ -59,6 +59,12 @@ StopNameStrip::StopNameStrip(std::unique_ptr<ScrollClock> clock, GlyphSource& gl
 
 StopNameStrip::~StopNameStrip() { clock_->cancelWake(); }
 
+void StopNameStrip::useClock(std::unique_ptr<ScrollClock> clock) {
+    clock_->cancelWake();
+    clock_ = std::move(clock);
+    clock_->setWakeHandler([this] { onWake(); });
+}
+
 QRect StopNameStrip::designClientRect() const {
     const int b = borderWidth(appearance_);
     return QRect(QPoint(0, 0), designSize()).adjusted(b, b, -b, -b);

@@ -38,6 +38,9 @@ class StopNameStrip : public QWidget {
     StopNameStrip(std::unique_ptr<ScrollClock> clock, GlyphSource& glyphs,
                   QWidget* parent = nullptr);
     ~StopNameStrip() override;
+    // Another time source (a rendered video's virtual time), given before
+    // the strip shows anything: times of the old one do not carry over.
+    void useClock(std::unique_ptr<ScrollClock> clock);
 
     // Background of strip and frame; setting it erases the dots drawn.
     uint32_t BackColor() const { return backColor_; }

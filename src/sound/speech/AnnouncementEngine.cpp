@@ -277,6 +277,7 @@ bool AnnouncementEngine::startUp() {
     // The channel belongs to the GUI thread, as the engine does.
     channel->moveToThread(thread());
     connect(channel.get(), &SpeechChannel::finished, this, [this](quint64 id) { onFinished(id); });
+    channel->setReport(setup_.report);
     channel_ = std::move(channel);
     QString name;
     {

@@ -18,6 +18,7 @@
 #include "sound/speech/VoiceCatalog.h"
 
 class QDialog;
+class PlayListener;
 class SpeechChannel;
 class Synthesiser;
 
@@ -41,6 +42,7 @@ class AnnouncementEngine : public QObject, public SpeechEngine {
         QStringList voiceFolders;  // where HTS voice files are looked for
         Output output = Output::Device;
         qint64 readyBytes = 32 * 1024 * 1024;  // audio kept ready, at most
+        PlayListener* report = nullptr;        // told of every piece played
     };
 
     // None when no voice is installed or another engine exists.

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "sound/AudioOutput.h"
+#include "sound/PlayReport.h"
 
 namespace {
 
@@ -70,13 +71,17 @@ bool SpeechChannel::begin(uint64_t id, int sampleRate) {
     pushedSamples_ = 0;
     rendered_ = 0;
     firstRenderNs_ = 0;
-    return gst_element_set_state(pipeline_, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
+    if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
+        return false;
+    if (report_) report_->speechBegun(sampleRate);
+    return true;
 }
 
 bool SpeechChannel::push(uint64_t id, const int16_t* samples, int count) {
     std::lock_guard lock(mutex_);
     if (!pipeline_ || id == 0 || id != activeId_) return false;
     if (count <= 0) return true;
+    if (report_) report_->speechSamples(samples, count);
     const gsize bytes = gsize(count) * sizeof(int16_t);
     GstBuffer* buffer = gst_buffer_new_allocate(nullptr, bytes, nullptr);
     gst_buffer_fill(buffer, 0, samples, bytes);
@@ -92,6 +97,7 @@ bool SpeechChannel::push(uint64_t id, const int16_t* samples, int count) {
 void SpeechChannel::end(uint64_t id) {
     std::lock_guard lock(mutex_);
     if (!pipeline_ || id == 0 || id != activeId_) return;
+    if (report_) report_->speechEnded();
     if (pushedSamples_ == 0) {
         // Nothing to play: over at once.
         activeId_ = 0;
@@ -105,6 +111,7 @@ void SpeechChannel::end(uint64_t id) {
 
 void SpeechChannel::stop() {
     std::lock_guard lock(mutex_);
+    if (report_ && activeId_ != 0) report_->speechStopped();
     activeId_ = 0;
     if (pipeline_) gst_element_set_state(pipeline_, GST_STATE_READY);
 }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <mutex>
 
+class PlayListener;
+
 // The sound channel of the speech: raw samples pushed in as they are made,
 // played on a pipeline of its own (appsrc into the sound device or the
 // real-time null sink), so speech and the four sound channels overlap.
@@ -37,6 +39,9 @@ class SpeechChannel : public QObject {
     // Milliseconds of the piece pushed but not yet taken by the player.
     int queuedMs() const;
 
+    // Where each piece's start, samples and stop are told as well; null: nowhere.
+    void setReport(PlayListener* report) { report_ = report; }
+
     // Samples the null sink has rendered since the last begin (0 on a sound device).
     int64_t renderedSamples() const { return rendered_.load(); }
     // Steady-clock nanoseconds of the first buffer rendered since the last
@@ -60,4 +65,5 @@ class SpeechChannel : public QObject {
     uint64_t pushedSamples_ = 0;
     std::atomic<int64_t> rendered_{0};
     std::atomic<int64_t> firstRenderNs_{0};
+    PlayListener* report_ = nullptr;
 };
