@@ -293,7 +293,7 @@ RideRenderer::RideRenderer(Setup setup)
     // The strip scrolls in virtual time; the clock is in place before it shows anything.
     auto scroll = std::make_unique<ManualScrollClock>();
     strip_ = scroll.get();
-    program_->board().ChimeiCtl().useClock(std::move(scroll));
+    program_->board().strip().useClock(std::move(scroll));
 }
 
 RideRenderer::~RideRenderer() {

@@ -78,7 +78,7 @@ TEST(RideRender, EveryStepsToneStartsWithinAFrameOfTheBoardsChange) {
         const int64_t ms = decoded.picturePtsNs[i] / 1'000'000;
         if (ms >= RouteSetting::kLampTestMs && changed > 500) changesMs.push_back(ms);
     }
-    const std::vector<int> onsets = toneOnsets(decoded.sound, 1000, 1500, 3, DecodedVideo::kRate);
+    const std::vector<int> onsets = toneOnsets(decoded.sound, 1000);
     ASSERT_EQ(int(changesMs.size()), stops - 1);
     ASSERT_EQ(int(onsets.size()), stops - 1);
     // Every step, the first and the last stop among them.

@@ -164,7 +164,7 @@ TEST_P(RecordedRide, EveryToneStartsWithinAFrameOfItsPicture) {
     for (size_t i = 1; i < decoded.pictures.size(); ++i)
         if (pictureDifference(decoded.pictures[i - 1], decoded.pictures[i]) > 100)
             changesMs.push_back(decoded.picturePtsNs[i] / 1'000'000);
-    const std::vector<int> onsets = toneOnsets(decoded.sound, 1000, 1500, 3, DecodedVideo::kRate);
+    const std::vector<int> onsets = toneOnsets(decoded.sound, 1000);
     ASSERT_EQ(changesMs.size(), stepsMs.size());
     ASSERT_EQ(onsets.size(), stepsMs.size());
     for (size_t i = 0; i < stepsMs.size(); ++i) {

@@ -74,12 +74,12 @@ inline DiscoveredVideo discover(const QString& path) {
 }
 
 // The decoded file: every picture scaled to `gridWidth` columns, grey, and
-// the sound as mono 48 kHz.
+// the sound as mono at the tone finder's rate.
 struct DecodedVideo {
     std::vector<QImage> pictures;
     std::vector<int64_t> picturePtsNs;
     std::vector<int16_t> sound;
-    static constexpr int kRate = 48000;
+    static constexpr int kRate = 22050;  // as the tone finder reads
 };
 
 namespace video_read_back {
