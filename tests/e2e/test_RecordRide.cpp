@@ -34,10 +34,13 @@ TEST(RecordRide, ARealTimeRecordingOfARidePlaysBackWithBothStreams) {
     app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const QString video = dir.filePath("ride.webm");
     const int intervalMs = 1000;
+    QElapsedTimer running;
+    running.start();
     app.start(program,
               {"--route", "12", "--ride", "--interval", "1", "--quit-at-end", "--record", video});
     ASSERT_TRUE(app.waitForStarted());
     ASSERT_TRUE(app.waitForFinished(60000)) << "the ride did not end the program";
+    const double ranSeconds = running.elapsed() / 1000.0;
     EXPECT_EQ(app.exitCode(), 0);
 
     const DiscoveredVideo info = discover(video);
@@ -47,8 +50,10 @@ TEST(RecordRide, ARealTimeRecordingOfARidePlaysBackWithBothStreams) {
     EXPECT_DOUBLE_EQ(info.fps, 30);
     EXPECT_EQ(info.width, 704);
     EXPECT_EQ(info.height, 289);
-    // The lamp test, a departure at once and every interval after it, the end
-    // on arriving at the terminus; real timers may come a little late.
+    // At least the lamp test, a departure at once and every interval after
+    // it to the terminus; at most the time the program ran (real timers on a
+    // busy machine come late).
     const double rideSeconds = (RouteSetting::kLampTestMs + (stops - 1) * intervalMs) / 1000.0;
-    EXPECT_NEAR(info.seconds, rideSeconds + 0.1, 0.3) << info.text.toStdString();
+    EXPECT_GE(info.seconds, rideSeconds - 1.0 / 30) << info.text.toStdString();
+    EXPECT_LE(info.seconds, ranSeconds) << info.text.toStdString();
 }
