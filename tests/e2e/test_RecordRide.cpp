@@ -50,10 +50,10 @@ TEST(RecordRide, ARealTimeRecordingOfARidePlaysBackWithBothStreams) {
     EXPECT_DOUBLE_EQ(info.fps, 30);
     EXPECT_EQ(info.width, 704);
     EXPECT_EQ(info.height, 289);
-    // At least the lamp test, a departure at once and every interval after
-    // it to the terminus; at most the time the program ran (real timers on a
-    // busy machine come late).
+    // About the lamp test, a departure at once and every interval after it
+    // to the terminus (Qt's coarse timers may fire up to 5 % early), at most
+    // the time the program ran (timers on a busy machine come late).
     const double rideSeconds = (RouteSetting::kLampTestMs + (stops - 1) * intervalMs) / 1000.0;
-    EXPECT_GE(info.seconds, rideSeconds - 1.0 / 30) << info.text.toStdString();
+    EXPECT_GE(info.seconds, rideSeconds * 0.95) << info.text.toStdString();
     EXPECT_LE(info.seconds, ranSeconds) << info.text.toStdString();
 }
