@@ -48,6 +48,9 @@ CommandLine CommandLine::parse(const QStringList& arguments, const QString& vers
         QStringLiteral("zoom"),
         QStringLiteral("運賃表示器の拡大率 (the board's zoom: 100, 150, 200 or 300)"),
         QStringLiteral("P"));
+    const QCommandLineOption nextStop(
+        QStringLiteral("next-stop-display"),
+        QStringLiteral("次停留所表示器を開く (open the next-stop display)"));
     const QCommandLineOption voices(
         QStringLiteral("voices"),
         QStringLiteral("使える声の一覧を表示して終了 (list the voices and exit)"));
@@ -89,8 +92,9 @@ CommandLine CommandLine::parse(const QStringList& arguments, const QString& vers
     const QCommandLineOption quitAtEnd(
         QStringLiteral("quit-at-end"),
         QStringLiteral("運行が終わったら終了 (quit once the ride has ended)"));
-    parser.addOptions({help, version, route, section, fullScreen, zoom, voices, say, voice, wav,
-                       reading, ride, timetable, interval, timeScale, fromStop, quitAtEnd});
+    parser.addOptions({help, version, route, section, fullScreen, zoom, nextStop, voices, say,
+                       voice, wav, reading, ride, timetable, interval, timeScale, fromStop,
+                       quitAtEnd});
     // Qt's own options, taken by QApplication afterwards.
     for (const char* name :
          {"platform", "platformpluginpath", "platformtheme", "display", "qwindowgeometry",
@@ -230,5 +234,6 @@ CommandLine CommandLine::parse(const QStringList& arguments, const QString& vers
         return usageError(QStringLiteral("--timetable には時刻表のファイルを指定してください"),
                           QStringLiteral("--timetable takes a file name"));
     r.quitAtEnd = parser.isSet(quitAtEnd);
+    c.options.nextStopDisplay = parser.isSet(nextStop);
     return c;
 }

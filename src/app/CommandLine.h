@@ -23,6 +23,7 @@ struct StartOptions {
     std::optional<int> zoomPercent;
     bool fullScreen = false;
     RideRequest ride;
+    bool nextStopDisplay = false;  // the next-stop display's window opened
 };
 
 // What the speech commands ask: the voices listed, or a text spoken (or

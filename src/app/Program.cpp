@@ -10,6 +10,7 @@
 #include "app/BoardLink.h"
 #include "app/BoardStyleLink.h"
 #include "app/FirstSounds.h"
+#include "app/DisplaysLink.h"
 #include "app/IniLink.h"
 #include "app/OptionsDialogHost.h"
 #include "app/RideLink.h"
@@ -46,6 +47,7 @@
 #include "ui/RideMenu.h"
 #include "ui/StopLamp.h"
 #include "ui/TicketPreviewArea.h"
+#include "ui/displays/DisplayFeed.h"
 
 #ifndef MILNEA_VERSION_MAJOR
 #error "the project version comes from CMake"
@@ -102,6 +104,10 @@ Program::Program(Parts parts)
         OptionDialogPorts{*options_, *pickers_, *folders_, services_.messages, *look_,
                           operation_->board().backlight()},
         [this](OptionsDialog& dialog) { routeImport_->watch(dialog); });
+    displays_ = std::make_unique<DisplaysLink>(DisplaysLink::Ports{
+        *data_, *options_, operation_->board(), *board_,
+        programFilePath(fileLocation(), QStringLiteral(".displays.ini")),
+        [this](const QString& path) { reportNotSaved(path); }});
     board_->setLoadHooks({[this] { showControlPanel(); }, [this] { loadIni(); }});
     // Closing the board asks the panel's quit question, so that the program
     // never goes on without its board.
@@ -125,6 +131,8 @@ Program::~Program() {
     rideLink_.reset();
     panel_.reset();
     if (operation_) operation_->setTicketPreview(nullptr);
+    // The panel wrote through the feed.
+    displays_.reset();
 }
 
 ProgramVersion Program::version() {
@@ -187,6 +195,7 @@ bool Program::start(const StartOptions& options) {
     // Once the windows are up, the first presses' sounds are opened ahead.
     if (realSound_)
         QTimer::singleShot(0, this, [this] { warmFirstSounds(*realSound_, *options_); });
+    if (options.nextStopDisplay) displays_->showNextStop(true);
     if (!options.route.isEmpty()) {
         // Once the windows are up, so that the lamp test shows; a ride once the route is set.
         QTimer::singleShot(0, this, [this, options] {

@@ -13,6 +13,7 @@
 
 struct ProgramFileLocation;
 class BoardLink;
+class DisplaysLink;
 class CalendarDateDialog;
 class RouteTable;
 class DesktopFolderOpener;
@@ -77,6 +78,7 @@ class Program : public QObject {
     RouteTable& data() { return *data_; }
     Announcements& tape() { return *tape_; }
     Operation& operation() { return *operation_; }
+    DisplaysLink& displays() { return *displays_; }
 
     // The speech engine's own settings file, where the settings file's rule puts it.
     QString voiceSettingsPath() const;
@@ -131,6 +133,7 @@ class Program : public QObject {
     std::unique_ptr<OptionsDialogHost> optionDialog_;
     std::unique_ptr<BoardSettingsLink> boardSettings_;
     std::unique_ptr<RouteImportLink> routeImport_;
+    std::unique_ptr<DisplaysLink> displays_;
     std::unique_ptr<SettingsFile> ini_;
     std::unique_ptr<SettingsLock> settingsLock_;
     std::unique_ptr<RideLink> rideLink_;
