@@ -36,8 +36,8 @@ TEST_F(LcdTest, EveryFareIsOnOnePageAndThePagesTurn) {
         int fares;
         bool ic;
         int perPage, pages;
-    } cases[] = {{3, false, 20, 1},  {20, false, 20, 1}, {25, false, 20, 2},
-                 {60, false, 20, 3}, {10, true, 10, 1},  {25, true, 10, 3}};
+    } cases[] = {{3, false, 10, 1},  {10, false, 10, 1}, {25, false, 10, 3},
+                 {60, false, 10, 6}, {10, true, 10, 1},  {25, true, 10, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.fares << " fares, IC " << c.ic);
         const DisplayFacts facts = stopFacts(c.fares, c.ic);
@@ -62,7 +62,7 @@ TEST_F(LcdTest, EveryFareIsOnOnePageAndThePagesTurn) {
 }
 
 TEST_F(LcdTest, TheSameStopKeepsItsPageANewOneStartsAtTheFirst) {
-    DisplayFacts f = stopFacts(30);
+    DisplayFacts f = stopFacts(15);
     board->setFacts(f);
     nextPage();
     f.stopRequested = true;
@@ -107,7 +107,7 @@ TEST_F(LcdTest, FillsAnySizeWithoutStretching) {
         board->resize(size);
         const QRect r = board->pictureRect();
         EXPECT_NEAR(double(r.width()) / r.height(), 704.0 / 289.0, 0.02);
-        EXPECT_EQ(slotsShowing(Part::Cash), 20) << size.width();
+        EXPECT_EQ(slotsShowing(Part::Cash), 10) << size.width();
     }
 }
 

@@ -14,6 +14,7 @@ TEST(Romaji, HepburnAsStopSignsWriteIt) {
         {u"しやくしょまえ", "Shiyakushomae"},
         {u"ちゅうおうどおり", "Chuodori"},  // long vowels written once
         {u"とうきょう", "Tokyo"},
+        {u"やまのうえしゃこ", "Yamanoueshako"},  // の then a word
         {u"おおさか", "Osaka"},
         {u"ゆうびんきょく", "Yubinkyoku"},
         {u"しんおおくぼ", "Shin'okubo"},  // ん before a vowel

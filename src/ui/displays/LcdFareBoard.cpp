@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kHeader = 44, kLegend = 64, kColumnWidth = 64, kBodyTop = 48;
+constexpr int kHeader = 44, kLegend = 64, kColumnWidth = 128, kBodyTop = 48;
 const QColor kTicketBand(0x1f, 0x4e, 0x9a);
 
 }  // namespace
@@ -85,22 +85,21 @@ void LcdFareBoard::updateAccessibleText() {
 QRect LcdFareBoard::pictureRect() const { return DisplayPainting::fitted(rect(), kDesign); }
 
 QRect LcdFareBoard::designSlot(int slot, Part part) const {
-    const int column = slot % kColumns, block = slot / kColumns;
+    const int column = slot % kColumns, row = slot / kColumns;
     const int x = kLegend + column * kColumnWidth;
-    if (facts_.hasIc) {
-        // One block: the number, the cash fare, the IC fare.
-        switch (part) {
-            case Part::Ticket:
-                return {x, kBodyTop, kColumnWidth, 52};
-            case Part::Cash:
-                return {x, kBodyTop + 52, kColumnWidth, 94};
-            case Part::Ic:
-                return {x, kBodyTop + 146, kColumnWidth, 94};
-        }
+    const int rowHeight = (kDesign.height() - kBodyTop) / rows();
+    const int top = kBodyTop + row * rowHeight;
+    // A band with the number, then the fare, then (two tiers) the IC fare.
+    const int band = facts_.hasIc ? 28 : 32;
+    const int fare = facts_.hasIc ? (rowHeight - band) / 2 : rowHeight - band;
+    switch (part) {
+        case Part::Ticket:
+            return {x, top, kColumnWidth, band};
+        case Part::Cash:
+            return {x, top + band, kColumnWidth, fare};
+        case Part::Ic:
+            return facts_.hasIc ? QRect(x, top + band + fare, kColumnWidth, fare) : QRect();
     }
-    const int top = kBodyTop + block * 121;
-    if (part == Part::Ticket) return {x, top, kColumnWidth, 36};
-    if (part == Part::Cash) return {x, top + 36, kColumnWidth, 82};
     return {};
 }
 
@@ -142,15 +141,15 @@ void LcdFareBoard::paintEvent(QPaintEvent*) {
     }
 
     // The legend at the left of each block.
-    const int blocks = facts_.hasIc ? 1 : 2;
-    for (int b = 0; b < blocks; ++b) {
+    for (int b = 0; b < rows(); ++b) {
         const int slot = b * kColumns;
         const auto legend = [&](Part part, const QString& text) {
             QRect r = designSlot(slot, part);
-            r.moveLeft(0);
+            r.setLeft(0);
+            r.setWidth(kLegend);
             p.setPen(part == Part::Ticket ? Qt::white : colourOf(part));
             if (part == Part::Ticket) p.fillRect(r.adjusted(2, 2, -2, -2), kTicketBand);
-            fitText(p, r.adjusted(4, 4, -4, -4), text, 18, Qt::AlignCenter);
+            fitText(p, r.adjusted(4, 2, -4, -2), text, 16, Qt::AlignCenter);
         };
         legend(Part::Ticket, QStringLiteral("整理券"));
         legend(Part::Cash, facts_.hasIc ? QStringLiteral("現金") : QStringLiteral("運賃"));
@@ -164,7 +163,7 @@ void LcdFareBoard::paintEvent(QPaintEvent*) {
         if (slot >= static_cast<int>(entries.size())) continue;
         const FareEntry& e = entries[static_cast<size_t>(slot)];
         p.setPen(colourOf(Part::Ticket));
-        fitText(p, number.adjusted(4, 2, -4, -2), e.ticket, 30, Qt::AlignCenter);
+        fitText(p, number.adjusted(4, 1, -4, -1), e.ticket, 30, Qt::AlignCenter);
         p.setPen(colourOf(Part::Cash));
         fitText(p, designSlot(slot, Part::Cash).adjusted(3, 8, -3, -8), QString::number(e.cash), 52,
                 Qt::AlignCenter);

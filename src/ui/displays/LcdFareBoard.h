@@ -6,13 +6,13 @@
 #include "ui/displays/DisplayFacts.h"
 
 // The LCD fare board: the board's fares as pages of ticket numbers with their
-// fares, 20 a page, or 10 a page with a second tier of IC fares where the
-// route has them; the stop's name in a header. More fares than a page turn
+// fares, 10 a page, with a second tier of IC fares where the route has
+// them; the stop's name in a header. More fares than a page turn
 // the pages every few seconds. It fills its parent's board area.
 class LcdFareBoard : public QWidget {
     Q_OBJECT
   public:
-    static constexpr int kColumns = 10;
+    static constexpr int kColumns = 5;
     static constexpr std::chrono::milliseconds kPageInterval{5000};
     // The picture is laid out on the board's own grid and scaled.
     static constexpr QSize kDesign{704, 289};
@@ -22,7 +22,9 @@ class LcdFareBoard : public QWidget {
     void setFacts(const DisplayFacts& facts);
     const DisplayFacts& facts() const { return facts_; }
 
-    int perPage() const { return facts_.hasIc ? kColumns : 2 * kColumns; }
+    // Rows of tickets on a page, each ticket with its fare, or its two fares.
+    static constexpr int rows() { return 2; }
+    int perPage() const { return kColumns * rows(); }
     int pageCount() const { return cycle_.count(); }
     int page() const { return cycle_.current(); }
     std::vector<FareEntry> pageEntries(int page) const;

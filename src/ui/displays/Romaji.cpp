@@ -114,8 +114,10 @@ QString fromKana(const QString& kana) {
         } else if (i + 1 < text.size() && isSmallVowel(text[i + 1]) && !isSmallVowel(c)) {
             s = consonantOf(s) + *syllables().constFind(text[++i]);
         }
-        // A long vowel is written once: おお, おう, うう.
-        if (!parts.isEmpty() && !doubleNext && (c == u'う' || c == u'お')) {
+        // A long vowel is written once: おお, おう, うう; the particle の
+        // before a word in う (山の上) is no long vowel.
+        if (!parts.isEmpty() && !doubleNext && (c == u'う' || c == u'お') &&
+            !(i > 0 && text[i - 1] == u'の')) {
             const QString& before = parts.last();
             if (before.endsWith(u'o') || (c == u'う' && before.endsWith(u'u'))) continue;
         }

@@ -7,8 +7,8 @@
 // written n', っ doubling the next consonant (tch before ch), each word
 // capitalised. Katakana reads as hiragana; other characters stay (full-width
 // letters and digits become half-width, ・ a space). A reading has no word
-// boundaries, so o + u across two words reads as one long vowel (やまのうえ
-// gives Yamanoe); the route's English names mend such stops.
+// boundaries, so o + u across two words reads as one long vowel (except
+// after の: やまのうえ is Yamanoue); the route's English names mend such stops.
 namespace Romaji {
 
 QString fromKana(const QString& kana);
