@@ -280,6 +280,7 @@ void Program::buildRide() {
     });
     auto* lamp = new StopLamp(*board_);
     connect(&ride, &Ride::stopRequestChanged, lamp, &StopLamp::setLit);
+    connect(&ride, &Ride::stopRequestChanged, &displays_->feed(), &DisplayFeed::setStopRequested);
     new RideMenu(
         board_->contextMenu(),
         {ride, rideSettings_, [this] { startRide(); },

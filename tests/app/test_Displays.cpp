@@ -72,7 +72,9 @@ struct DisplaysTest : ::testing::Test {
 TEST_F(DisplaysTest, NextStopDisplayFollowsTheDemoRide) {
     const QString demo = QStringLiteral(MILNEA_DEMO_DIR);
     if (!QFile::exists(demo + "/12.hy3")) GTEST_SKIP() << "demo route not built";
-    start(demo, StartOptions{{}, {}, {}, false, true});
+    StartOptions options;
+    options.nextStopDisplay = true;
+    start(demo, options);
     NextStopDisplay& next = displays().nextStop();
     EXPECT_TRUE(next.isVisible()) << "--next-stop-display opens it";
     EXPECT_TRUE(menuEntry("次停留所表示器")->isChecked());
@@ -87,9 +89,10 @@ TEST_F(DisplaysTest, NextStopDisplayFollowsTheDemoRide) {
     ASSERT_NE(a, nullptr);
     EXPECT_TRUE(a->text(QAccessible::Description).contains("次は 市役所前"));
 
-    // The stop button's hook lights とまります.
-    displays().feed().setStopRequested(true);
+    // The stop button (B) lights とまります, on the LCD board too.
+    keys({Qt::Key_B});
     EXPECT_TRUE(next.shownText().endsWith("とまります"));
+    EXPECT_TRUE(displays().lcdBoard().shownText().contains("とまります"));
     // The backlight and display clear reach it.
     EXPECT_TRUE(f.unlit);
     program->panel()->Option4[1]->click();
