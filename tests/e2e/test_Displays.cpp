@@ -11,7 +11,6 @@
 #include <QThread>
 
 #include "support/XSession.h"
-#include "ui/displays/DisplayPainting.h"
 #include "ui/displays/LcdFareBoard.h"
 
 namespace {
@@ -49,12 +48,13 @@ class DisplaysEndToEnd : public ::testing::Test {
         panel_ = x_->shownWindow(QStringLiteral("集中操作盤"));
         ASSERT_FALSE(panel_.isEmpty());
     }
-    // 系統 1 2, 区間 1, リセット and two データ送り.
+    // 系統 1 2, 区間 1, リセット and two データ送り; then the backlight ON1 (F6)
+    // and the stop button (B).
     void rideToTheThirdStop() {
         x_->keys(panel_, {"slash", "1", "2", "asterisk", "1", "Return"});
         // Keys during the lamp test are not taken, as on the real panel.
         QThread::msleep(4000);
-        x_->keys(panel_, {"Right", "Right"});
+        x_->keys(panel_, {"Right", "Right", "F6", "b"});
     }
     void save(const QImage& shot, const QString& name) {
         shot.save(QStringLiteral(MILNEA_BINARY_DIR "/e2e-") + name + ".png");
@@ -92,6 +92,11 @@ TEST_F(DisplaysEndToEnd, NextStopDisplayAlternatesTheStopsScripts) {
     EXPECT_NE(kanji, kana);
     EXPECT_NE(kana, english);
     EXPECT_NE(kanji, english);
+    // The stop button's lamp: a red band along the bottom in every script.
+    for (const QImage* shot : {&kanji, &kana, &english}) {
+        const QColor c = shot->pixelColor(shot->width() / 2, shot->height() * 96 / 100);
+        EXPECT_TRUE(c.red() > 150 && c.green() < 60 && c.blue() < 60) << "no とまります lamp";
+    }
     save(kanji, "nextstop-kanji");
     save(kana, "nextstop-kana");
     save(english, "nextstop-english");

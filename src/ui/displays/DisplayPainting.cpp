@@ -26,15 +26,6 @@ void fitText(QPainter& p, const QRect& box, const QString& text, int largest, in
     p.drawText(box, align | Qt::TextSingleLine, text);
 }
 
-namespace {
-constexpr int kShade = 150;  // of 255: how much of the picture the missing light takes
-}
-
-void unlit(QPainter& p, const QRect& area) { p.fillRect(area, QColor(0, 0, 0, kShade)); }
-
-QColor unlitColour(const QColor& colour) {
-    const auto dim = [](int c) { return c * (255 - kShade) / 255; };
-    return QColor(dim(colour.red()), dim(colour.green()), dim(colour.blue()));
-}
+void unlit(QPainter& p, const QRect& area) { p.fillRect(area, QColor(0, 0, 0, 150)); }
 
 }  // namespace DisplayPainting

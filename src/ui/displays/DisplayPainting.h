@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QRect>
 #include <QString>
 
@@ -15,7 +14,5 @@ QRect fitted(const QRect& area, const QSize& design);
 void fitText(QPainter& p, const QRect& box, const QString& text, int largest, int align);
 // A screen without its backlight: the picture darkened, still readable.
 void unlit(QPainter& p, const QRect& area);
-// What a colour becomes there.
-QColor unlitColour(const QColor& colour);
 
 }  // namespace DisplayPainting
