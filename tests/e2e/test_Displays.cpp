@@ -118,9 +118,7 @@ TEST_F(DisplaysEndToEnd, LcdBoardShowsTheStopsFares) {
     DisplayFacts facts;
     facts.blank = false;
     layout.setFacts(facts);
-    // The backlight is off at start: the colours are dimmed.
-    const QColor cash =
-        DisplayPainting::unlitColour(LcdFareBoard::colourOf(LcdFareBoard::Part::Cash));
+    const QColor cash = LcdFareBoard::colourOf(LcdFareBoard::Part::Cash);
     const auto faresShown = [&](const QImage& shot) {
         int count = 0;
         for (int slot = 0; slot < layout.perPage(); ++slot) {

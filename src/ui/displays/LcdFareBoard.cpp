@@ -129,18 +129,13 @@ void LcdFareBoard::paintEvent(QPaintEvent*) {
     p.fillRect(QRect(0, 0, kDesign.width(), kHeader), QColor(0x24, 0x2c, 0x38));
     p.setPen(Qt::white);
     const QString head = facts_.notice.isEmpty() ? facts_.stop.written : facts_.notice;
-    fitText(p, QRect(12, 4, 380, kHeader - 8), head, 32, Qt::AlignVCenter | Qt::AlignLeft);
+    // The right of the header is left to the page and the board's とまります lamp.
+    fitText(p, QRect(12, 4, 440, kHeader - 8), head, 32, Qt::AlignVCenter | Qt::AlignLeft);
     if (pageCount() > 1) {
         p.setPen(QColor(0xc0, 0xc8, 0xd0));
         fitText(p, QRect(560, 8, 132, kHeader - 16),
                 QStringLiteral("%1 / %2").arg(page() + 1).arg(pageCount()), 24,
                 Qt::AlignVCenter | Qt::AlignRight);
-    }
-    if (facts_.stopRequested && facts_.notice.isEmpty()) {
-        const QRect lamp(400, 6, 150, kHeader - 12);
-        p.fillRect(lamp, QColor(0xc8, 0x10, 0x10));
-        p.setPen(Qt::white);
-        fitText(p, lamp.adjusted(6, 2, -6, -2), QStringLiteral("とまります"), 26, Qt::AlignCenter);
     }
     if (!facts_.notice.isEmpty()) {
         if (facts_.unlit) DisplayPainting::unlit(p, QRect(QPoint(0, 0), kDesign));
