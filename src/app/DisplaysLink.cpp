@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QMenu>
 
+#include "app/RouteNames.h"
 #include "sound/speech/Readings.h"
 #include "ui/BoardWindow.h"
 #include "ui/displays/DisplayFeed.h"
@@ -12,8 +13,8 @@
 
 DisplaysLink::DisplaysLink(Ports ports) : p_(std::move(ports)) {
     BoardWindow& board = p_.board;
-    feed_ = std::make_unique<DisplayFeed>(
-        DisplayFeedPorts{p_.data, p_.options, p_.state, Readings::userTable()});
+    names_ = std::make_unique<RouteNames>(Readings::userTable());
+    feed_ = std::make_unique<DisplayFeed>(DisplayFeedPorts{p_.data, p_.options, p_.state, *names_});
     nextStop_ = std::make_unique<NextStopDisplay>();
     lcd_ = new LcdFareBoard({}, &board);
     lcd_->hide();

@@ -13,6 +13,7 @@ class LcdFareBoard;
 class NextStopDisplay;
 class OptionsModel;
 class QAction;
+class RouteNames;
 class RouteTable;
 
 // The extra displays on the board's state: the feed that makes their facts,
@@ -26,7 +27,7 @@ class DisplaysLink : public QObject {
         const OptionsModel& options;
         const BoardState& state;  // what the board shows
         BoardWindow& board;       // where the LCD board and the menu go
-        QString choiceFile;  // where the fare board's kind is kept
+        QString choiceFile;       // where the fare board's kind is kept
         // Says that the choice could not be kept.
         std::function<void(const QString& path)> notSaved;
     };
@@ -49,6 +50,7 @@ class DisplaysLink : public QObject {
     void buildMenu();
 
     Ports p_;
+    std::unique_ptr<RouteNames> names_;
     std::unique_ptr<DisplayFeed> feed_;
     std::unique_ptr<NextStopDisplay> nextStop_;
     LcdFareBoard* lcd_ = nullptr;  // a child of the board

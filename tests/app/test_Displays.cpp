@@ -11,6 +11,7 @@
 #include "app/Program.h"
 #include "core/OptionsModel.h"
 #include "core/RouteTable.h"
+#include "sound/Announcements.h"
 #include "support/RecordingFakes.h"
 #include "support/RouteFixtures.h"
 #include "support/TestServices.h"

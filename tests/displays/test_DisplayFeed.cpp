@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 
+#include "app/RouteNames.h"
 #include "core/BoardState.h"
 #include "core/BoardUpdate.h"
 #include "core/OptionsModel.h"
@@ -34,6 +35,7 @@ struct FeedTest : ::testing::Test {
     RouteTable data;
     OptionsModel options{fakes.clock};
     BoardState board;
+    RouteNames names{QString()};  // no user table
     RecordingPreview preview;
     bool lateNight = false;
     std::unique_ptr<DisplayFeed> feed;
@@ -42,13 +44,9 @@ struct FeedTest : ::testing::Test {
     FeedTest() {
         options.set(opt::Text2_0, dir.path());
         options.set(opt::Text2_1, dir.path());
-        feed = std::make_unique<DisplayFeed>(DisplayFeedPorts{
-            data,
-            options,
-            cells,
-            strip,
-            [](int cell) { return QStringLiteral("%1").arg(QChar(0xFF10 + cell % 10)); },
-            {}});
+        // Labels as the board numbers them, in full-width digits.
+        for (int i = 1; i <= 9; ++i) board.setLabelText(i, QString(QChar(0xFF10 + i)));
+        feed = std::make_unique<DisplayFeed>(DisplayFeedPorts{data, options, board, names});
         QObject::connect(feed.get(), &DisplayFeed::changed, [this] { ++changes; });
         writeBytes(dir.filePath("readings.csv"),
                    QStringLiteral("市役所前,シヤクショマエ\n中央公園,ちゅうおうこうえん\n"
@@ -69,7 +67,7 @@ struct FeedTest : ::testing::Test {
     }
     void show() {
         BoardUpdate(
-            {data, options, *feed, *feed, preview, fakes.ports(), [this] { return lateNight; }})
+            {data, options, board, board, preview, fakes.ports(), [this] { return lateNight; }})
             .showRow(data.StopIndex + 1);
     }
     void stepTo(int row) {

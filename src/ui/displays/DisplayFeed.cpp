@@ -36,8 +36,8 @@ void DisplayFeed::stripShown(const QString& text) {
     // Route setting shows its own text on the strip before the lamp test: a
     // new route, so its tables are read again.
     const RouteTable& d = p_.data;
-    const bool stop = d.StopIndex >= 0 && d.StopIndex < RouteTable::kRowCount &&
-                      text == d.currentRow().StopName;
+    const bool stop =
+        d.StopIndex >= 0 && d.StopIndex < RouteTable::kRowCount && text == d.currentRow().StopName;
     if (!text.isEmpty() && !stop) loadRoute();
     refresh();
 }
@@ -55,8 +55,7 @@ void DisplayFeed::setArriving(bool arriving) {
 void DisplayFeed::loadRoute() {
     const RouteTable& d = p_.data;
     const QString stem = FareFile::routeStem(d.RouteNo);
-    names_ = RouteNames::load(FileHelpers::withSeparator(p_.options.get(opt::Text2_1)), stem,
-                              p_.userReadings);
+    p_.names.loadRoute(FileHelpers::withSeparator(p_.options.get(opt::Text2_1)), stem);
     icRecords_.clear();
     const QString ic = icFareFile(p_.options.get(opt::Text2_0), d.RouteNo);
     if (!FileHelpers::FileExists(ic)) return;
@@ -115,11 +114,11 @@ void DisplayFeed::refresh() {
         next.route = d.RouteNo;
         const bool rowOk = d.StopIndex >= 0 && d.StopIndex < RouteTable::kRowCount;
         if (rowOk && strip == d.currentRow().StopName)
-            next.stop = names_.of(strip);
+            next.stop = p_.names.of(strip);
         else
             next.notice = strip;
         if (d.StopCount >= 1 && d.StopCount <= RouteTable::kRowCount)
-            next.destination = names_.of(d.row(d.StopCount).StopName);
+            next.destination = p_.names.of(d.row(d.StopCount).StopName);
         next.fares = fares();
         next.hasIc = !icRecords_.empty();
     }

@@ -6,18 +6,25 @@
 
 #include "core/StopRecord.h"
 #include "ui/displays/DisplayFacts.h"
-#include "ui/displays/RouteNames.h"
 
 class BoardState;
 class OptionsModel;
 class RouteTable;
 
+// The stop names of the route in the displays' scripts.
+class StopNameTables {
+  public:
+    virtual ~StopNameTables() = default;
+    // Reads the route's tables from the broadcast data folder.
+    virtual void loadRoute(const QString& tapeFolder, const QString& routeStem) = 0;
+    virtual StopNames of(const QString& written) const = 0;
+};
+
 struct DisplayFeedPorts {
     const RouteTable& data;
     const OptionsModel& options;
     const BoardState& board;
-    // The readings table of the user; empty for none.
-    QString userReadings;
+    StopNameTables& names;
 };
 
 // The displays' facts from what the board shows: made again after each
@@ -51,7 +58,6 @@ class DisplayFeed : public QObject {
 
     DisplayFeedPorts p_;
     DisplayFacts facts_;
-    RouteNames names_;
     std::vector<StopRecord> icRecords_;
     bool stopRequested_ = false;
     bool arriving_ = false;

@@ -1,4 +1,4 @@
-#include "ui/displays/RouteNames.h"
+#include "app/RouteNames.h"
 
 #include "platform/FileHelpers.h"
 #include "ui/displays/Romaji.h"
@@ -13,6 +13,12 @@ RouteNames RouteNames::load(const QString& tapeFolder, const QString& routeStem,
     Readings english;
     english.addFile(englishFile(tapeFolder, routeStem));
     return RouteNames(Readings::forFolder(tapeFolder, userReadings), std::move(english));
+}
+
+void RouteNames::loadRoute(const QString& tapeFolder, const QString& routeStem) {
+    RouteNames loaded = load(tapeFolder, routeStem, userReadings_);
+    readings_ = std::move(loaded.readings_);
+    english_ = std::move(loaded.english_);
 }
 
 StopNames RouteNames::of(const QString& written) const {
