@@ -96,11 +96,11 @@ TEST_F(DisplaysTest, NextStopDisplayFollowsTheDemoRide) {
     EXPECT_TRUE(displays().lcdBoard().shownText().contains("とまります"));
     // The backlight and display clear reach it.
     EXPECT_TRUE(f.unlit);
-    program->panel()->Option4[1]->click();
+    keys({Qt::Key_F6});  // ON1
     EXPECT_FALSE(next.facts().unlit);
-    program->panel()->Check1->click();
+    keys({Qt::Key_C});  // 表示消去
     EXPECT_TRUE(next.facts().blank);
-    program->panel()->Check1->click();
+    keys({Qt::Key_C});
     EXPECT_EQ(next.facts().stop.written, "市役所前");
     // Closing its window unticks the menu entry.
     next.close();
