@@ -1,9 +1,9 @@
 # Fare data of the demo routes: the CSV files are the source, hy3tool makes
 # the .hy3 files the program reads.
 file(GLOB demo_csv CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.csv)
-# Broadcast data (<stem>tp.csv) and timetables (<stem>tt.csv) are no fare
-# data; tape.cmake copies them.
-list(FILTER demo_csv EXCLUDE REGEX "(tp|tt)\\.csv$")
+# Broadcast data (<stem>tp.csv), timetables (<stem>tt.csv) and the readings
+# are no fare data; tape.cmake copies them.
+list(FILTER demo_csv EXCLUDE REGEX "(tp|tt|/readings)\\.csv$")
 set(demo_hy3)
 foreach(csv ${demo_csv})
   get_filename_component(stem ${csv} NAME_WE)

@@ -6,3 +6,5 @@ foreach(tp ${demo_tape})
   get_filename_component(name ${tp} NAME)
   configure_file(${tp} ${MILNEA_DEMO_DIR}/${name} COPYONLY)
 endforeach()
+# The stops' readings: spoken by the announcements, shown by the next-stop display.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/readings.csv ${MILNEA_DEMO_DIR}/readings.csv COPYONLY)

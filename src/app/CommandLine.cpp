@@ -48,6 +48,9 @@ CommandLine CommandLine::parse(const QStringList& arguments, const QString& vers
         QStringLiteral("zoom"),
         QStringLiteral("運賃表示器の拡大率 (the board's zoom: 100, 150, 200 or 300)"),
         QStringLiteral("P"));
+    const QCommandLineOption nextStop(
+        QStringLiteral("next-stop-display"),
+        QStringLiteral("次停留所表示器を開く (open the next-stop display)"));
     const QCommandLineOption voices(
         QStringLiteral("voices"),
         QStringLiteral("使える声の一覧を表示して終了 (list the voices and exit)"));
@@ -103,9 +106,9 @@ CommandLine CommandLine::parse(const QStringList& arguments, const QString& vers
         QStringLiteral("起動から終了まで実時間で録画 (record the board in "
                        "real time from the start to the program's end)"),
         QStringLiteral("FILE"));
-    parser.addOptions({help,      version,  route,     section, fullScreen, zoom,      voices,
-                       say,       voice,    wav,       reading, ride,       timetable, interval,
-                       timeScale, fromStop, quitAtEnd, render,  fps,        record});
+    parser.addOptions({help,     version,   route,    section,   fullScreen, zoom, nextStop,
+                       voices,   say,       voice,    wav,       reading,    ride, timetable,
+                       interval, timeScale, fromStop, quitAtEnd, render,     fps,  record});
     // Qt's own options, taken by QApplication afterwards.
     for (const char* name :
          {"platform", "platformpluginpath", "platformtheme", "display", "qwindowgeometry",
@@ -265,5 +268,6 @@ CommandLine CommandLine::parse(const QStringList& arguments, const QString& vers
                               QStringLiteral("--fps takes 1 to 60 and needs --render: %1")
                                   .arg(parser.value(fps)));
     }
+    c.options.nextStopDisplay = parser.isSet(nextStop);
     return c;
 }

@@ -28,6 +28,7 @@ struct StartOptions {
     int fps = 30;
     // --record: the board recorded in real time from the start to the end.
     QString recordPath = {};
+    bool nextStopDisplay = false;  // the next-stop display's window opened
 };
 
 // What the speech commands ask: the voices listed, or a text spoken (or

@@ -11,6 +11,7 @@
 #include "app/BoardLink.h"
 #include "app/BoardRecording.h"
 #include "app/BoardStyleLink.h"
+#include "app/DisplaysLink.h"
 #include "app/FirstSounds.h"
 #include "app/IniLink.h"
 #include "app/OptionsDialogHost.h"
@@ -49,6 +50,7 @@
 #include "ui/RideMenu.h"
 #include "ui/StopLamp.h"
 #include "ui/TicketPreviewArea.h"
+#include "ui/displays/DisplayFeed.h"
 
 #ifndef MILNEA_VERSION_MAJOR
 #error "the project version comes from CMake"
@@ -128,6 +130,10 @@ Program::Program(Parts parts)
         recording_->stop();
         end();
     };
+    displays_ = std::make_unique<DisplaysLink>(
+        DisplaysLink::Ports{*data_, *options_, operation_->board(), *board_,
+                            programFilePath(fileLocation(), QStringLiteral(".displays.ini")),
+                            [this](const QString& path) { reportNotSaved(path); }});
     board_->setLoadHooks({[this] { showControlPanel(); }, [this] { loadIni(); }});
     // Closing the board asks the panel's quit question, so that the program
     // never goes on without its board.
@@ -152,6 +158,8 @@ Program::~Program() {
     rideLink_.reset();
     panel_.reset();
     if (operation_) operation_->setTicketPreview(nullptr);
+    // The panel wrote through the feed.
+    displays_.reset();
 }
 
 ProgramVersion Program::version() {
@@ -218,6 +226,7 @@ bool Program::start(const StartOptions& options) {
     // Once the windows are up, the first presses' sounds are opened ahead.
     if (realSound_)
         QTimer::singleShot(0, this, [this] { warmFirstSounds(*realSound_, *options_); });
+    if (options.nextStopDisplay) displays_->showNextStop(true);
     if (!options.route.isEmpty() || !options.recordPath.isEmpty()) {
         // Once the windows are up, so that the lamp test shows; a ride once the route is set.
         QTimer::singleShot(0, this, [this, options] {
@@ -287,15 +296,16 @@ void Program::showControlPanel() {
 
 void Program::buildRide() {
     rideSettings_ = RideSettings::load(rideSettingsPath());
-    rideLink_ = std::make_unique<RideLink>(RideLink::Ports{
-        *data_, *options_, *sound_, *tape_, [this] { operation_->step(Stepping::Forward); },
-        [this](int row) {
-            try {
-                operation_->showRow(row);
-            } catch (const Failure& f) {
-                services_.messages.show(panel_.get(), f.description());
-            }
-        }},
+    rideLink_ = std::make_unique<RideLink>(
+        RideLink::Ports{*data_, *options_, *sound_, *tape_,
+                        [this] { operation_->step(Stepping::Forward); },
+                        [this](int row) {
+                            try {
+                                operation_->showRow(row);
+                            } catch (const Failure& f) {
+                                services_.messages.show(panel_.get(), f.description());
+                            }
+                        }},
         rideClock_);
     Ride& ride = rideLink_->ride();
     ride.setSounds({rideSettings_.stopRequestSound, rideSettings_.doorSound});
@@ -305,6 +315,7 @@ void Program::buildRide() {
     });
     auto* lamp = new StopLamp(*board_);
     connect(&ride, &Ride::stopRequestChanged, lamp, &StopLamp::setLit);
+    connect(&ride, &Ride::stopRequestChanged, &displays_->feed(), &DisplayFeed::setStopRequested);
     new RideMenu(
         board_->contextMenu(),
         {ride, rideSettings_, [this] { startRide(); },

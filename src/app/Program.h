@@ -15,6 +15,7 @@ struct ProgramFileLocation;
 class BoardLink;
 class BoardRecording;
 class PlayReport;
+class DisplaysLink;
 class CalendarDateDialog;
 class RouteTable;
 class DesktopFolderOpener;
@@ -92,6 +93,7 @@ class Program : public QObject {
     RouteTable& data() { return *data_; }
     Announcements& tape() { return *tape_; }
     Operation& operation() { return *operation_; }
+    DisplaysLink& displays() { return *displays_; }
 
     // The speech engine's own settings file, where the settings file's rule puts it.
     QString voiceSettingsPath() const;
@@ -151,6 +153,7 @@ class Program : public QObject {
     std::unique_ptr<BoardSettingsLink> boardSettings_;
     std::unique_ptr<RouteImportLink> routeImport_;
     std::unique_ptr<BoardRecording> recording_;
+    std::unique_ptr<DisplaysLink> displays_;
     std::unique_ptr<SettingsFile> ini_;
     std::unique_ptr<SettingsLock> settingsLock_;
     std::unique_ptr<RideLink> rideLink_;

@@ -1095,6 +1095,18 @@ QByteArray timetableFile(const Conversion& c) {
     return out.toUtf8();
 }
 
+QByteArray englishNamesFile(const Conversion& c) {
+    QString out;
+    QSet<QString> written;
+    for (size_t k = 0; k < c.records.size() && k < c.english.size(); ++k) {
+        const QString& name = c.records[k].StopName;
+        if (c.english[k].isEmpty() || written.contains(name)) continue;
+        written.insert(name);
+        out += csvField(name) + ',' + csvField(c.english[k]) + QStringLiteral("\r\n");
+    }
+    return out.toUtf8();
+}
+
 QByteArray mergedReadings(const QByteArray& existing, const Conversion& c, int* added) {
     if (added) *added = 0;
     QString text = FileText::decode(existing);
@@ -1128,6 +1140,7 @@ Outputs outputsFor(const QString& fareFile, const QString& tapeFolder, bool tape
     if (tape) {
         out.tapeFile = tapes.filePath(stem + QStringLiteral("tp.csv"));
         out.readingsFile = tapes.filePath(QStringLiteral("readings.csv"));
+        out.englishFile = tapes.filePath(stem + QStringLiteral("en.csv"));
     }
     if (timetable) out.timetableFile = tapes.filePath(stem + QStringLiteral("tt.csv"));
     return out;
@@ -1154,6 +1167,9 @@ bool write(const Outputs& out, const Conversion& c, QString* error) {
         if (added > 0) files.emplace_back(out.readingsFile, std::move(merged));
     }
     if (!out.timetableFile.isEmpty()) files.emplace_back(out.timetableFile, timetableFile(c));
+    const QByteArray english = englishNamesFile(c);
+    if (!out.englishFile.isEmpty() && !english.isEmpty())
+        files.emplace_back(out.englishFile, english);
 
     // Every file or none: all are staged first and committed together.
     std::vector<std::unique_ptr<FileReplacer>> staged;
@@ -1173,6 +1189,8 @@ bool write(const Outputs& out, const Conversion& c, QString* error) {
     }
     // IC fares of an earlier import under this number would no longer match.
     if (c.icRecords.empty()) QFile::remove(FileHelpers::toNative(out.icFareFile));
+    if (!out.englishFile.isEmpty() && english.isEmpty())
+        QFile::remove(FileHelpers::toNative(out.englishFile));
     return true;
 }
 

@@ -77,6 +77,10 @@ QByteArray timetableFile(const Conversion& c);
 // it already reads is not added again. `added` counts the lines added.
 QByteArray mergedReadings(const QByteArray& existing, const Conversion& c, int* added = nullptr);
 
+// "<stop>,<English name>" a line (UTF-8, CR LF) for the stops that have one;
+// empty when none has.
+QByteArray englishNamesFile(const Conversion& c);
+
 // The files one import writes, all or none; each folder must exist.
 struct Outputs {
     QString fareFile;       // <stem>.hy3
@@ -84,6 +88,7 @@ struct Outputs {
     QString operatorFile;   // <stem>op.txt beside it: the operator's name for the ticket
     QString tapeFile;       // <stem>tp.csv, or empty for none
     QString readingsFile;   // readings.csv beside the tape (untouched when no reading is new)
+    QString englishFile;    // <stem>en.csv beside the tape: the stops' English names (else removed)
     QString timetableFile;  // <stem>tt.csv beside the tape, or empty for none
 };
 // The paths for the fare data file `fareFile`, the broadcast data in `tapeFolder`.

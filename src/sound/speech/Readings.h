@@ -29,6 +29,8 @@ class Readings {
     void add(const QString& written, const QString& reading);
 
     QString apply(const QString& text) const;
+    // The reading of exactly this written form, or empty.
+    QString of(const QString& written) const { return readings_.value(written); }
     bool isEmpty() const { return count_ == 0; }
     int size() const { return count_; }
 
