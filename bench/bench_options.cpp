@@ -55,7 +55,7 @@ void BM_SetPropBuiltInPanel(benchmark::State& state) {
     Board b;
     uint32_t colour = 0x000001;
     for (auto _ : state) {
-        b.options.set(opt::Command8_2, colour++);
+        b.options.set(opt::digitLitColour, colour++);
         ApplyOptions::applyOptions(b.options, b.look, b.backlight);
     }
 }
@@ -68,9 +68,9 @@ void BM_BacklightUserPanel(benchmark::State& state) {
     QImage panel(704, 289, QImage::Format_RGB32);
     panel.fill(Qt::darkBlue);
     panel.save(dir.filePath("on1.png"));
-    b.options.set(opt::Option3_1, true);
-    b.options.set(opt::Option3_2, true);
-    b.options.set(opt::txtSelectPanel_1, dir.filePath("on1.png"));
+    b.options.set(opt::picturesEach, true);
+    b.options.set(opt::on1UserPicture, true);
+    b.options.set(opt::pictureOn1, dir.filePath("on1.png"));
     for (auto _ : state) Backlight::switchBoard(b.board, b.options, b.services.messages, 1);
 }
 BENCHMARK(BM_BacklightUserPanel)->Unit(benchmark::kMillisecond);

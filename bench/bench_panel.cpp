@@ -34,9 +34,9 @@ void BM_DispDataOnTheBoard(benchmark::State& state) {
     RealServices real;
     const Services services = real.ports();
     OptionsModel options(services.clock);
-    options.set(opt::Check3_0, true);
-    options.set(opt::Check3_2, true);
-    options.set(opt::Combo4_2, 59);
+    options.set(opt::showStopInCell, true);
+    options.set(opt::showRouteInCell, true);
+    options.set(opt::routeCell, 59);
     BoardWindow board(options, services);
     board.onLoad();
     RouteTable data;

@@ -7,9 +7,9 @@
 void warmFirstSounds(SoundChannels& sound, const OptionsModel& options) {
     // The route-setting sound is left out: the lamp test follows it, and its
     // channel is the keys' own, already warm.
-    sound.warm(SoundChannel::Keys, options.get(opt::txtSelectSound_1));
-    for (const opt::TextKey* k : {&opt::txtSelectSound_7, &opt::txtSelectSound_8,
-                                  &opt::txtSelectSound_9, &opt::txtSelectSound_10})
+    sound.warm(SoundChannel::Keys, options.get(opt::keySound));
+    for (const opt::TextKey* k : {&opt::steppingSound, &opt::steppingSound1,
+                                  &opt::steppingSound2, &opt::steppingSound3})
         if (!options.get(*k).isEmpty()) {
             sound.warm(SoundChannel::Stepping, options.get(*k));
             break;

@@ -16,7 +16,7 @@ OptionsDialog& OptionsDialogHost::dialog() {
     if (ticketPage_) {
         dialog_->attachTicketPage(*ticketPage_);
         // The plug-in the preview was given at the load, shown on its page.
-        dialog_->page5()->showPluginOf(ports_.options.get(opt::txtSeiriPlgDir));
+        dialog_->page5()->showPluginOf(ports_.options.get(opt::ticketPlugin));
     }
     if (built_) built_(*dialog_);
     return *dialog_;

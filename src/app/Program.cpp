@@ -346,7 +346,7 @@ void Program::startRide(const std::optional<RideRequest>& request) {
     }
     if (plan.clocking == Ride::Clocking::Timetable) {
         if (timetableFile.isEmpty())
-            timetableFile = FileHelpers::withSeparator(options_->get(opt::Text2_1)) +
+            timetableFile = FileHelpers::withSeparator(options_->get(opt::announcementFolder)) +
                             Timetable::fileName(FareFile::routeStem(data_->RouteNo));
         plan.timetable = Timetable::read(timetableFile);
     }

@@ -36,8 +36,8 @@ QString broadcastFolder(const Where& where) {
     QFile file(programFilePath(locationOf(where), QStringLiteral(".in4")));
     if (!file.open(QIODevice::ReadOnly) || file.size() > settings::codec::kMaxSize) return {};
     const settings::codec::Decoded d = settings::codec::decode(file.readAll());
-    if (d.wholeFields < opt::Text2_1.field) return {};
-    return d.block.field(opt::Text2_1.field).text;
+    if (d.wholeFields < opt::announcementFolder.field) return {};
+    return d.block.field(opt::announcementFolder.field).text;
 }
 
 // The voice name the operator gave: a name or a caption of the list.

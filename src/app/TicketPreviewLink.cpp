@@ -13,8 +13,8 @@ void TicketPreviewLink::clearPreview() { area_.clearPreview(); }
 void TicketPreviewLink::drawPreview(int row, const QString& ticketDate) {
     SeirikenValues v = values(data_, row, ticketDate, clock_, area_.company());
     // The operator kept beside a fare data file made from a feed.
-    v.operatorName = Gtfs::operatorOf(FareFile::path(options_.get(opt::Text2_0), data_.RouteNo));
-    area_.drawTicket(options_.get(opt::txtSeiriPlgDir), v);
+    v.operatorName = Gtfs::operatorOf(FareFile::path(options_.get(opt::fareFolder), data_.RouteNo));
+    area_.drawTicket(options_.get(opt::ticketPlugin), v);
 }
 
 SeirikenValues TicketPreviewLink::values(const RouteTable& data, int row, const QString& ticketDate,

@@ -86,14 +86,14 @@ const std::array<BoardStyle, 5> kStyles{{
 }  // namespace
 
 void BoardStyle::writeColours(OptionsModel& o) const {
-    o.set(opt::Command5_0, labelColours[0]);
-    o.set(opt::Command5_1, labelColours[1]);
-    o.set(opt::Command5_2, labelColours[2]);
-    o.set(opt::Command8_0, digitBack);
-    o.set(opt::Command8_1, digitUnlit);
-    o.set(opt::Command8_2, digitLit);
-    o.set(opt::Command9_0, stripBack);
-    o.set(opt::Command9_1, stripFore);
+    o.set(opt::labelColourOff, labelColours[0]);
+    o.set(opt::labelColourOn1, labelColours[1]);
+    o.set(opt::labelColourOn2, labelColours[2]);
+    o.set(opt::digitBackColour, digitBack);
+    o.set(opt::digitUnlitColour, digitUnlit);
+    o.set(opt::digitLitColour, digitLit);
+    o.set(opt::stripBackColour, stripBack);
+    o.set(opt::stripDotColour, stripFore);
 }
 
 namespace BoardStyles {

@@ -13,9 +13,9 @@ QString BoardUpdate::ticketToday(const Clock& clock) {
 
 QString BoardUpdate::ticketDate(const OptionsModel& options, const RouteTable& data,
                                 const Clock& clock) {
-    if (options.get(opt::Option4_0)) return ticketToday(clock);
-    if (options.get(opt::Option4_1)) return data.TicketDate;
-    return options.get(opt::Label10);
+    if (options.get(opt::ticketDateToday)) return ticketToday(clock);
+    if (options.get(opt::ticketDateOfRoute)) return data.TicketDate;
+    return options.get(opt::ticketFixedDate);
 }
 
 // An information digit aimed at no entry would land on the hidden template
@@ -39,21 +39,22 @@ void BoardUpdate::showRow(int nIndex) {
         p_.cells.SetCellValue(i, v);
     }
 
-    if (o.get(opt::Check3_0)) {
-        const int order = o.get(opt::Check3_4) ? nIndex - 1 : nIndex;
-        writeInfoCell(o.listNumber(opt::Combo4_0), order);
+    if (o.get(opt::showStopInCell)) {
+        const int order = o.get(opt::stopCountFromZero) ? nIndex - 1 : nIndex;
+        writeInfoCell(o.listNumber(opt::stopCell), order);
     }
-    if (o.get(opt::Check3_1)) writeInfoCell(o.listNumber(opt::Combo4_1), int(row.TicketNo));
-    if (o.get(opt::Check3_2)) writeInfoCell(o.listNumber(opt::Combo4_2), p_.data.RouteNo);
-    if (o.get(opt::Check3_3)) {
-        const int column = o.listNumber(opt::Combo4_4);
+    if (o.get(opt::showTicketInCell))
+        writeInfoCell(o.listNumber(opt::ticketCell), int(row.TicketNo));
+    if (o.get(opt::showRouteInCell)) writeInfoCell(o.listNumber(opt::routeCell), p_.data.RouteNo);
+    if (o.get(opt::showColumnInCell)) {
+        const int column = o.listNumber(opt::shownColumn);
         if (column >= 1 && column <= StopRecord::kDataCount)
-            writeInfoCell(o.listNumber(opt::Combo4_3), int(row.data(column)));
+            writeInfoCell(o.listNumber(opt::columnCell), int(row.data(column)));
     }
 
     const QString date = ticketDate(o, p_.data, p_.services.clock);
     p_.preview.clearPreview();
-    if (o.get(opt::chkUseSeiriPrev)) p_.preview.drawPreview(nIndex, date);
+    if (o.get(opt::ticketPreview)) p_.preview.drawPreview(nIndex, date);
 
     // No pending events are run here to force the board's paint: the strip
     // scrolls from a timer, so the board and the strip repaint together in the

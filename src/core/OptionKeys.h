@@ -20,15 +20,15 @@ enum class Entries { None, Cells, Columns, LabelStyles, Fonts };
 // The frame an option button lies in: selecting one clears the others of it.
 enum class Group {
     None,
-    Frame4,
-    Frame6_0,
-    Frame6_1,
-    Frame6_2,
-    Frame2_1,
-    Frame8,
-    Frame2_0,
-    Frame9,
-    Frame7
+    PictureSource,
+    PictureOff,
+    PictureOn1,
+    PictureOn2,
+    SteppingSound,
+    SteppingWait,
+    AnnounceSound,
+    AnnounceWait,
+    TicketDate
 };
 
 inline constexpr int kSelected = -1;
@@ -79,67 +79,67 @@ struct TextKey : Key {
 // clang-format off
 // Start values are those the dialog shows before any settings file is read,
 // including the board's built-in defaults (labels shown, their colours).
-inline constexpr TextKey   Text2_0            { 1, "Text2(0)"};
-inline constexpr TextKey   Text2_1            { 2, "Text2(1)"};
-inline constexpr CheckKey  Check1             { 3, "Check1", true};
-inline constexpr ColourKey Command5_0         { 4, "Command5(0)", 0xFFFFFF};
-inline constexpr ColourKey Command5_1         { 5, "Command5(1)", 0xC0FFC0};
-inline constexpr ColourKey Command5_2         { 6, "Command5(2)", 0xC0FFC0};
-inline constexpr ListKey   Combo2             { 7, "Combo2", Entries::LabelStyles, 0};
-inline constexpr CheckKey  Check2             { 8, "Check2", false};
-inline constexpr OptionKey Option3_0          { 9, "Option3(0)", Group::Frame4, true};
-inline constexpr OptionKey Option3_1          {10, "Option3(1)", Group::Frame4, false};
-inline constexpr OptionKey Option3_7          {11, "Option3(7)", Group::Frame6_0, true};
-inline constexpr OptionKey Option3_6          {12, "Option3(6)", Group::Frame6_0, false};
-inline constexpr OptionKey Option3_3          {13, "Option3(3)", Group::Frame6_1, true};
-inline constexpr OptionKey Option3_2          {14, "Option3(2)", Group::Frame6_1, false};
-inline constexpr OptionKey Option3_4          {15, "Option3(4)", Group::Frame6_2, true};
-inline constexpr OptionKey Option3_5          {16, "Option3(5)", Group::Frame6_2, false};
-inline constexpr TextKey   txtSelectPanel_0   {17, "txtSelectPanel(0)"};
-inline constexpr TextKey   txtSelectPanel_1   {18, "txtSelectPanel(1)"};
-inline constexpr TextKey   txtSelectPanel_2   {19, "txtSelectPanel(2)"};
-inline constexpr ColourKey Command8_0         {20, "Command8(0)", 0x808080};
-inline constexpr ColourKey Command8_1         {21, "Command8(1)", 0x969696};
-inline constexpr ColourKey Command8_2         {22, "Command8(2)", 0x72D2F8};
-inline constexpr CheckKey  Check3_0           {23, "Check3(0)", false};
-inline constexpr ListKey   Combo4_0           {24, "Combo4(0)", Entries::Cells, 0};
-inline constexpr CheckKey  Check3_4           {25, "Check3(4)", false};
-inline constexpr CheckKey  Check3_1           {26, "Check3(1)", false};
-inline constexpr ListKey   Combo4_1           {27, "Combo4(1)", Entries::Cells, 0};
-inline constexpr CheckKey  Check3_2           {28, "Check3(2)", false};
-inline constexpr ListKey   Combo4_2           {29, "Combo4(2)", Entries::Cells, 0};
-inline constexpr CheckKey  Check3_3           {30, "Check3(3)", false};
-inline constexpr ListKey   Combo4_4           {31, "Combo4(4)", Entries::Columns, 0};
-inline constexpr ListKey   Combo4_3           {32, "Combo4(3)", Entries::Cells, 0};
-inline constexpr ColourKey Command9_0         {33, "Command9(0)", 0x808080};
-inline constexpr ColourKey Command9_1         {34, "Command9(1)", 0x00FFFF};
-inline constexpr ListKey   Combo3             {35, "Combo3", Entries::Fonts, -1};
-inline constexpr CheckKey  Check4             {36, "Check4", false};
-inline constexpr TextKey   txtSelectSound_0   {37, "txtSelectSound(0)"};
-inline constexpr TextKey   txtSelectSound_1   {38, "txtSelectSound(1)"};
-inline constexpr OptionKey Option2_0          {39, "Option2(0)", Group::Frame2_1, true};
-inline constexpr OptionKey Option2_1          {40, "Option2(1)", Group::Frame2_1, false};
-inline constexpr OptionKey Option6_0          {41, "Option6(0)", Group::Frame8, false};
-inline constexpr OptionKey Option6_1          {42, "Option6(1)", Group::Frame8, true};
-inline constexpr TextKey   txtSelectSound_7   {43, "txtSelectSound(7)"};
-inline constexpr ListKey   Combo1             {44, "Combo1", Entries::Columns, 0};
-inline constexpr TextKey   txtSelectSound_8   {45, "txtSelectSound(8)"};
-inline constexpr TextKey   txtSelectSound_9   {46, "txtSelectSound(9)"};
-inline constexpr TextKey   txtSelectSound_10  {47, "txtSelectSound(10)"};
-inline constexpr OptionKey Option2_2          {48, "Option2(2)", Group::Frame2_0, true};
-inline constexpr OptionKey Option2_3          {49, "Option2(3)", Group::Frame2_0, false};
-inline constexpr OptionKey Option7_0          {50, "Option7(0)", Group::Frame9, true};
-inline constexpr OptionKey Option7_1          {51, "Option7(1)", Group::Frame9, false};
-inline constexpr TextKey   txtSelectSound_3   {52, "txtSelectSound(3)"};
-inline constexpr TextKey   txtSelectSound_4   {53, "txtSelectSound(4)"};
-inline constexpr TextKey   txtSelectSound_5   {54, "txtSelectSound(5)"};
-inline constexpr TextKey   txtSelectSound_6   {55, "txtSelectSound(6)"};
-inline constexpr CheckKey  chkUseSeiriPrev    {56, "chkUseSeiriPrev", false};
-inline constexpr TextKey   txtSeiriPlgDir     {57, "txtSeiriPlgDir"};
-inline constexpr OptionKey Option4_0          {58, "Option4(0)", Group::Frame7, true};
-inline constexpr OptionKey Option4_1          {59, "Option4(1)", Group::Frame7, false};
-inline constexpr OptionKey Option4_2          {60, "Option4(2)", Group::Frame7, false};
-inline constexpr TextKey   Label10            {61, "Label10"};  // starts as today's date
+inline constexpr TextKey   fareFolder               { 1, "Text2(0)"};
+inline constexpr TextKey   announcementFolder       { 2, "Text2(1)"};
+inline constexpr CheckKey  labelsShown              { 3, "Check1", true};
+inline constexpr ColourKey labelColourOff           { 4, "Command5(0)", 0xFFFFFF};
+inline constexpr ColourKey labelColourOn1           { 5, "Command5(1)", 0xC0FFC0};
+inline constexpr ColourKey labelColourOn2           { 6, "Command5(2)", 0xC0FFC0};
+inline constexpr ListKey   labelStyle               { 7, "Combo2", Entries::LabelStyles, 0};
+inline constexpr CheckKey  labelZeroPad             { 8, "Check2", false};
+inline constexpr OptionKey builtInPictures          { 9, "Option3(0)", Group::PictureSource, true};
+inline constexpr OptionKey picturesEach             {10, "Option3(1)", Group::PictureSource, false};
+inline constexpr OptionKey offBuiltInPicture        {11, "Option3(7)", Group::PictureOff, true};
+inline constexpr OptionKey offUserPicture           {12, "Option3(6)", Group::PictureOff, false};
+inline constexpr OptionKey on1BuiltInPicture        {13, "Option3(3)", Group::PictureOn1, true};
+inline constexpr OptionKey on1UserPicture           {14, "Option3(2)", Group::PictureOn1, false};
+inline constexpr OptionKey on2BuiltInPicture        {15, "Option3(4)", Group::PictureOn2, true};
+inline constexpr OptionKey on2UserPicture           {16, "Option3(5)", Group::PictureOn2, false};
+inline constexpr TextKey   pictureOff               {17, "txtSelectPanel(0)"};
+inline constexpr TextKey   pictureOn1               {18, "txtSelectPanel(1)"};
+inline constexpr TextKey   pictureOn2               {19, "txtSelectPanel(2)"};
+inline constexpr ColourKey digitBackColour          {20, "Command8(0)", 0x808080};
+inline constexpr ColourKey digitUnlitColour         {21, "Command8(1)", 0x969696};
+inline constexpr ColourKey digitLitColour           {22, "Command8(2)", 0x72D2F8};
+inline constexpr CheckKey  showStopInCell           {23, "Check3(0)", false};
+inline constexpr ListKey   stopCell                 {24, "Combo4(0)", Entries::Cells, 0};
+inline constexpr CheckKey  stopCountFromZero        {25, "Check3(4)", false};
+inline constexpr CheckKey  showTicketInCell         {26, "Check3(1)", false};
+inline constexpr ListKey   ticketCell               {27, "Combo4(1)", Entries::Cells, 0};
+inline constexpr CheckKey  showRouteInCell          {28, "Check3(2)", false};
+inline constexpr ListKey   routeCell                {29, "Combo4(2)", Entries::Cells, 0};
+inline constexpr CheckKey  showColumnInCell         {30, "Check3(3)", false};
+inline constexpr ListKey   shownColumn              {31, "Combo4(4)", Entries::Columns, 0};
+inline constexpr ListKey   columnCell               {32, "Combo4(3)", Entries::Cells, 0};
+inline constexpr ColourKey stripBackColour          {33, "Command9(0)", 0x808080};
+inline constexpr ColourKey stripDotColour           {34, "Command9(1)", 0x00FFFF};
+inline constexpr ListKey   stripFont                {35, "Combo3", Entries::Fonts, -1};
+inline constexpr CheckKey  stripBold                {36, "Check4", false};
+inline constexpr TextKey   routeSetSound            {37, "txtSelectSound(0)"};
+inline constexpr TextKey   keySound                 {38, "txtSelectSound(1)"};
+inline constexpr OptionKey oneSteppingSound         {39, "Option2(0)", Group::SteppingSound, true};
+inline constexpr OptionKey steppingSoundByColumn    {40, "Option2(1)", Group::SteppingSound, false};
+inline constexpr OptionKey waitForSteppingSound     {41, "Option6(0)", Group::SteppingWait, false};
+inline constexpr OptionKey steppingSoundNoWait      {42, "Option6(1)", Group::SteppingWait, true};
+inline constexpr TextKey   steppingSound            {43, "txtSelectSound(7)"};
+inline constexpr ListKey   steppingSoundColumn      {44, "Combo1", Entries::Columns, 0};
+inline constexpr TextKey   steppingSound1           {45, "txtSelectSound(8)"};
+inline constexpr TextKey   steppingSound2           {46, "txtSelectSound(9)"};
+inline constexpr TextKey   steppingSound3           {47, "txtSelectSound(10)"};
+inline constexpr OptionKey alwaysFirstAnnounceSound {48, "Option2(2)", Group::AnnounceSound, true};
+inline constexpr OptionKey announceSoundByFlag      {49, "Option2(3)", Group::AnnounceSound, false};
+inline constexpr OptionKey waitForAnnounceSound     {50, "Option7(0)", Group::AnnounceWait, true};
+inline constexpr OptionKey announceSoundNoWait      {51, "Option7(1)", Group::AnnounceWait, false};
+inline constexpr TextKey   announceFirstSound       {52, "txtSelectSound(3)"};
+inline constexpr TextKey   announceSound1           {53, "txtSelectSound(4)"};
+inline constexpr TextKey   announceSound2           {54, "txtSelectSound(5)"};
+inline constexpr TextKey   announceSound3           {55, "txtSelectSound(6)"};
+inline constexpr CheckKey  ticketPreview            {56, "chkUseSeiriPrev", false};
+inline constexpr TextKey   ticketPlugin             {57, "txtSeiriPlgDir"};
+inline constexpr OptionKey ticketDateToday          {58, "Option4(0)", Group::TicketDate, true};
+inline constexpr OptionKey ticketDateOfRoute        {59, "Option4(1)", Group::TicketDate, false};
+inline constexpr OptionKey ticketDateFixed          {60, "Option4(2)", Group::TicketDate, false};
+inline constexpr TextKey   ticketFixedDate          {61, "Label10"};  // starts as today's date
 // clang-format on
 
 using KeyList = std::span<const Key* const>;
@@ -151,8 +151,8 @@ KeyList fieldOrder();
 // after a load: giving a check box or an option button its value runs its
 // click handler, so later handlers see the earlier values. Every key once.
 // Three steps of the load fall between keys: the backlight refresh comes
-// right after txtSelectPanel_2, the preview digit's colours right after
-// Combo4_3, and the plug-in is loaded after the last key (Label10).
+// right after pictureOn2, the preview digit's colours right after
+// columnCell, and the plug-in is loaded after the last key (ticketFixedDate).
 KeyList restoreOrder();
 
 // The key of a field number 1 to 61, or nullptr.

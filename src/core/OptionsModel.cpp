@@ -8,7 +8,7 @@
 OptionsModel::OptionsModel(const Clock& clock, QObject* parent) : QObject(parent) {
     slots_.reserve(opt::kFieldCount);
     for (const opt::Key* k : opt::fieldOrder()) slots_.push_back({k->start, QString()});
-    slot(opt::Label10).text = clock.today().toString(QStringLiteral("yyyy/MM/dd"));
+    slot(opt::ticketFixedDate).text = clock.today().toString(QStringLiteral("yyyy/MM/dd"));
 }
 
 OptionsModel::Slot& OptionsModel::slot(const opt::Key& key) {

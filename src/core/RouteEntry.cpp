@@ -4,7 +4,7 @@
 #include "core/SoundPlayer.h"
 
 void RouteEntry::playKeySound() {
-    sound_.play(SoundChannel::Keys, options_.get(opt::txtSelectSound_1), Wait::No);
+    sound_.play(SoundChannel::Keys, options_.get(opt::keySound), Wait::No);
 }
 
 void RouteEntry::pressKey(int index) {
@@ -26,7 +26,7 @@ void RouteEntry::pressKey(int index) {
 void RouteEntry::routeListClicked() { playKeySound(); }
 
 void RouteEntry::sectionListClicked() {
-    sound_.play(SoundChannel::Keys, options_.get(opt::txtSelectSound_0), Wait::No);
+    sound_.play(SoundChannel::Keys, options_.get(opt::routeSetSound), Wait::No);
 }
 
 QString RouteEntry::joinSelected(const QStringList& selectedDigits) {

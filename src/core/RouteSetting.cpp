@@ -17,10 +17,10 @@
 void RouteSetting::showMessage(const QString& text) { p_.services.messages.show(p_.owner, text); }
 
 void RouteSetting::run(const QString& routeText, const QString& sectionText) {
-    const QString path = FareFile::path(p_.options.get(opt::Text2_0), routeText);
-    const QString tapeFolder = FileHelpers::withSeparator(p_.options.get(opt::Text2_1));
+    const QString path = FareFile::path(p_.options.get(opt::fareFolder), routeText);
+    const QString tapeFolder = FileHelpers::withSeparator(p_.options.get(opt::announcementFolder));
 
-    p_.sound.play(SoundChannel::Keys, p_.options.get(opt::txtSelectSound_0), Wait::No);
+    p_.sound.play(SoundChannel::Keys, p_.options.get(opt::routeSetSound), Wait::No);
 
     RouteTable& d = p_.data;
 
@@ -79,10 +79,10 @@ void RouteSetting::endLampTest() {
 
         if (p_.enableControls) p_.enableControls();
 
-        if (p_.options.get(opt::Option4_0) || p_.options.get(opt::Option4_1))
+        if (p_.options.get(opt::ticketDateToday) || p_.options.get(opt::ticketDateOfRoute))
             d.TicketDate = BoardUpdate::ticketToday(p_.services.clock);
         else
-            d.TicketDate = p_.options.get(opt::Label10);
+            d.TicketDate = p_.options.get(opt::ticketFixedDate);
 
         if (p_.dispData) p_.dispData(d.StopIndex + 1);
     } catch (const Failure& f) {

@@ -8,16 +8,16 @@
 
 std::optional<QString> Stepping::soundFor(int row) const {
     const OptionsModel& o = p_.options;
-    if (o.get(opt::Option2_0)) return o.get(opt::txtSelectSound_7);
-    const int column = o.listNumber(opt::Combo1);
+    if (o.get(opt::oneSteppingSound)) return o.get(opt::steppingSound);
+    const int column = o.listNumber(opt::steppingSoundColumn);
     if (column < 1 || column > StopRecord::kDataCount) return std::nullopt;
     switch (p_.data.row(row).data(column)) {
         case 1:
-            return o.get(opt::txtSelectSound_8);
+            return o.get(opt::steppingSound1);
         case 2:
-            return o.get(opt::txtSelectSound_9);
+            return o.get(opt::steppingSound2);
         case 3:
-            return o.get(opt::txtSelectSound_10);
+            return o.get(opt::steppingSound3);
         default:
             return std::nullopt;
     }
@@ -37,7 +37,8 @@ bool Stepping::step(int index) {
 
     const int row = d.StopIndex + 1;
     if (const auto file = soundFor(row))
-        p_.sound.play(SoundChannel::Stepping, *file, waitIf(p_.options.get(opt::Option6_0)));
+        p_.sound.play(SoundChannel::Stepping, *file,
+                      waitIf(p_.options.get(opt::waitForSteppingSound)));
 
     if (p_.dispData) p_.dispData(row);
     return true;

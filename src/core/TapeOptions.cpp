@@ -5,10 +5,10 @@
 
 TapeSoundOptions tapeSoundOptions(const OptionsModel& options) {
     TapeSoundOptions t;
-    t.alwaysFirstSound = options.get(opt::Option2_2);
-    t.waitForSound = options.get(opt::Option7_0);
-    t.files = {options.get(opt::txtSelectSound_3), options.get(opt::txtSelectSound_4),
-               options.get(opt::txtSelectSound_5), options.get(opt::txtSelectSound_6)};
+    t.alwaysFirstSound = options.get(opt::alwaysFirstAnnounceSound);
+    t.waitForSound = options.get(opt::waitForAnnounceSound);
+    t.files = {options.get(opt::announceFirstSound), options.get(opt::announceSound1),
+               options.get(opt::announceSound2), options.get(opt::announceSound3)};
     return t;
 }
 

@@ -32,10 +32,10 @@ void SetOptionInfo(OptionsModel& options, const std::array<OptionField, kOptionF
         else
             options.setValue(*k, f.number);
         // The board shows the panel picture of the restored picture settings.
-        if (*k == opt::txtSelectPanel_2) handlers.refreshBacklight();
+        if (*k == opt::pictureOn2) handlers.refreshBacklight();
         ++*restored;
     }
-    handlers.SetPlgin(options.get(opt::txtSeiriPlgDir));
+    handlers.SetPlgin(options.get(opt::ticketPlugin));
 }
 
 }  // namespace settings

@@ -146,9 +146,9 @@ void SettingsFile::apply() {
         p_.board.SetCellValue(i, QStringLiteral(" "));
     }
     // The file's colours show at once, before the options are given back.
-    p_.look.setDigitColours(colour(opt::Command8_0), colour(opt::Command8_1),
-                            colour(opt::Command8_2));
-    p_.look.setStripColours(colour(opt::Command9_0), colour(opt::Command9_1));
+    p_.look.setDigitColours(colour(opt::digitBackColour), colour(opt::digitUnlitColour),
+                            colour(opt::digitLitColour));
+    p_.look.setStripColours(colour(opt::stripBackColour), colour(opt::stripDotColour));
 
     stage_ = Stage::Options;
     SetOptionInfo(p_.options, block_.options, p_.handlers, &restored_);

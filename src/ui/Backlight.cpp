@@ -20,9 +20,9 @@ struct Mode {
     const opt::TextKey* panelPath;
 };
 constexpr Mode kModes[3] = {
-    {&opt::Command5_0, &opt::Option3_6, &opt::txtSelectPanel_0},
-    {&opt::Command5_1, &opt::Option3_2, &opt::txtSelectPanel_1},
-    {&opt::Command5_2, &opt::Option3_5, &opt::txtSelectPanel_2},
+    {&opt::labelColourOff, &opt::offUserPicture, &opt::pictureOff},
+    {&opt::labelColourOn1, &opt::on1UserPicture, &opt::pictureOn1},
+    {&opt::labelColourOn2, &opt::on2UserPicture, &opt::pictureOn2},
 };
 
 QString explanation(int number) {
@@ -83,7 +83,7 @@ void switchBoard(BoardWindow& board, const OptionsModel& o, MessageBoxes& messag
         if (index >= 0 && index <= 2) {
             const Mode& m = kModes[index];
             colour = o.get(*m.labelColour);
-            if (o.get(opt::Option3_1) && o.get(*m.userPanelChosen)) {
+            if (o.get(opt::picturesEach) && o.get(*m.userPanelChosen)) {
                 const QString path = o.get(*m.panelPath);
                 if (FileHelpers::FileExists(path)) board.setPicture(loadPicture(path));
             } else {

@@ -74,10 +74,10 @@ void numberLabels(BoardWindow& board, int16_t nStyle, int16_t nZeroPad) {
 }
 
 void SetBoardDefaults(BoardWindow& board, OptionsModel& options) {
-    options.set(opt::Check1, true);
-    options.set(opt::Command5_0, 0xFFFFFF);
-    options.set(opt::Command5_1, 0xC0FFC0);
-    options.set(opt::Command5_2, 0xC0FFC0);
+    options.set(opt::labelsShown, true);
+    options.set(opt::labelColourOff, 0xFFFFFF);
+    options.set(opt::labelColourOn1, 0xC0FFC0);
+    options.set(opt::labelColourOn2, 0xC0FFC0);
     numberLabels(board, 0, 0);
     board.setPicture(board.imgRes(0));
     board.imgRes(1) = board.imgRes(0);

@@ -21,29 +21,31 @@
 namespace {
 
 // The keys of the control arrays, by index.
-constexpr const opt::TextKey* kText2[2] = {&opt::Text2_0, &opt::Text2_1};
-constexpr const opt::ColourKey* kCommand5[3] = {&opt::Command5_0, &opt::Command5_1,
-                                                &opt::Command5_2};
-constexpr const opt::OptionKey* kOption3[8] = {&opt::Option3_0, &opt::Option3_1, &opt::Option3_2,
-                                               &opt::Option3_3, &opt::Option3_4, &opt::Option3_5,
-                                               &opt::Option3_6, &opt::Option3_7};
-constexpr const opt::TextKey* kSelectPanel[3] = {&opt::txtSelectPanel_0, &opt::txtSelectPanel_1,
-                                                 &opt::txtSelectPanel_2};
-constexpr const opt::ColourKey* kCommand8[3] = {&opt::Command8_0, &opt::Command8_1,
-                                                &opt::Command8_2};
-constexpr const opt::CheckKey* kCheck3[5] = {&opt::Check3_0, &opt::Check3_1, &opt::Check3_2,
-                                             &opt::Check3_3, &opt::Check3_4};
-constexpr const opt::ListKey* kCombo4[5] = {&opt::Combo4_0, &opt::Combo4_1, &opt::Combo4_2,
-                                            &opt::Combo4_3, &opt::Combo4_4};
-constexpr const opt::ColourKey* kCommand9[2] = {&opt::Command9_0, &opt::Command9_1};
+constexpr const opt::TextKey* kText2[2] = {&opt::fareFolder, &opt::announcementFolder};
+constexpr const opt::ColourKey* kCommand5[3] = {&opt::labelColourOff, &opt::labelColourOn1,
+                                                &opt::labelColourOn2};
+constexpr const opt::OptionKey* kOption3[8] = {
+    &opt::builtInPictures,   &opt::picturesEach,   &opt::on1UserPicture, &opt::on1BuiltInPicture,
+    &opt::on2BuiltInPicture, &opt::on2UserPicture, &opt::offUserPicture, &opt::offBuiltInPicture};
+constexpr const opt::TextKey* kSelectPanel[3] = {&opt::pictureOff, &opt::pictureOn1,
+                                                 &opt::pictureOn2};
+constexpr const opt::ColourKey* kCommand8[3] = {&opt::digitBackColour, &opt::digitUnlitColour,
+                                                &opt::digitLitColour};
+constexpr const opt::CheckKey* kCheck3[5] = {&opt::showStopInCell, &opt::showTicketInCell,
+                                             &opt::showRouteInCell, &opt::showColumnInCell,
+                                             &opt::stopCountFromZero};
+constexpr const opt::ListKey* kCombo4[5] = {&opt::stopCell, &opt::ticketCell, &opt::routeCell,
+                                            &opt::columnCell, &opt::shownColumn};
+constexpr const opt::ColourKey* kCommand9[2] = {&opt::stripBackColour, &opt::stripDotColour};
 // There is no sound box 2.
 constexpr const opt::TextKey* kSelectSound[11] = {
-    &opt::txtSelectSound_0, &opt::txtSelectSound_1, nullptr,
-    &opt::txtSelectSound_3, &opt::txtSelectSound_4, &opt::txtSelectSound_5,
-    &opt::txtSelectSound_6, &opt::txtSelectSound_7, &opt::txtSelectSound_8,
-    &opt::txtSelectSound_9, &opt::txtSelectSound_10};
-constexpr const opt::OptionKey* kOption2[4] = {&opt::Option2_0, &opt::Option2_1, &opt::Option2_2,
-                                               &opt::Option2_3};
+    &opt::routeSetSound,      &opt::keySound,       nullptr,
+    &opt::announceFirstSound, &opt::announceSound1, &opt::announceSound2,
+    &opt::announceSound3,     &opt::steppingSound,  &opt::steppingSound1,
+    &opt::steppingSound2,     &opt::steppingSound3};
+constexpr const opt::OptionKey* kOption2[4] = {&opt::oneSteppingSound, &opt::steppingSoundByColumn,
+                                               &opt::alwaysFirstAnnounceSound,
+                                               &opt::announceSoundByFlag};
 
 constexpr int kFieldHeight = 20;
 constexpr int kPickWidth = 28;  // the "..." buttons
@@ -221,8 +223,8 @@ void OptionsDialog::buildPage0() {
 
 void OptionsDialog::buildPage1() {
     QGroupBox* page = pages_[1];
-    labelsShown_ = boundCheck(page, opt::Check1, QStringLiteral("整理券番号自動表示機能を使用"),
-                              {12, 20, 400, 18});
+    labelsShown_ = boundCheck(page, opt::labelsShown,
+                              QStringLiteral("整理券番号自動表示機能を使用"), {12, 20, 400, 18});
 
     labelFrame_ = frame(page, QStringLiteral("Frame3"), {}, {12, 40, 509, 116});
     label(labelFrame_, QStringLiteral("整理券番号のバックライトカラー(文字色)"), {8, 6, 300, 16});
@@ -236,11 +238,11 @@ void OptionsDialog::buildPage1() {
     }
     QLabel* styleLabel =
         label(labelFrame_, QStringLiteral("整理券番号表示設定"), {8, 50, 120, kFieldHeight});
-    labelStyle_ = boundList(labelFrame_, opt::Combo2, {128, 50, 260, kFieldHeight}, {});
+    labelStyle_ = boundList(labelFrame_, opt::labelStyle, {128, 50, 260, kFieldHeight}, {});
     caption(styleLabel, labelStyle_);
     labelZeroPad_ =
-        boundCheck(labelFrame_, opt::Check2, QStringLiteral("数字が1桁の番号は頭に0を付け足す"),
-                   {8, 74, 400, 18});
+        boundCheck(labelFrame_, opt::labelZeroPad,
+                   QStringLiteral("数字が1桁の番号は頭に0を付け足す"), {8, 74, 400, 18});
     label(
         labelFrame_,
         QStringLiteral(
@@ -250,9 +252,9 @@ void OptionsDialog::buildPage1() {
     pictureChoiceFrame_ =
         frame(page, QStringLiteral("Frame4"), QStringLiteral("本体パネル"), {12, 160, 509, 112});
     pictureChoices_[0] =
-        boundOption(pictureChoiceFrame_, opt::Option3_0,
+        boundOption(pictureChoiceFrame_, opt::builtInPictures,
                     QStringLiteral("内蔵しているパネルを自動で割り当てる"), {8, 18, 260, 18});
-    pictureChoices_[1] = boundOption(pictureChoiceFrame_, opt::Option3_1,
+    pictureChoices_[1] = boundOption(pictureChoiceFrame_, opt::picturesEach,
                                      QStringLiteral("個別に設定する"), {280, 18, 200, 18});
     struct PictureFrame {
         const char* caption;
@@ -347,7 +349,8 @@ void OptionsDialog::buildPage2() {
     };
     row(0, "停留所の順番（区間・個数）を、", {{0, nullptr, 56}, {-1, "コマ目に表示する。", 0}}, 12,
         22);
-    infoShown_[4] = boundCheck(f, opt::Check3_4, QStringLiteral("0から数える"), {36, 46, 200, 18});
+    infoShown_[4] =
+        boundCheck(f, opt::stopCountFromZero, QStringLiteral("0から数える"), {36, 46, 200, 18});
     row(1, "整理券番号を、", {{1, nullptr, 56}, {-1, "コマ目に表示する。", 0}}, 12, 70);
     row(2, "系統番号を、", {{2, nullptr, 56}, {-1, "コマ目に表示する。", 0}}, 12, 94);
     row(3, "データの",
@@ -374,10 +377,10 @@ void OptionsDialog::buildPage3() {
             page, *kCommand9[i], {136, y, 44, kFieldHeight}, QString::fromUtf8(kColours[i]));
     }
     QLabel* l = label(page, QStringLiteral("フォントオプション："), {16, 92, 120, kFieldHeight});
-    stripFont_ = boundList(page, opt::Combo3, {136, 92, 280, kFieldHeight}, {});
+    stripFont_ = boundList(page, opt::stripFont, {136, 92, 280, kFieldHeight}, {});
     caption(l, stripFont_);
     stripBold_ =
-        boundCheck(page, opt::Check4, QStringLiteral("太字（表示の不具合はサポート対象外）"),
+        boundCheck(page, opt::stripBold, QStringLiteral("太字（表示の不具合はサポート対象外）"),
                    {16, 124, 400, 18});
 }
 
@@ -445,12 +448,12 @@ void OptionsDialog::buildSoundFrame(int index) {
     (stepping ? stepWaitFrame_ : announceWaitFrame_) = how;
     auto& ways = stepping ? stepWaits_ : announceWaits_;
     ways[0] = boundOption(
-        how, stepping ? opt::Option6_0 : opt::Option7_0,
+        how, stepping ? opt::waitForSteppingSound : opt::waitForAnnounceSound,
         stepping ? QStringLiteral("同期再生(サウンドが完全に再生された後で運賃切り替え)")
                  : QStringLiteral("同期再生(サウンドが完全に再生された後で放送開始)"),
         {8, 12, 490, 17});
     ways[1] =
-        boundOption(how, stepping ? opt::Option6_1 : opt::Option7_1,
+        boundOption(how, stepping ? opt::steppingSoundNoWait : opt::announceSoundNoWait,
                     stepping ? QStringLiteral("非同期再生(サウンドを再生しながら運賃切り替え)")
                              : QStringLiteral("非同期再生(サウンドを再生しながら放送開始)"),
                     {8, 29, 490, 17});
@@ -476,7 +479,7 @@ void OptionsDialog::buildSoundFrame(int index) {
     if (stepping) {
         const int x = 28;
         QLabel* l = label(f, QStringLiteral("運賃データの"), {x, y, 78, kFieldHeight});
-        soundColumn_ = boundList(f, opt::Combo1, {x + 78, y, 62, kFieldHeight}, {});
+        soundColumn_ = boundList(f, opt::steppingSoundColumn, {x + 78, y, 62, kFieldHeight}, {});
         caption(l, soundColumn_);
         label(f, QStringLiteral("列目"), {x + 144, y, 30, kFieldHeight});
         label(f, QStringLiteral("のデータが、"), {x + 176, y, 90, kFieldHeight});
@@ -491,7 +494,7 @@ void OptionsDialog::buildSoundFrame(int index) {
 void OptionsDialog::buildPage5() {
     QGroupBox* page = pages_[5];
     ticketPreview_ =
-        boundCheck(page, opt::chkUseSeiriPrev, QStringLiteral("整理券プレビュー機能を使用する"),
+        boundCheck(page, opt::ticketPreview, QStringLiteral("整理券プレビュー機能を使用する"),
                    {12, 20, 400, 18});
     ticketPluginFrame_ = frame(page, QStringLiteral("Frame10"),
                                QStringLiteral("整理券プラグイン設定"), {12, 42, 509, 176});
@@ -514,21 +517,28 @@ void OptionsDialog::onOptionChanged(int field) {
     for (const auto& refresh : *it) refresh();
 }
 
+namespace {
+// A new control at its place, named for a screen reader.
+template <class W>
+W* placed(W* control, QRect where, const QString& accessibleName) {
+    control->setGeometry(where);
+    if (!accessibleName.isEmpty()) control->setAccessibleName(accessibleName);
+    return control;
+}
+}  // namespace
+
 QCheckBox* OptionsDialog::boundCheck(QWidget* parent, const opt::CheckKey& key,
                                      const QString& caption, QRect where) {
-    auto* c = new QCheckBox(caption, parent);
-    c->setGeometry(where);
-    c->setAccessibleName(caption);
+    auto* c = placed(new QCheckBox(caption, parent), where, caption);
     opt::bindCheckBox(*c, p_.options, key);
     return c;
 }
 
 QRadioButton* OptionsDialog::boundOption(QWidget* parent, const opt::OptionKey& key,
                                          const QString& caption, QRect where, bool wrapped) {
-    QRadioButton* r =
-        wrapped ? new WrappedRadioButton(caption, parent) : new QRadioButton(caption, parent);
-    r->setGeometry(where);
-    r->setAccessibleName(caption);
+    QRadioButton* r = placed(
+        wrapped ? new WrappedRadioButton(caption, parent) : new QRadioButton(caption, parent),
+        where, caption);
     // The buttons of one frame exclude each other, as the option's group does.
     opt::bindOptionButton(*r, p_.options, key);
     return r;
@@ -536,20 +546,16 @@ QRadioButton* OptionsDialog::boundOption(QWidget* parent, const opt::OptionKey& 
 
 QComboBox* OptionsDialog::boundList(QWidget* parent, const opt::ListKey& key, QRect where,
                                     const QString& accessibleName) {
-    auto* c = new QComboBox(parent);
-    c->setGeometry(where);
+    auto* c = placed(new QComboBox(parent), where, accessibleName);
     c->setEditable(false);
     c->setMaxVisibleItems(20);
-    if (!accessibleName.isEmpty()) c->setAccessibleName(accessibleName);
     opt::bindComboBox(*c, p_.options, key);
     return c;
 }
 
 QPushButton* OptionsDialog::boundColour(QWidget* parent, const opt::ColourKey& key, QRect where,
                                         const QString& labelText) {
-    auto* b = new ColourButton(parent);
-    b->setGeometry(where);
-    b->setAccessibleName(labelText);
+    auto* b = placed(new ColourButton(parent), where, labelText);
     b->setAutoDefault(false);
     opt::bindColourButton(*b, p_.options, key,
                           [this](uint32_t current) { return chooseColour(current); });
@@ -558,9 +564,7 @@ QPushButton* OptionsDialog::boundColour(QWidget* parent, const opt::ColourKey& k
 
 QLineEdit* OptionsDialog::boundText(QWidget* parent, const opt::TextKey& key, QRect where,
                                     const QString& accessibleName) {
-    auto* e = new QLineEdit(parent);
-    e->setGeometry(where);
-    if (!accessibleName.isEmpty()) e->setAccessibleName(accessibleName);
+    auto* e = placed(new QLineEdit(parent), where, accessibleName);
     opt::bindLineEdit(*e, p_.options, key);
     return e;
 }
@@ -568,33 +572,36 @@ QLineEdit* OptionsDialog::boundText(QWidget* parent, const opt::TextKey& key, QR
 void OptionsDialog::followRules() {
     const OptionsModel& o = p_.options;
     const auto on = [&o](const opt::CheckKey& key) { return o.value(key) != 0; };
-    follow(opt::Check1, [this, on] { labelFrame_->setEnabled(on(opt::Check1)); });
-    follow(opt::Check3_0, [this, on] {
-        infoCells_[0]->setEnabled(on(opt::Check3_0));
-        infoShown_[4]->setEnabled(on(opt::Check3_0));
+    follow(opt::labelsShown, [this, on] { labelFrame_->setEnabled(on(opt::labelsShown)); });
+    follow(opt::showStopInCell, [this, on] {
+        infoCells_[0]->setEnabled(on(opt::showStopInCell));
+        infoShown_[4]->setEnabled(on(opt::showStopInCell));
     });
-    follow(opt::Check3_1, [this, on] { infoCells_[1]->setEnabled(on(opt::Check3_1)); });
-    follow(opt::Check3_2, [this, on] { infoCells_[2]->setEnabled(on(opt::Check3_2)); });
-    follow(opt::Check3_3, [this, on] {
-        infoCells_[3]->setEnabled(on(opt::Check3_3));
-        infoCells_[4]->setEnabled(on(opt::Check3_3));
+    follow(opt::showTicketInCell,
+           [this, on] { infoCells_[1]->setEnabled(on(opt::showTicketInCell)); });
+    follow(opt::showRouteInCell,
+           [this, on] { infoCells_[2]->setEnabled(on(opt::showRouteInCell)); });
+    follow(opt::showColumnInCell, [this, on] {
+        infoCells_[3]->setEnabled(on(opt::showColumnInCell));
+        infoCells_[4]->setEnabled(on(opt::showColumnInCell));
     });
-    follow(opt::Option3_0, [this, &o] {
-        const bool each = !o.get(opt::Option3_0);
+    follow(opt::builtInPictures, [this, &o] {
+        const bool each = !o.get(opt::builtInPictures);
         for (QGroupBox* f : pictureFrames_) {
             f->setEnabled(each);
             f->setVisible(each);
         }
     });
     const auto preview = [this, &o] {
-        previewDigits_->setBackColor(o.get(opt::Command8_0));
-        previewDigits_->setBaseForeColor(o.get(opt::Command8_1));
-        previewDigits_->setLitColor(o.get(opt::Command8_2));
+        previewDigits_->setBackColor(o.get(opt::digitBackColour));
+        previewDigits_->setBaseForeColor(o.get(opt::digitUnlitColour));
+        previewDigits_->setLitColor(o.get(opt::digitLitColour));
     };
-    for (const opt::ColourKey* key : {&opt::Command8_0, &opt::Command8_1, &opt::Command8_2})
+    for (const opt::ColourKey* key :
+         {&opt::digitBackColour, &opt::digitUnlitColour, &opt::digitLitColour})
         follow(*key, preview);
-    follow(opt::chkUseSeiriPrev, [this, on] {
-        const bool shown = on(opt::chkUseSeiriPrev);
+    follow(opt::ticketPreview, [this, on] {
+        const bool shown = on(opt::ticketPreview);
         for (QGroupBox* f : {ticketPluginFrame_, ticketDateFrame_}) {
             f->setEnabled(shown);
             f->setVisible(shown);

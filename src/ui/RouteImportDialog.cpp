@@ -312,7 +312,7 @@ void RouteImportDialog::routeChosen() {
     const QTreeWidgetItem* item = routes_->currentItem();
     const Gtfs::RouteSummary& summary =
         routeList_[static_cast<size_t>(item->data(1, kIdRole).toULongLong())];
-    routeNo_->setValue(routeNumberFor(summary.shortName, p_.options.get(opt::Text2_0)));
+    routeNo_->setValue(routeNumberFor(summary.shortName, p_.options.get(opt::fareFolder)));
     start(QStringLiteral("便を読んでいます..."),
           reading(
               feed_,
@@ -351,8 +351,8 @@ void RouteImportDialog::importChosen() {
     const QString route = chosenRoute(), trip = chosenTrip();
     if (route.isEmpty() || trip.isEmpty() || busy()) return;
     const int routeNo = routeNo_->value();
-    const QString fareFolder = p_.options.get(opt::Text2_0);
-    const QString tapeFolder = p_.options.get(opt::Text2_1);
+    const QString fareFolder = p_.options.get(opt::fareFolder);
+    const QString tapeFolder = p_.options.get(opt::announcementFolder);
     const QString fareFile = FareFile::path(fareFolder, QString::number(routeNo));
     if (QFileInfo::exists(fareFile) &&
         p_.messages.show(

@@ -46,7 +46,7 @@ void TicketOptionsPage::buildPluginFrame(QGroupBox& f) {
     txtSeiriPlgDir = new QLineEdit(&f);
     txtSeiriPlgDir->setGeometry(10, 38, 436, 22);
     txtSeiriPlgDir->setReadOnly(true);
-    opt::bindLineEdit(*txtSeiriPlgDir, p_.options, opt::txtSeiriPlgDir);
+    opt::bindLineEdit(*txtSeiriPlgDir, p_.options, opt::ticketPlugin);
     txtSeiriPlgDir->setAccessibleName(Label2->text());
     Command1 = new QPushButton(QStringLiteral("..."), &f);
     Command1->setObjectName(QStringLiteral("Command1"));
@@ -90,9 +90,9 @@ void TicketOptionsPage::buildDateFrame(QGroupBox& f) {
     }
     auto* group = new QButtonGroup(&f);
     opt::bindButtonGroup(*group, p_.options,
-                         {{Option4[0], &opt::Option4_0},
-                          {Option4[1], &opt::Option4_1},
-                          {Option4[2], &opt::Option4_2}});
+                         {{Option4[0], &opt::ticketDateToday},
+                          {Option4[1], &opt::ticketDateOfRoute},
+                          {Option4[2], &opt::ticketDateFixed}});
     Label14 = label(&f,
                     QStringLiteral("系統設定した際の日付が保持され、日付が途中で変わっても次回系統"
                                    "設定するまで整理券の日付変更を行いません。"),
@@ -106,7 +106,7 @@ void TicketOptionsPage::buildDateFrame(QGroupBox& f) {
     Label10->setGeometry(144, 79, 90, 20);
     Label10->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Label10->setAlignment(Qt::AlignCenter);
-    opt::bindLabel(*Label10, p_.options, opt::Label10);
+    opt::bindLabel(*Label10, p_.options, opt::ticketFixedDate);
     Command7 = new QPushButton(QStringLiteral("日付選択..."), &f);
     Command7->setObjectName(QStringLiteral("Command7"));
     Command7->setGeometry(240, 78, 90, 22);
@@ -190,7 +190,7 @@ void TicketOptionsPage::onPickPluginPressed() {
     const int keptIndex = companies.currentIndex();
     companies.clear();
     if (SetPlgin(path) != 0) {
-        p_.options.set(opt::txtSeiriPlgDir, path);
+        p_.options.set(opt::ticketPlugin, path);
         return;
     }
     // The old plug-in stays in use, and so do its companies.
@@ -203,7 +203,7 @@ void TicketOptionsPage::onPickPluginPressed() {
 }
 
 void TicketOptionsPage::onClearPluginPressed() {
-    p_.options.set(opt::txtSeiriPlgDir, QString());
+    p_.options.set(opt::ticketPlugin, QString());
     List1->clear();
     txtPlginComment->clear();
 }
@@ -218,5 +218,5 @@ QString TicketOptionsPage::fixedDateText(int year, int month, int day) {
 void TicketOptionsPage::onPickDatePressed() {
     SystemTime date;
     if (p_.dates.Call_dlg111(owner(), date) == 0) return;
-    p_.options.set(opt::Label10, fixedDateText(date.wYear, date.wMonth, date.wDay));
+    p_.options.set(opt::ticketFixedDate, fixedDateText(date.wYear, date.wMonth, date.wDay));
 }

@@ -65,8 +65,8 @@ TEST_F(StyleLinkTest, ALookChosenInTheMenuIsShownKeptAndComesBack) {
         ASSERT_EQ(changed.count(), 1);
         EXPECT_EQ(program->boardStyle().style().id, BoardStyle::Id::LedRed);
         const BoardStyle& red = BoardStyles::of(BoardStyle::Id::LedRed);
-        EXPECT_EQ(program->options().get(opt::Command8_2), red.digitLit);
-        EXPECT_EQ(program->options().get(opt::Command9_1), red.stripFore);
+        EXPECT_EQ(program->options().get(opt::digitLitColour), red.digitLit);
+        EXPECT_EQ(program->options().get(opt::stripDotColour), red.stripFore);
         EXPECT_EQ(program->board().cell(1).LitColor(), red.digitLit);
         EXPECT_EQ(program->board().strip().ForeColor(), red.stripFore);
         EXPECT_TRUE(program->board().strip().style().unlitDots);
@@ -79,7 +79,7 @@ TEST_F(StyleLinkTest, ALookChosenInTheMenuIsShownKeptAndComesBack) {
     EXPECT_TRUE(again->board().strip().style().roundDots);
     EXPECT_TRUE(again->board().numberLabel(5).compactNumerals());
     // Nothing was saved in the settings file: the colours are the options' own.
-    EXPECT_EQ(again->options().get(opt::Command8_2), 0x72D2F8u);
+    EXPECT_EQ(again->options().get(opt::digitLitColour), 0x72D2F8u);
 
     entry(*again, QStringLiteral("標準"))->trigger();
     EXPECT_FALSE(again->board().strip().style().unlitDots);

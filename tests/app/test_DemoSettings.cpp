@@ -79,7 +79,7 @@ TEST(DemoSettings, FirstStartOfTheDemoSoundsAndTheFileIsNeverReplaced) {
         for (int i = 0; i < 3; ++i) child<QPushButton>(*program.panel(), "cmdTapeNext")->click();
         EXPECT_EQ(log->played, QStringList({"announce.wav S3", "announce.wav S3", "step.wav S2"}));
         // The always-played sound before an announcement is the chime as well.
-        EXPECT_EQ(program.options().get(opt::txtSelectSound_3), kDemo + "/sounds/announce.wav");
+        EXPECT_EQ(program.options().get(opt::announceFirstSound), kDemo + "/sounds/announce.wav");
     }
 
     QFile f(file);

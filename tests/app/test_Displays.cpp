@@ -35,8 +35,8 @@ struct DisplaysTest : ::testing::Test {
     void start(const QString& fareFolder, const StartOptions& options = {}) {
         program = std::make_unique<Program>(Program::Parts{
             std::make_unique<RecordingSound>(), [] {}, [] { return nullptr; }, fakes.ports()});
-        program->options().set(opt::Text2_0, fareFolder);
-        program->options().set(opt::Text2_1, fareFolder);
+        program->options().set(opt::fareFolder, fareFolder);
+        program->options().set(opt::announcementFolder, fareFolder);
         program->start(options);
     }
     void keys(std::initializer_list<Qt::Key> list) {

@@ -44,9 +44,9 @@ struct ProgramTest : ::testing::Test {
         program = std::make_unique<Program>(Program::Parts{std::move(s), [this] { ++ended; },
                                                            [] { return nullptr; }, fakes.ports()});
         writeBytes(dir.filePath("12.hy3"), FareFile::encode(makeRoute(4)));
-        program->options().set(opt::Text2_0, dir.path());
-        program->options().set(opt::txtSelectSound_1, "key.wav");
-        program->options().set(opt::txtSelectSound_7, "step.wav");
+        program->options().set(opt::fareFolder, dir.path());
+        program->options().set(opt::keySound, "key.wav");
+        program->options().set(opt::steppingSound, "step.wav");
         program->start();
     }
     ~ProgramTest() override { program.reset(); }
@@ -254,7 +254,7 @@ TEST_F(ProgramTest, DemoRouteIsFoundInTheCurrentFolder) {
     if (!QFile::exists(demo + "/12.hy3")) GTEST_SKIP() << "demo route not built";
     const QString old = QDir::currentPath();
     QDir::setCurrent(demo);
-    program->options().set(opt::Text2_0, "");
+    program->options().set(opt::fareFolder, "");
     setRoute12();
     QDir::setCurrent(old);
     EXPECT_TRUE(fakes.messages.shown.empty());
@@ -270,8 +270,8 @@ TEST_F(ProgramTest, OptionsDialogAndBacklightReachTheBoard) {
     OptionsDialog& dialog = program->optionDialog();
     EXPECT_FALSE(dialog.isVisible());
     // The dialog is a view on the program's options.
-    program->options().set(opt::Command5_1, 0x0000FFu);
-    program->options().set(opt::Command9_1, 0x00FF00u);
+    program->options().set(opt::labelColourOn1, 0x0000FFu);
+    program->options().set(opt::stripDotColour, 0x00FF00u);
     dialog.onOkPressed();
     EXPECT_EQ(board().strip().ForeColor(), 0x00FF00u);
     EXPECT_EQ(board().numberLabel(7).ForeColor(), 0xFFFFFFu);  // OFF

@@ -77,8 +77,8 @@ struct RouteImportTest : ::testing::Test {
         writeFeed(feed);
         program = std::make_unique<Program>(Program::Parts{
             std::make_unique<RecordingSound>(), [] {}, [] { return nullptr; }, fakes.ports()});
-        program->options().set(opt::Text2_0, fares);
-        program->options().set(opt::Text2_1, tapes);
+        program->options().set(opt::fareFolder, fares);
+        program->options().set(opt::announcementFolder, tapes);
         program->start();
     }
     ~RouteImportTest() override { program.reset(); }

@@ -218,9 +218,9 @@ TEST_F(SettingsFileTest, FileWrittenFromTheTableLoadsIntoItsControlsAndSavesTheS
 
 TEST_F(SettingsFileTest, WhatTheOperatorChangesComesBackAtTheNextStart) {
     start();
-    options().set(opt::Option3_1, true);
-    options().set(opt::Combo4_1, -1);
-    options().set(opt::txtSelectSound_7, "送り.wav");
+    options().set(opt::picturesEach, true);
+    options().set(opt::ticketCell, -1);
+    options().set(opt::steppingSound, "送り.wav");
     options().setCustColor(16, 0x123456);
     board().state().setFormat(7, {0, 2, 0});
     board().move(45, 60);
@@ -232,10 +232,10 @@ TEST_F(SettingsFileTest, WhatTheOperatorChangesComesBackAtTheNextStart) {
 
     start();
     EXPECT_TRUE(messages().isEmpty());
-    EXPECT_EQ(options().value(opt::Option3_0), 0);
-    EXPECT_EQ(options().value(opt::Option3_1), -1);
-    EXPECT_EQ(options().value(opt::Combo4_1), -1);
-    EXPECT_EQ(options().text(opt::txtSelectSound_7), "送り.wav");
+    EXPECT_EQ(options().value(opt::builtInPictures), 0);
+    EXPECT_EQ(options().value(opt::picturesEach), -1);
+    EXPECT_EQ(options().value(opt::ticketCell), -1);
+    EXPECT_EQ(options().text(opt::steppingSound), "送り.wav");
     EXPECT_EQ(options().CustColors()[16], 0x123456u);
     EXPECT_EQ(board().state().cell(7).format.zeroMode, 2);
     EXPECT_EQ(board().cell(7).ZeroMode(), 2);
@@ -261,12 +261,12 @@ TEST_F(SettingsFileTest, RefusedListPositionShowsTheLoadMessageAndAppliesOnlyWha
     // Cells, clock digits and strip come first.
     EXPECT_EQ(board().cell(5).BackColor(), 0x010203u);
     EXPECT_EQ(board().strip().ForeColor(), 0x0D0E0Fu);
-    EXPECT_EQ(options().text(opt::Text2_1), "放送データ");
-    EXPECT_EQ(options().value(opt::Check1), 0);
-    EXPECT_EQ(options().value(opt::Command5_2), 0x778899);
-    EXPECT_EQ(options().value(opt::Combo2), 0);  // refused
-    EXPECT_EQ(options().value(opt::Check2), 0);  // after it: not applied
-    EXPECT_EQ(options().value(opt::Option3_1), 0);
+    EXPECT_EQ(options().text(opt::announcementFolder), "放送データ");
+    EXPECT_EQ(options().value(opt::labelsShown), 0);
+    EXPECT_EQ(options().value(opt::labelColourOn2), 0x778899);
+    EXPECT_EQ(options().value(opt::labelStyle), 0);    // refused
+    EXPECT_EQ(options().value(opt::labelZeroPad), 0);  // after it: not applied
+    EXPECT_EQ(options().value(opt::picturesEach), 0);
     EXPECT_NE(child<QSlider>(panel(), "HScroll1(0)")->value(), 1234);
     EXPECT_NE(board().pos(), QPoint(30, 40));
 }
@@ -305,7 +305,7 @@ TEST_F(SettingsFileTest, ARefusedValueKeepsEveryOtherFieldThroughAConfirmedQuit)
     table::rowOf(bad, 7).number = 12;
     writeFile(file(), table::write(bad));
     start();
-    options().set(opt::txtSelectSound_7, "変えた.wav");
+    options().set(opt::steppingSound, "変えた.wav");
     board().move(77, 88);
     quit();
     const settings::SettingsBlock saved = decoded(readBytes(file()));
@@ -691,7 +691,7 @@ TEST_F(SettingsFileTest, FileThatCannotBeReadShowsTheLoadMessage) {
     asNormalUser([&] {
         start();
         return messages() == QStringList{loadMessage(75, "パス名またはファイル名が無効です。")} &&
-               options().value(opt::Combo2) == 0;
+               options().value(opt::labelStyle) == 0;
     });
 }
 

@@ -60,7 +60,7 @@ struct SpeechCommandTest : ::testing::Test {
     // A settings file whose broadcast data folder is the given one.
     void settingsWithBroadcastFolder(const QString& folder) {
         settings::SettingsBlock block;
-        block.field(opt::Text2_1.field).text = folder;
+        block.field(opt::announcementFolder.field).text = folder;
         write(program.filePath("386.in4"), settings::codec::encode(block));
     }
 };

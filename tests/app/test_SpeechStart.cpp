@@ -44,8 +44,8 @@ namespace {
     Program program(Program::Parts{std::move(sound), [] {}, {}, fakes.ports()});
     writeBytes(dir.filePath(QStringLiteral("12.hy3")), FareFile::encode(makeRoute(4)));
     writeBytes(dir.filePath(QStringLiteral("12tp.csv")), QByteArray("a,0,0\r\nb,0,0\r\n"));
-    program.options().set(opt::Text2_0, dir.path());
-    program.options().set(opt::Text2_1, dir.path());
+    program.options().set(opt::fareFolder, dir.path());
+    program.options().set(opt::announcementFolder, dir.path());
     program.start();
     ControlPanel& panel = *program.panel();
     auto* frame = panel.findChild<QGroupBox*>(QStringLiteral("grpK_Tape"));

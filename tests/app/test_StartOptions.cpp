@@ -165,8 +165,8 @@ struct StartTest : ::testing::Test {
         program = std::make_unique<Program>(
             Program::Parts{std::move(s), [] {}, [] { return nullptr; }, fakes.ports()});
         writeBytes(dir.filePath("12.hy3"), FareFile::encode(makeRoute(4)));
-        program->options().set(opt::Text2_0, dir.path());
-        program->options().set(opt::txtSelectSound_1, "key.wav");
+        program->options().set(opt::fareFolder, dir.path());
+        program->options().set(opt::keySound, "key.wav");
     }
     ~StartTest() override { program.reset(); }
     void start(StartOptions options) {

@@ -27,7 +27,7 @@ namespace {}  // namespace
 TEST(TicketPreviewLink, PluginGetsTheStopsValues) {
     FakeServices fakes;
     OptionsModel options(fakes.clock);
-    options.set(opt::txtSeiriPlgDir, "/plugins/a.4SP");
+    options.set(opt::ticketPlugin, "/plugins/a.4SP");
     RouteTable data;
     auto route = makeRoute(6);
     route[4].TicketNo = 3;
@@ -54,7 +54,7 @@ TEST(TicketPreviewLink, PluginGetsTheStopsValues) {
     EXPECT_TRUE(allWhite(area.picSeirikenPrev->image()));
 
     // An empty plug-in path is passed on as it is; the company is the list's position.
-    options.set(opt::txtSeiriPlgDir, "");
+    options.set(opt::ticketPlugin, "");
     area.Combo1->addItems({"甲", "乙"});
     area.Combo1->setCurrentIndex(1);
     fakes.clock.current = QDateTime(QDate(2024, 12, 19), QTime(23, 5, 9));
@@ -67,7 +67,7 @@ TEST(TicketPreviewLink, PluginGetsTheStopsValues) {
 
     // A route made from a feed carries its operator beside the fare data file.
     QTemporaryDir dir;
-    options.set(opt::Text2_0, dir.path());
+    options.set(opt::fareFolder, dir.path());
     QFile op(dir.filePath("12op.txt"));
     ASSERT_TRUE(op.open(QIODevice::WriteOnly));
     op.write("北浜交通\n");
@@ -84,13 +84,13 @@ struct TicketProgramTest : ::testing::Test {
     TicketProgramTest() {
         program = std::make_unique<Program>(Program::Parts{
             std::make_unique<RecordingSound>(), [] {}, [] { return nullptr; }, fakes.ports()});
-        program->options().set(opt::Text2_0, QStringLiteral(MILNEA_DEMO_DIR));
-        program->options().set(opt::chkUseSeiriPrev, true);
-        program->options().set(opt::txtSeiriPlgDir,
+        program->options().set(opt::fareFolder, QStringLiteral(MILNEA_DEMO_DIR));
+        program->options().set(opt::ticketPreview, true);
+        program->options().set(opt::ticketPlugin,
                                QStringLiteral(MILNEA_DEMO_DIR "/seiriken_barcode.4SP"));
         program->start();
         // As the settings restore does at start-up.
-        EXPECT_EQ(program->optionDialog().SetPlgin(program->options().get(opt::txtSeiriPlgDir)), 2);
+        EXPECT_EQ(program->optionDialog().SetPlgin(program->options().get(opt::ticketPlugin)), 2);
     }
     ~TicketProgramTest() override { program.reset(); }
 
@@ -139,7 +139,7 @@ TEST_F(TicketProgramTest, PanelWidensForThePreviewAndTheTicketFollowsTheStops) {
     dialog.grab().save(MILNEA_BINARY_DIR "/options_page5_dialog.png");
     dialog.hide();
 
-    program->options().set(opt::chkUseSeiriPrev, false);
+    program->options().set(opt::ticketPreview, false);
     EXPECT_EQ(picture().image(), second) << "nothing changes until the next update";
     keys({Qt::Key_Left});
     EXPECT_TRUE(allWhite(picture().image()));

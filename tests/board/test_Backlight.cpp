@@ -35,11 +35,11 @@ class BacklightTest : public BoardTest {
         return path(name);
     }
     void userPanel(int mode, const QString& file) {
-        options.set(opt::Option3_1, true);
-        static const opt::OptionKey* const kUser[3] = {&opt::Option3_6, &opt::Option3_2,
-                                                       &opt::Option3_5};
-        static const opt::TextKey* const kPath[3] = {&opt::txtSelectPanel_0, &opt::txtSelectPanel_1,
-                                                     &opt::txtSelectPanel_2};
+        options.set(opt::picturesEach, true);
+        static const opt::OptionKey* const kUser[3] = {&opt::offUserPicture, &opt::on1UserPicture,
+                                                       &opt::on2UserPicture};
+        static const opt::TextKey* const kPath[3] = {&opt::pictureOff, &opt::pictureOn1,
+                                                     &opt::pictureOn2};
         options.set(*kUser[mode], true);
         options.set(*kPath[mode], file);
     }
@@ -80,7 +80,7 @@ TEST_F(BacklightTest, AMissingUserPanelChangesOnlyTheLabels) {
     }
     EXPECT_TRUE(fakes.messages.shown.empty());
     // Back to built-in pictures for all modes.
-    options.set(opt::Option3_0, true);
+    options.set(opt::builtInPictures, true);
     click(1);
     EXPECT_EQ(board.Picture(), PanelPicture::builtIn());
 }
@@ -240,20 +240,20 @@ TEST_F(BacklightTest, ApplyingTheOptionsChangesTheBoardAtOnce) {
     } panel(board, options, fakes.messages);
     BoardWindowLook look(board);
 
-    options.set(opt::Check1, false);
-    options.set(opt::Combo2, 1);
-    options.set(opt::Check2, true);
-    options.set(opt::Command5_0, 0x0000FFu);
-    options.set(opt::Command8_0, 0x202020u);
-    options.set(opt::Command8_1, 0x303030u);
-    options.set(opt::Command8_2, 0x00FF00u);
-    options.set(opt::Command9_0, 0x101010u);
-    options.set(opt::Command9_1, 0xFF0000u);
-    options.set(opt::Combo3, 1);
-    options.set(opt::Check4, true);
+    options.set(opt::labelsShown, false);
+    options.set(opt::labelStyle, 1);
+    options.set(opt::labelZeroPad, true);
+    options.set(opt::labelColourOff, 0x0000FFu);
+    options.set(opt::digitBackColour, 0x202020u);
+    options.set(opt::digitUnlitColour, 0x303030u);
+    options.set(opt::digitLitColour, 0x00FF00u);
+    options.set(opt::stripBackColour, 0x101010u);
+    options.set(opt::stripDotColour, 0xFF0000u);
+    options.set(opt::stripFont, 1);
+    options.set(opt::stripBold, true);
     // Sound and folder options change nothing on the board.
-    options.set(opt::txtSelectSound_0, "/sounds/set.wav");
-    options.set(opt::Text2_0, "/fares");
+    options.set(opt::routeSetSound, "/sounds/set.wav");
+    options.set(opt::fareFolder, "/fares");
     ApplyOptions::applyOptions(options, look, panel);
 
     for (int i = 1; i <= 60; ++i) {

@@ -84,7 +84,7 @@ namespace {
 // The backlight modes: ON1 with the built-in panel, ON2 with a user panel
 // smaller than the board (the rest stays the window's grey).
 TEST_F(BoardScreenshots, BacklightOn1AndOn2) {
-    options.set(opt::Command5_1, 0x40FF40u);
+    options.set(opt::labelColourOn1, 0x40FF40u);
     Backlight::switchBoard(board, options, fakes.messages, 1);
     QImage img = grab();
     saveIfAsked(img, "board_on1.png");
@@ -94,9 +94,9 @@ TEST_F(BoardScreenshots, BacklightOn1AndOn2) {
     QImage panel(500, 200, QImage::Format_RGB32);
     panel.fill(QColor(0x20, 0x20, 0x60));
     ASSERT_TRUE(panel.save(dir.filePath("on2.png")));
-    options.set(opt::Option3_1, true);
-    options.set(opt::Option3_5, true);
-    options.set(opt::txtSelectPanel_2, dir.filePath("on2.png"));
+    options.set(opt::picturesEach, true);
+    options.set(opt::on2UserPicture, true);
+    options.set(opt::pictureOn2, dir.filePath("on2.png"));
     Backlight::switchBoard(board, options, fakes.messages, 2);
     img = grab();
     saveIfAsked(img, "board_on2_user_panel.png");

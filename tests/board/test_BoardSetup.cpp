@@ -151,17 +151,17 @@ TEST_F(BoardTest, BlankingAllCellsBlanksWhateverTheSettings) {
 }
 
 TEST_F(BoardTest, BoardDefaultsWriteTheOptionsAndTheBuiltInPicture) {
-    options.set(opt::Check1, false);
-    options.set(opt::Command5_0, 0);
-    options.set(opt::Command5_1, 0);
-    options.set(opt::Command5_2, 0);
+    options.set(opt::labelsShown, false);
+    options.set(opt::labelColourOff, 0);
+    options.set(opt::labelColourOn1, 0);
+    options.set(opt::labelColourOn2, 0);
     board.imgRes(1) = QImage(4, 4, QImage::Format_RGB32);
     BoardSetup::numberLabels(board, 7, 1);
     BoardSetup::SetBoardDefaults(board, options);
-    EXPECT_TRUE(options.get(opt::Check1));
-    EXPECT_EQ(options.get(opt::Command5_0), 0xFFFFFFu);
-    EXPECT_EQ(options.get(opt::Command5_1), 0xC0FFC0u);
-    EXPECT_EQ(options.get(opt::Command5_2), 0xC0FFC0u);
+    EXPECT_TRUE(options.get(opt::labelsShown));
+    EXPECT_EQ(options.get(opt::labelColourOff), 0xFFFFFFu);
+    EXPECT_EQ(options.get(opt::labelColourOn1), 0xC0FFC0u);
+    EXPECT_EQ(options.get(opt::labelColourOn2), 0xC0FFC0u);
     EXPECT_EQ(board.numberLabel(1).text(), QStringLiteral("１"));
     EXPECT_EQ(board.numberLabel(1).FontName(), kNumC1);
     EXPECT_EQ(board.numberLabel(9).text(), QStringLiteral("９"));

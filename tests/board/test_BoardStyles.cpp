@@ -86,14 +86,14 @@ INSTANTIATE_TEST_SUITE_P(Looks, BoardStyles,
                          nameOf);
 
 TEST_P(BoardStyles, OptionsHoldTheLooksColours) {
-    EXPECT_EQ(options.get(opt::Command8_0), style().digitBack);
-    EXPECT_EQ(options.get(opt::Command8_1), style().digitUnlit);
-    EXPECT_EQ(options.get(opt::Command8_2), style().digitLit);
-    EXPECT_EQ(options.get(opt::Command9_0), style().stripBack);
-    EXPECT_EQ(options.get(opt::Command9_1), style().stripFore);
-    EXPECT_EQ(options.get(opt::Command5_0), style().labelColours[0]);
-    EXPECT_EQ(options.get(opt::Command5_1), style().labelColours[1]);
-    EXPECT_EQ(options.get(opt::Command5_2), style().labelColours[2]);
+    EXPECT_EQ(options.get(opt::digitBackColour), style().digitBack);
+    EXPECT_EQ(options.get(opt::digitUnlitColour), style().digitUnlit);
+    EXPECT_EQ(options.get(opt::digitLitColour), style().digitLit);
+    EXPECT_EQ(options.get(opt::stripBackColour), style().stripBack);
+    EXPECT_EQ(options.get(opt::stripDotColour), style().stripFore);
+    EXPECT_EQ(options.get(opt::labelColourOff), style().labelColours[0]);
+    EXPECT_EQ(options.get(opt::labelColourOn1), style().labelColours[1]);
+    EXPECT_EQ(options.get(opt::labelColourOn2), style().labelColours[2]);
 }
 
 // A lit and an unlit cell, and the face around them.

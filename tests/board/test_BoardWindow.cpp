@@ -109,7 +109,7 @@ TEST_F(BoardTest, LoadGivesBlankCellsDefaultsAndTheTopLeftCorner) {
     EXPECT_EQ(board.imgRes(1), board.imgRes(0));
     EXPECT_EQ(board.imgRes(2), board.imgRes(0));
     EXPECT_EQ(board.mask(), QRegion(0, 0, 704, 289));
-    EXPECT_TRUE(options.get(opt::Check1));
+    EXPECT_TRUE(options.get(opt::labelsShown));
 }
 
 TEST_F(BoardTest, LoadRunsTheLaterStepsInOrderAndPlacesThePanel) {

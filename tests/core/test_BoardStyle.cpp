@@ -28,11 +28,11 @@ TEST(BoardStyle, FiveLooksWithTheirNamesStandardFirstHoldingTheOptionsDefaults) 
     FakeClock clock;
     OptionsModel fresh(clock);
     const BoardStyle& standard = all[0];
-    EXPECT_EQ(standard.digitBack, fresh.get(opt::Command8_0));
-    EXPECT_EQ(standard.digitUnlit, fresh.get(opt::Command8_1));
-    EXPECT_EQ(standard.digitLit, fresh.get(opt::Command8_2));
-    EXPECT_EQ(standard.stripBack, fresh.get(opt::Command9_0));
-    EXPECT_EQ(standard.stripFore, fresh.get(opt::Command9_1));
+    EXPECT_EQ(standard.digitBack, fresh.get(opt::digitBackColour));
+    EXPECT_EQ(standard.digitUnlit, fresh.get(opt::digitUnlitColour));
+    EXPECT_EQ(standard.digitLit, fresh.get(opt::digitLitColour));
+    EXPECT_EQ(standard.stripBack, fresh.get(opt::stripBackColour));
+    EXPECT_EQ(standard.stripFore, fresh.get(opt::stripDotColour));
     // The amber LEDs: #FF9000 lit, #2A1400 unlit, on black.
     const BoardStyle& amber = BoardStyles::of(Id::LedAmber);
     EXPECT_EQ(amber.digitLit, 0x0090FFu);
@@ -49,12 +49,12 @@ TEST(BoardStyle, WritingALookSetsTheColourOptionsAndSignalsEach) {
     QObject::connect(&options, &OptionsModel::changed, [&](int field) { changed.insert(field); });
     const BoardStyle& red = BoardStyles::of(Id::LedRed);
     red.writeColours(options);
-    EXPECT_EQ(options.get(opt::Command8_2), red.digitLit);
-    EXPECT_EQ(options.get(opt::Command9_1), red.stripFore);
-    EXPECT_EQ(options.get(opt::Command5_1), red.labelColours[1]);
+    EXPECT_EQ(options.get(opt::digitLitColour), red.digitLit);
+    EXPECT_EQ(options.get(opt::stripDotColour), red.stripFore);
+    EXPECT_EQ(options.get(opt::labelColourOn1), red.labelColours[1]);
     for (const opt::ColourKey* k :
-         {&opt::Command5_0, &opt::Command5_1, &opt::Command5_2, &opt::Command8_0, &opt::Command8_1,
-          &opt::Command8_2, &opt::Command9_0, &opt::Command9_1})
+         {&opt::labelColourOff, &opt::labelColourOn1, &opt::labelColourOn2, &opt::digitBackColour, &opt::digitUnlitColour,
+          &opt::digitLitColour, &opt::stripBackColour, &opt::stripDotColour})
         EXPECT_TRUE(changed.count(k->field)) << k->control;
 }
 

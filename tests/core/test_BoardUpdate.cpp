@@ -90,19 +90,25 @@ TEST_F(BoardUpdateTest, InformationDigitsOverwriteTheirCells) {
     };
     // Row 4 of the fixture: ticket number 4, Data(i) = 40 + i.
     const Case cases[] = {
-        {"order number", {{&opt::Check3_0, 1}, {&opt::Combo4_0, 11}}, 12, "4"},
+        {"order number", {{&opt::showStopInCell, 1}, {&opt::stopCell, 11}}, 12, "4"},
         {"order number from 0",
-         {{&opt::Check3_0, 1}, {&opt::Check3_4, 1}, {&opt::Combo4_0, 11}},
+         {{&opt::showStopInCell, 1}, {&opt::stopCountFromZero, 1}, {&opt::stopCell, 11}},
          12,
          "3"},
-        {"from 0 alone does nothing", {{&opt::Check3_4, 1}, {&opt::Combo4_0, 11}}, 12, "52"},
-        {"ticket number", {{&opt::Check3_1, 1}, {&opt::Combo4_1, 0}}, 1, "4"},
-        {"route number as entered", {{&opt::Check3_2, 1}, {&opt::Combo4_2, 59}}, 60, "'00012'"},
+        {"from 0 alone does nothing",
+         {{&opt::stopCountFromZero, 1}, {&opt::stopCell, 11}},
+         12,
+         "52"},
+        {"ticket number", {{&opt::showTicketInCell, 1}, {&opt::ticketCell, 0}}, 1, "4"},
+        {"route number as entered",
+         {{&opt::showRouteInCell, 1}, {&opt::routeCell, 59}},
+         60,
+         "'00012'"},
         {"data column",
-         {{&opt::Check3_3, 1}, {&opt::Combo4_4, 149}, {&opt::Combo4_3, 19}},
+         {{&opt::showColumnInCell, 1}, {&opt::shownColumn, 149}, {&opt::columnCell, 19}},
          20,
          "190"},
-        {"below the section", {{&opt::Check3_1, 1}, {&opt::Combo4_1, 1}}, 2, "4"},
+        {"below the section", {{&opt::showTicketInCell, 1}, {&opt::ticketCell, 1}}, 2, "4"},
     };
     for (const Case& c : cases) {
         OptionsModel fresh{fakes.clock};
@@ -116,10 +122,10 @@ TEST_F(BoardUpdateTest, InformationDigitsOverwriteTheirCells) {
 }
 
 TEST_F(BoardUpdateTest, OrderAndTicketAtOneCellShowTheTicketNumber) {
-    options.set(opt::Check3_0, true);
-    options.set(opt::Combo4_0, 2);
-    options.set(opt::Check3_1, true);
-    options.set(opt::Combo4_1, 2);
+    options.set(opt::showStopInCell, true);
+    options.set(opt::stopCell, 2);
+    options.set(opt::showTicketInCell, true);
+    options.set(opt::ticketCell, 2);
     data.SetRouteData(2, 2, 99);
     update.showRow(2);
     EXPECT_EQ(cells.at(3), "99");
@@ -127,19 +133,19 @@ TEST_F(BoardUpdateTest, OrderAndTicketAtOneCellShowTheTicketNumber) {
 
 TEST_F(BoardUpdateTest, DataColumnIsNeverDoubled) {
     lateNight = true;
-    options.set(opt::Check3_3, true);
-    options.set(opt::Combo4_4, 0);  // Data(1)
-    options.set(opt::Combo4_3, 29);
+    options.set(opt::showColumnInCell, true);
+    options.set(opt::shownColumn, 0);  // Data(1)
+    options.set(opt::columnCell, 29);
     update.showRow(1);
     EXPECT_EQ(cells.at(30), "11");
     EXPECT_EQ(cells.at(31), "82");  // fares still doubled
 }
 
 TEST_F(BoardUpdateTest, InformationDigitWithoutChosenEntryWritesNothing) {
-    options.set(opt::Check3_1, true);
-    options.set(opt::Combo4_1, -1);
-    options.set(opt::Check3_3, true);
-    options.set(opt::Combo4_4, -1);
+    options.set(opt::showTicketInCell, true);
+    options.set(opt::ticketCell, -1);
+    options.set(opt::showColumnInCell, true);
+    options.set(opt::shownColumn, -1);
     data.SectionNo = 61;
     update.showRow(1);
     EXPECT_EQ(cells.writes, 0);
@@ -154,11 +160,11 @@ TEST_F(BoardUpdateTest, PreviewIsClearedEveryTimeAndDrawnOnlyWhenOn) {
         QString date;
     };
     data.TicketDate = "01-02-2023";
-    options.set(opt::Label10, "2025/01/01");
-    const Case cases[] = {{opt::Option4_0, "12-19-2024"},
-                          {opt::Option4_1, "01-02-2023"},
-                          {opt::Option4_2, "2025/01/01"}};
-    options.set(opt::chkUseSeiriPrev, true);
+    options.set(opt::ticketFixedDate, "2025/01/01");
+    const Case cases[] = {{opt::ticketDateToday, "12-19-2024"},
+                          {opt::ticketDateOfRoute, "01-02-2023"},
+                          {opt::ticketDateFixed, "2025/01/01"}};
+    options.set(opt::ticketPreview, true);
     for (const Case& c : cases) {
         options.set(c.option, true);
         preview.calls.clear();

@@ -63,7 +63,7 @@ struct OperationTest : ::testing::Test {
     RecordingScroll scroll;
 
     OperationTest() {
-        options.set(opt::Text2_0, dir.path());
+        options.set(opt::fareFolder, dir.path());
         recordBoardState(op.board(), cells, strip, window, scroll);
         op.initSpeech();
     }

@@ -46,78 +46,78 @@ TEST_F(OptionsModelTest, StartValues) {
         int value;
     };
     const Case cases[] = {
-        {opt::Check1, 1},
-        {opt::Command5_0, 0xFFFFFF},
-        {opt::Command5_1, 0xC0FFC0},
-        {opt::Command5_2, 0xC0FFC0},
-        {opt::Combo2, 0},
-        {opt::Check2, 0},
-        {opt::Option3_0, -1},
-        {opt::Option3_1, 0},
-        {opt::Option3_7, -1},
-        {opt::Option3_6, 0},
-        {opt::Option3_3, -1},
-        {opt::Option3_2, 0},
-        {opt::Option3_4, -1},
-        {opt::Option3_5, 0},
-        {opt::Command8_0, 0x808080},
-        {opt::Command8_1, 0x969696},
-        {opt::Command8_2, 0x72D2F8},
-        {opt::Check3_0, 0},
-        {opt::Combo4_0, 0},
-        {opt::Check3_4, 0},
-        {opt::Combo4_4, 0},
-        {opt::Command9_0, 0x808080},
-        {opt::Command9_1, 0x00FFFF},
-        {opt::Combo3, -1},
-        {opt::Check4, 0},
-        {opt::Option2_0, -1},
-        {opt::Option2_1, 0},
-        {opt::Option6_0, 0},
-        {opt::Option6_1, -1},
-        {opt::Combo1, 0},
-        {opt::Option2_2, -1},
-        {opt::Option2_3, 0},
-        {opt::Option7_0, -1},
-        {opt::Option7_1, 0},
-        {opt::chkUseSeiriPrev, 0},
-        {opt::Option4_0, -1},
-        {opt::Option4_1, 0},
-        {opt::Option4_2, 0},
+        {opt::labelsShown, 1},
+        {opt::labelColourOff, 0xFFFFFF},
+        {opt::labelColourOn1, 0xC0FFC0},
+        {opt::labelColourOn2, 0xC0FFC0},
+        {opt::labelStyle, 0},
+        {opt::labelZeroPad, 0},
+        {opt::builtInPictures, -1},
+        {opt::picturesEach, 0},
+        {opt::offBuiltInPicture, -1},
+        {opt::offUserPicture, 0},
+        {opt::on1BuiltInPicture, -1},
+        {opt::on1UserPicture, 0},
+        {opt::on2BuiltInPicture, -1},
+        {opt::on2UserPicture, 0},
+        {opt::digitBackColour, 0x808080},
+        {opt::digitUnlitColour, 0x969696},
+        {opt::digitLitColour, 0x72D2F8},
+        {opt::showStopInCell, 0},
+        {opt::stopCell, 0},
+        {opt::stopCountFromZero, 0},
+        {opt::shownColumn, 0},
+        {opt::stripBackColour, 0x808080},
+        {opt::stripDotColour, 0x00FFFF},
+        {opt::stripFont, -1},
+        {opt::stripBold, 0},
+        {opt::oneSteppingSound, -1},
+        {opt::steppingSoundByColumn, 0},
+        {opt::waitForSteppingSound, 0},
+        {opt::steppingSoundNoWait, -1},
+        {opt::steppingSoundColumn, 0},
+        {opt::alwaysFirstAnnounceSound, -1},
+        {opt::announceSoundByFlag, 0},
+        {opt::waitForAnnounceSound, -1},
+        {opt::announceSoundNoWait, 0},
+        {opt::ticketPreview, 0},
+        {opt::ticketDateToday, -1},
+        {opt::ticketDateOfRoute, 0},
+        {opt::ticketDateFixed, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(model.value(c.key), c.value) << c.key.control;
     for (const opt::Key* k : opt::fieldOrder()) {
-        if (k->kind == opt::Kind::Text && *k != opt::Label10) {
+        if (k->kind == opt::Kind::Text && *k != opt::ticketFixedDate) {
             EXPECT_TRUE(model.text(*k).isEmpty()) << k->control;
         }
     }
-    EXPECT_EQ(model.get(opt::Label10), "2024/12/19");
+    EXPECT_EQ(model.get(opt::ticketFixedDate), "2024/12/19");
     for (uint32_t c : model.CustColors()) EXPECT_EQ(c, 0u);
 }
 
 TEST_F(OptionsModelTest, TypedAccessReadsAndWritesTheStoredForm) {
-    model.set(opt::Check3_0, true);
-    model.set(opt::Option4_2, true);
-    model.set(opt::Combo4_4, 149);
-    model.set(opt::Command9_1, 0x123456u);
-    model.set(opt::txtSelectSound_0, "音.wav");
-    EXPECT_EQ(model.value(opt::Check3_0), 1);
-    EXPECT_EQ(model.value(opt::Option4_2), -1);
-    EXPECT_EQ(model.listNumber(opt::Combo4_4), 150);
-    EXPECT_EQ(model.get(opt::Command9_1), 0x123456u);
-    EXPECT_EQ(model.text(opt::txtSelectSound_0), "音.wav");
-    model.setValue(opt::Check3_0, 0);
-    EXPECT_FALSE(model.get(opt::Check3_0));
-    model.set(opt::Combo3, -1);
-    EXPECT_EQ(model.listNumber(opt::Combo3), 0);
+    model.set(opt::showStopInCell, true);
+    model.set(opt::ticketDateFixed, true);
+    model.set(opt::shownColumn, 149);
+    model.set(opt::stripDotColour, 0x123456u);
+    model.set(opt::routeSetSound, "音.wav");
+    EXPECT_EQ(model.value(opt::showStopInCell), 1);
+    EXPECT_EQ(model.value(opt::ticketDateFixed), -1);
+    EXPECT_EQ(model.listNumber(opt::shownColumn), 150);
+    EXPECT_EQ(model.get(opt::stripDotColour), 0x123456u);
+    EXPECT_EQ(model.text(opt::routeSetSound), "音.wav");
+    model.setValue(opt::showStopInCell, 0);
+    EXPECT_FALSE(model.get(opt::showStopInCell));
+    model.set(opt::stripFont, -1);
+    EXPECT_EQ(model.listNumber(opt::stripFont), 0);
 
     // Texts and numbers are not interchangeable through the stored form.
-    EXPECT_THROW(model.setValue(opt::Label10, 1), std::logic_error);
-    EXPECT_THROW(model.setText(opt::Check1, "1"), std::logic_error);
+    EXPECT_THROW(model.setValue(opt::ticketFixedDate, 1), std::logic_error);
+    EXPECT_THROW(model.setText(opt::labelsShown, "1"), std::logic_error);
 }
 
 TEST_F(OptionsModelTest, ListEntries) {
-    const QStringList styles = opt::entries(opt::Combo2);
+    const QStringList styles = opt::entries(opt::labelStyle);
     ASSERT_EQ(styles.size(), 12);
     EXPECT_EQ(styles[0], "1,2,3... 60 （既定の表示）");
     EXPECT_EQ(styles[1], "0,1,2... 59");
@@ -125,18 +125,18 @@ TEST_F(OptionsModelTest, ListEntries) {
     EXPECT_EQ(styles[11], "(無地)、2,3... 60");
 
     for (const opt::ListKey* cellList :
-         {&opt::Combo4_0, &opt::Combo4_1, &opt::Combo4_2, &opt::Combo4_3}) {
+         {&opt::stopCell, &opt::ticketCell, &opt::routeCell, &opt::columnCell}) {
         const QStringList cells = opt::entries(*cellList);
         ASSERT_EQ(cells.size(), 60);
         EXPECT_EQ(cells.first(), "1");
         EXPECT_EQ(cells.last(), "60");
     }
-    for (const opt::ListKey* columnList : {&opt::Combo4_4, &opt::Combo1}) {
+    for (const opt::ListKey* columnList : {&opt::shownColumn, &opt::steppingSoundColumn}) {
         const QStringList columns = opt::entries(*columnList);
         ASSERT_EQ(columns.size(), 150);
         EXPECT_EQ(columns.last(), "150");
     }
-    EXPECT_EQ(opt::entries(opt::Combo3),
+    EXPECT_EQ(opt::entries(opt::stripFont),
               QStringList({"ゴシック体", "明朝体", "漢字はゴシック、それ以外は明朝",
                            "漢字は明朝、それ以外はゴシック", "英数字はゴシック、それ以外は明朝"}));
 }
@@ -144,49 +144,49 @@ TEST_F(OptionsModelTest, ListEntries) {
 TEST_F(OptionsModelTest, ListPositionOutsideEntriesIsRefused) {
     for (int bad : {12, -2, 100}) {
         try {
-            model.set(opt::Combo2, bad);
+            model.set(opt::labelStyle, bad);
             FAIL() << bad;
         } catch (const Failure& f) {
             EXPECT_EQ(f.number(), 380);
         }
-        EXPECT_EQ(model.get(opt::Combo2), 0);
+        EXPECT_EQ(model.get(opt::labelStyle), 0);
     }
-    model.set(opt::Combo2, 11);
-    EXPECT_EQ(model.get(opt::Combo2), 11);
-    EXPECT_THROW(model.setValue(opt::Check1, 3), Failure);
+    model.set(opt::labelStyle, 11);
+    EXPECT_EQ(model.get(opt::labelStyle), 11);
+    EXPECT_THROW(model.setValue(opt::labelsShown, 3), Failure);
 }
 
 TEST_F(OptionsModelTest, OptionButtonGroups) {
     // Selecting one clears the others of its group only.
-    model.set(opt::Option4_2, true);
-    EXPECT_FALSE(model.get(opt::Option4_0));
-    EXPECT_FALSE(model.get(opt::Option4_1));
-    EXPECT_TRUE(model.get(opt::Option4_2));
+    model.set(opt::ticketDateFixed, true);
+    EXPECT_FALSE(model.get(opt::ticketDateToday));
+    EXPECT_FALSE(model.get(opt::ticketDateOfRoute));
+    EXPECT_TRUE(model.get(opt::ticketDateFixed));
 
     // Option2(0/1) and Option2(2/3) lie in different frames: separate groups.
-    model.set(opt::Option2_1, true);
-    EXPECT_FALSE(model.get(opt::Option2_0));
-    EXPECT_TRUE(model.get(opt::Option2_2));
+    model.set(opt::steppingSoundByColumn, true);
+    EXPECT_FALSE(model.get(opt::oneSteppingSound));
+    EXPECT_TRUE(model.get(opt::alwaysFirstAnnounceSound));
 
     // Clearing leaves a group with none selected; the later selection wins.
-    model.set(opt::Option4_2, false);
-    for (const opt::OptionKey* k : opt::membersOf(opt::Group::Frame7))
+    model.set(opt::ticketDateFixed, false);
+    for (const opt::OptionKey* k : opt::membersOf(opt::Group::TicketDate))
         EXPECT_FALSE(model.get(*k)) << k->control;
-    model.set(opt::Option3_0, true);
-    model.set(opt::Option3_1, true);
-    EXPECT_FALSE(model.get(opt::Option3_0));
-    EXPECT_TRUE(model.get(opt::Option3_1));
+    model.set(opt::builtInPictures, true);
+    model.set(opt::picturesEach, true);
+    EXPECT_FALSE(model.get(opt::builtInPictures));
+    EXPECT_TRUE(model.get(opt::picturesEach));
 }
 
 TEST_F(OptionsModelTest, ChangesAreSignalledOncePerKeyThatChanged) {
     QSignalSpy spy(&model, &OptionsModel::changed);
-    model.set(opt::Option6_0, true);  // clears Option6(1)
-    model.set(opt::Option6_0, true);  // no change
-    model.set(opt::Text2_0, "運賃");
+    model.set(opt::waitForSteppingSound, true);  // clears Option6(1)
+    model.set(opt::waitForSteppingSound, true);  // no change
+    model.set(opt::fareFolder, "運賃");
     std::vector<int> changed;
     for (const auto& args : spy) changed.push_back(args.at(0).toInt());
-    EXPECT_EQ(changed,
-              (std::vector<int>{opt::Option6_1.field, opt::Option6_0.field, opt::Text2_0.field}));
+    EXPECT_EQ(changed, (std::vector<int>{opt::steppingSoundNoWait.field,
+                                         opt::waitForSteppingSound.field, opt::fareFolder.field}));
 }
 
 TEST_F(OptionsModelTest, CustomColoursAreOwnedAndSignalled) {

@@ -16,8 +16,8 @@ struct RouteEntryTest : ::testing::Test {
     RecordingSound sound;
     RouteEntry entry{options, sound};
     RouteEntryTest() {
-        options.set(opt::txtSelectSound_0, "set.wav");
-        options.set(opt::txtSelectSound_1, "key.wav");
+        options.set(opt::routeSetSound, "set.wav");
+        options.set(opt::keySound, "key.wav");
     }
 };
 

@@ -29,9 +29,9 @@ struct RouteSettingTest : ::testing::Test {
 
     RouteSettingTest() {
         for (CallLog** l : {&sound.log, &tape.log, &cells.log, &strip.log}) *l = &log;
-        options.set(opt::Text2_0, dir.path());
-        options.set(opt::Text2_1, dir.path() + "/tape");
-        options.set(opt::txtSelectSound_0, "set.wav");
+        options.set(opt::fareFolder, dir.path());
+        options.set(opt::announcementFolder, dir.path() + "/tape");
+        options.set(opt::routeSetSound, "set.wav");
     }
     void writeRoute(const QString& stem, int count) {
         writeBytes(dir.filePath(stem + ".hy3"), FareFile::encode(makeRoute(count)));
@@ -181,8 +181,8 @@ TEST_F(RouteSettingTest, TruncatedFileShowsItsDescriptionAndLeavesTheTable) {
 
 TEST_F(RouteSettingTest, FixedTicketDateTakesTheCaption) {
     writeRoute("12", 3);
-    options.set(opt::Option4_2, true);
-    options.set(opt::Label10, "2025/01/02");
+    options.set(opt::ticketDateFixed, true);
+    options.set(opt::ticketFixedDate, "2025/01/02");
     setting.run("12", "1");
     EXPECT_EQ(data.TicketDate, "2025/01/02");
 }

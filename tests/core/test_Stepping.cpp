@@ -19,10 +19,10 @@ struct SteppingTest : ::testing::Test {
 
     SteppingTest() {
         sound.log = &log;
-        options.set(opt::txtSelectSound_7, "step.wav");
-        options.set(opt::txtSelectSound_8, "one.wav");
-        options.set(opt::txtSelectSound_9, "two.wav");
-        options.set(opt::txtSelectSound_10, "three.wav");
+        options.set(opt::steppingSound, "step.wav");
+        options.set(opt::steppingSound1, "one.wav");
+        options.set(opt::steppingSound2, "two.wav");
+        options.set(opt::steppingSound3, "three.wav");
     }
     void setRoute(int count, int index) {
         loadRoute(data, makeRoute(count));
@@ -93,8 +93,8 @@ TEST_F(SteppingTest, ForwardNeverLeavesTheLoadedRowsOrTheTable) {
 }
 
 TEST_F(SteppingTest, SoundByDataColumnOfTheNewRow) {
-    options.set(opt::Option2_1, true);
-    options.set(opt::Combo1, 2);  // column 3
+    options.set(opt::steppingSoundByColumn, true);
+    options.set(opt::steppingSoundColumn, 2);  // column 3
     struct Case {
         int value;
         QString sound;
@@ -115,15 +115,15 @@ TEST_F(SteppingTest, SoundByDataColumnOfTheNewRow) {
 
 TEST_F(SteppingTest, SynchronousChoiceWaitsForTheSound) {
     setRoute(3, 0);
-    options.set(opt::Option6_0, true);
+    options.set(opt::waitForSteppingSound, true);
     stepping.step(Stepping::Forward);
     EXPECT_EQ(sound.played, QStringList{"step.wav S2 1 0"});
 }
 
 TEST_F(SteppingTest, DataColumnWithoutChosenEntryPlaysNothing) {
     setRoute(3, 0);
-    options.set(opt::Option2_1, true);
-    options.set(opt::Combo1, -1);
+    options.set(opt::steppingSoundByColumn, true);
+    options.set(opt::steppingSoundColumn, -1);
     EXPECT_TRUE(stepping.step(Stepping::Forward));
     EXPECT_TRUE(sound.played.isEmpty());
     EXPECT_EQ(log.calls, QStringList{"disp 2"});

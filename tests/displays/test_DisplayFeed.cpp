@@ -42,8 +42,8 @@ struct FeedTest : ::testing::Test {
     int changes = 0;
 
     FeedTest() {
-        options.set(opt::Text2_0, dir.path());
-        options.set(opt::Text2_1, dir.path());
+        options.set(opt::fareFolder, dir.path());
+        options.set(opt::announcementFolder, dir.path());
         // Labels as the board numbers them, in full-width digits.
         for (int i = 1; i <= 9; ++i) board.setLabelText(i, QString(QChar(0xFF10 + i)));
         feed = std::make_unique<DisplayFeed>(DisplayFeedPorts{data, options, board, names});

@@ -41,11 +41,11 @@ bool writeSettings(const QDir& dir) {
         return false;
     FakeServices fakes;
     OptionsModel options(fakes.clock);
-    options.set(opt::Text2_0, dir.absolutePath());
-    options.set(opt::Text2_1, dir.absolutePath());
-    options.set(opt::txtSelectSound_1, dir.absoluteFilePath(QStringLiteral("key.wav")));
-    for (const opt::TextKey* k : {&opt::txtSelectSound_7, &opt::txtSelectSound_8,
-                                  &opt::txtSelectSound_9, &opt::txtSelectSound_10})
+    options.set(opt::fareFolder, dir.absolutePath());
+    options.set(opt::announcementFolder, dir.absolutePath());
+    options.set(opt::keySound, dir.absoluteFilePath(QStringLiteral("key.wav")));
+    for (const opt::TextKey* k :
+         {&opt::steppingSound, &opt::steppingSound1, &opt::steppingSound2, &opt::steppingSound3})
         options.set(*k, dir.absoluteFilePath(QStringLiteral("step.wav")));
     writeStartingSettings(options, {dir.absolutePath(), QStringLiteral("386"), QString()},
                           fakes.messages, false);
@@ -163,13 +163,13 @@ TEST(SoundRide, CommandLineRideStepsEveryStopAndEndsByItself) {
         OptionsModel options(fakes.clock);
         const settings::SettingsFileLocation where{d.absolutePath(), QStringLiteral("386"), {}};
         QFile::remove(d.filePath(QStringLiteral("386.in4")));
-        options.set(opt::Text2_0, d.absolutePath());
-        options.set(opt::Text2_1, d.absolutePath());
-        for (const opt::TextKey* k : {&opt::txtSelectSound_7, &opt::txtSelectSound_8,
-                                      &opt::txtSelectSound_9, &opt::txtSelectSound_10})
+        options.set(opt::fareFolder, d.absolutePath());
+        options.set(opt::announcementFolder, d.absolutePath());
+        for (const opt::TextKey* k : {&opt::steppingSound, &opt::steppingSound1,
+                                      &opt::steppingSound2, &opt::steppingSound3})
             options.set(*k, d.absoluteFilePath(QStringLiteral("step.wav")));
-        options.set(opt::Option2_3, true);
-        options.set(opt::txtSelectSound_4, d.absoluteFilePath(QStringLiteral("line.wav")));
+        options.set(opt::announceSoundByFlag, true);
+        options.set(opt::announceSound1, d.absoluteFilePath(QStringLiteral("line.wav")));
         writeStartingSettings(options, where, fakes.messages, false);
     }
     XSession x;

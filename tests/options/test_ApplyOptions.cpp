@@ -3,17 +3,17 @@
 using ApplyOptions::applyOptions;
 
 TEST_F(OptionDialogTest, SetPropCarriesTheBoardOptionsInItsOrder) {
-    options.set(opt::Check1, false);
-    options.set(opt::Combo2, 5);
-    options.set(opt::Check2, true);
-    options.set(opt::Command5_0, 0x0000FFu);
-    options.set(opt::Command8_0, 0x010203u);
-    options.set(opt::Command8_1, 0x040506u);
-    options.set(opt::Command8_2, 0x070809u);
-    options.set(opt::Command9_0, 0x0A0B0Cu);
-    options.set(opt::Command9_1, 0x0D0E0Fu);
-    options.set(opt::Combo3, 4);
-    options.set(opt::Check4, true);
+    options.set(opt::labelsShown, false);
+    options.set(opt::labelStyle, 5);
+    options.set(opt::labelZeroPad, true);
+    options.set(opt::labelColourOff, 0x0000FFu);
+    options.set(opt::digitBackColour, 0x010203u);
+    options.set(opt::digitUnlitColour, 0x040506u);
+    options.set(opt::digitLitColour, 0x070809u);
+    options.set(opt::stripBackColour, 0x0A0B0Cu);
+    options.set(opt::stripDotColour, 0x0D0E0Fu);
+    options.set(opt::stripFont, 4);
+    options.set(opt::stripBold, true);
     dialog.applyOptions();
     EXPECT_EQ(look.calls,
               (QStringList{"visible 0", "style 5 1", "label 0000ff", "digits 010203 040506 070809",
@@ -29,9 +29,9 @@ TEST_F(OptionDialogTest, SetPropWithoutASettingsFile) {
 }
 
 TEST_F(OptionDialogTest, LabelColourAndBacklightFollowThePanelsButtons) {
-    options.set(opt::Command5_0, 0x000001u);
-    options.set(opt::Command5_1, 0x000002u);
-    options.set(opt::Command5_2, 0x000003u);
+    options.set(opt::labelColourOff, 0x000001u);
+    options.set(opt::labelColourOn1, 0x000002u);
+    options.set(opt::labelColourOn2, 0x000003u);
     struct Case {
         std::array<bool, 3> selected;
         const char* label;
@@ -57,13 +57,13 @@ TEST_F(OptionDialogTest, LabelColourAndBacklightFollowThePanelsButtons) {
 TEST_F(OptionDialogTest, BoldOnlyForAFullCheck) {
     for (auto [value, bold] : {std::pair{0, false}, {1, true}, {2, false}}) {
         look.calls.clear();
-        options.setValue(opt::Check4, value);
+        options.setValue(opt::stripBold, value);
         applyOptions(options, look, backlight);
         EXPECT_EQ(look.calls[5], QString("font -1 %1").arg(bold)) << value;
     }
     // A greyed labels box still shows the labels.
     look.calls.clear();
-    options.setValue(opt::Check1, 2);
+    options.setValue(opt::labelsShown, 2);
     applyOptions(options, look, backlight);
     EXPECT_EQ(look.calls[0], "visible 1");
 }

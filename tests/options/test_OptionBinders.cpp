@@ -25,14 +25,14 @@ struct OptionBindersTest : ::testing::Test {
 
 TEST_F(OptionBindersTest, CheckBoxFollowsTheModelBothWays) {
     QCheckBox box(&frame);
-    opt::bindCheckBox(box, model, opt::Check1);
+    opt::bindCheckBox(box, model, opt::labelsShown);
     EXPECT_EQ(box.objectName(), "Check1");
     EXPECT_TRUE(box.isChecked());
     box.click();
-    EXPECT_FALSE(model.get(opt::Check1));
-    model.set(opt::Check1, true);
+    EXPECT_FALSE(model.get(opt::labelsShown));
+    model.set(opt::labelsShown, true);
     EXPECT_TRUE(box.isChecked());
-    model.setValue(opt::Check1, 2);
+    model.setValue(opt::labelsShown, 2);
     EXPECT_EQ(box.checkState(), Qt::PartiallyChecked);
 }
 
@@ -58,52 +58,53 @@ TEST_F(OptionBindersTest, GreyedValueIsKeptFromEitherState) {
 TEST_F(OptionBindersTest, ButtonGroupShowsTheModelsGroupIncludingNoneSelected) {
     QRadioButton a(&frame), b(&frame), c(&frame);
     QButtonGroup group;
-    opt::bindButtonGroup(group, model,
-                         {{&a, &opt::Option4_0}, {&b, &opt::Option4_1}, {&c, &opt::Option4_2}});
+    opt::bindButtonGroup(
+        group, model,
+        {{&a, &opt::ticketDateToday}, {&b, &opt::ticketDateOfRoute}, {&c, &opt::ticketDateFixed}});
     EXPECT_EQ(b.objectName(), "Option4(1)");
     EXPECT_TRUE(a.isChecked());
 
     c.click();
-    EXPECT_TRUE(model.get(opt::Option4_2));
-    EXPECT_FALSE(model.get(opt::Option4_0));
+    EXPECT_TRUE(model.get(opt::ticketDateFixed));
+    EXPECT_FALSE(model.get(opt::ticketDateToday));
     EXPECT_FALSE(a.isChecked());
 
-    model.set(opt::Option4_1, true);
+    model.set(opt::ticketDateOfRoute, true);
     EXPECT_TRUE(b.isChecked());
     EXPECT_FALSE(c.isChecked());
 
     // The model allows a group with none selected; the buttons show it.
-    model.set(opt::Option4_1, false);
+    model.set(opt::ticketDateOfRoute, false);
     EXPECT_FALSE(a.isChecked() || b.isChecked() || c.isChecked());
     EXPECT_TRUE(group.exclusive());
     a.click();
-    EXPECT_TRUE(model.get(opt::Option4_0));
+    EXPECT_TRUE(model.get(opt::ticketDateToday));
 
     QRadioButton other(&frame);
     QButtonGroup mixed;
-    EXPECT_THROW(
-        opt::bindButtonGroup(mixed, model, {{&a, &opt::Option4_0}, {&other, &opt::Option2_0}}),
-        std::logic_error);
+    EXPECT_THROW(opt::bindButtonGroup(
+                     mixed, model, {{&a, &opt::ticketDateToday}, {&other, &opt::oneSteppingSound}}),
+                 std::logic_error);
 }
 
 TEST_F(OptionBindersTest, LoneOptionButtonsInOneFrameCanAllBeCleared) {
     QRadioButton a(&frame), b(&frame);
-    opt::bindOptionButton(a, model, opt::Option7_0);
-    opt::bindOptionButton(b, model, opt::Option7_1);
-    model.set(opt::Option7_0, false);
+    opt::bindOptionButton(a, model, opt::waitForAnnounceSound);
+    opt::bindOptionButton(b, model, opt::announceSoundNoWait);
+    model.set(opt::waitForAnnounceSound, false);
     EXPECT_FALSE(a.isChecked() || b.isChecked());
     b.click();
-    EXPECT_TRUE(model.get(opt::Option7_1));
+    EXPECT_TRUE(model.get(opt::announceSoundNoWait));
 }
 
 TEST_F(OptionBindersTest, ComboBoxOffersTheEntriesAndFollowsThePosition) {
     QComboBox combo(&frame);
-    opt::bindComboBox(combo, model, opt::Combo3);
+    opt::bindComboBox(combo, model, opt::stripFont);
     EXPECT_EQ(combo.count(), 5);
     EXPECT_EQ(combo.currentIndex(), -1);
     combo.setCurrentIndex(3);
-    EXPECT_EQ(model.get(opt::Combo3), 3);
-    model.set(opt::Combo3, -1);
+    EXPECT_EQ(model.get(opt::stripFont), 3);
+    model.set(opt::stripFont, -1);
     EXPECT_EQ(combo.currentIndex(), -1);
 }
 
@@ -111,31 +112,31 @@ TEST_F(OptionBindersTest, ColourButtonShowsTheColourAndAsksTheChooser) {
     QPushButton button(&frame);
     uint32_t offered = 0;
     std::optional<uint32_t> answer = 0x0000FF;
-    opt::bindColourButton(button, model, opt::Command8_2, [&](uint32_t current) {
+    opt::bindColourButton(button, model, opt::digitLitColour, [&](uint32_t current) {
         offered = current;
         return answer;
     });
     EXPECT_EQ(button.palette().color(QPalette::Button), fromBgr(0x72D2F8));
     button.click();
     EXPECT_EQ(offered, 0x72D2F8u);
-    EXPECT_EQ(model.get(opt::Command8_2), 0x0000FFu);
+    EXPECT_EQ(model.get(opt::digitLitColour), 0x0000FFu);
     EXPECT_EQ(button.palette().color(QPalette::Button), QColor(Qt::red));
     answer.reset();  // cancelled
     button.click();
-    EXPECT_EQ(model.get(opt::Command8_2), 0x0000FFu);
+    EXPECT_EQ(model.get(opt::digitLitColour), 0x0000FFu);
 }
 
 TEST_F(OptionBindersTest, LineEditAndLabelFollowTheText) {
     QLineEdit edit(&frame);
     QLabel label(&frame);
-    opt::bindLineEdit(edit, model, opt::Text2_0);
-    opt::bindLabel(label, model, opt::Label10);
+    opt::bindLineEdit(edit, model, opt::fareFolder);
+    opt::bindLabel(label, model, opt::ticketFixedDate);
     EXPECT_EQ(label.text(), "2024/12/19");
     edit.setText("/data/運賃");
-    EXPECT_EQ(model.get(opt::Text2_0), "/data/運賃");
-    model.set(opt::Text2_0, "x");
+    EXPECT_EQ(model.get(opt::fareFolder), "/data/運賃");
+    model.set(opt::fareFolder, "x");
     EXPECT_EQ(edit.text(), "x");
-    model.set(opt::Label10, "2025/01/02");
+    model.set(opt::ticketFixedDate, "2025/01/02");
     EXPECT_EQ(label.text(), "2025/01/02");
 }
 

@@ -19,8 +19,8 @@ TEST_F(OptionDialogTest, EveryPageRendersOnTheGreyDialog) {
     dialog.show();
     for (int page = 0; page < 6; ++page) {
         dialog.showPage(page);
-        if (page == 1) options.set(opt::Option3_1, true);  // the three picture frames shown
-        if (page == 5) options.set(opt::chkUseSeiriPrev, true);
+        if (page == 1) options.set(opt::picturesEach, true);  // the three picture frames shown
+        if (page == 5) options.set(opt::ticketPreview, true);
         const QImage img = dialog.grab().toImage();
         saveIfAsked(img, QString("options_page%1.png").arg(page));
         ASSERT_EQ(img.size(), QSize(638, 374));

@@ -161,7 +161,7 @@ TEST_F(OptionDialogTest, ListsOfferTheirEntries) {
     // No font option chosen until one is picked.
     EXPECT_EQ(child<QComboBox>(dialog, "Combo3")->currentIndex(), -1);
     child<QComboBox>(dialog, "Combo3")->setCurrentIndex(3);
-    EXPECT_EQ(options.get(opt::Combo3), 3);
+    EXPECT_EQ(options.get(opt::stripFont), 3);
 }
 
 // By a click, and by the button's own accessible action as a screen reader
@@ -231,7 +231,7 @@ TEST_F(OptionDialogTest, EveryButtonShowsItsOptionWhilePaging) {
     expectShown("after the sound-frame buttons");
     // Neither panel choice selected (a settings file may say so): choosing one
     // leaves the picture frames' choices as they are.
-    options.set(opt::Option3_0, false);
+    options.set(opt::builtInPictures, false);
     child<PageButton>(dialog, "Option1(1)")->click();
     child<QRadioButton>(dialog, "Option3(1)")->click();
     expectShown("after choosing pictures per state");
@@ -242,9 +242,9 @@ TEST_F(OptionDialogTest, EnabledAndShownStatesFollowTheirOptions) {
     // Labels shown by default: the colour and style frame is usable.
     EXPECT_TRUE(child<QGroupBox>(dialog, "Frame3")->isEnabled());
     child<QCheckBox>(dialog, "Check1")->click();
-    EXPECT_FALSE(options.get(opt::Check1));
+    EXPECT_FALSE(options.get(opt::labelsShown));
     EXPECT_FALSE(child<QGroupBox>(dialog, "Frame3")->isEnabled());
-    options.set(opt::Check1, true);  // as the settings file gives it back
+    options.set(opt::labelsShown, true);  // as the settings file gives it back
     EXPECT_TRUE(child<QCheckBox>(dialog, "Check1")->isChecked());
     EXPECT_TRUE(child<QGroupBox>(dialog, "Frame3")->isEnabled());
 
@@ -253,11 +253,11 @@ TEST_F(OptionDialogTest, EnabledAndShownStatesFollowTheirOptions) {
         std::vector<QWidget*> lists;
     };
     const Rule rules[] = {
-        {&opt::Check3_0,
+        {&opt::showStopInCell,
          {child<QComboBox>(dialog, "Combo4(0)"), child<QCheckBox>(dialog, "Check3(4)")}},
-        {&opt::Check3_1, {child<QComboBox>(dialog, "Combo4(1)")}},
-        {&opt::Check3_2, {child<QComboBox>(dialog, "Combo4(2)")}},
-        {&opt::Check3_3,
+        {&opt::showTicketInCell, {child<QComboBox>(dialog, "Combo4(1)")}},
+        {&opt::showRouteInCell, {child<QComboBox>(dialog, "Combo4(2)")}},
+        {&opt::showColumnInCell,
          {child<QComboBox>(dialog, "Combo4(3)"), child<QComboBox>(dialog, "Combo4(4)")}},
     };
     for (const Rule& r : rules) {
@@ -273,12 +273,12 @@ TEST_F(OptionDialogTest, EnabledAndShownStatesFollowTheirOptions) {
     auto* tail = dialog.findChild<CaptionTail*>();
     ASSERT_NE(tail, nullptr);
     QTest::mouseClick(tail, Qt::LeftButton);
-    EXPECT_TRUE(options.get(opt::Check3_0));
+    EXPECT_TRUE(options.get(opt::showStopInCell));
     QTest::mouseClick(tail, Qt::LeftButton);
-    EXPECT_FALSE(options.get(opt::Check3_0));
+    EXPECT_FALSE(options.get(opt::showStopInCell));
 
     // Counting from 0 changes no other control.
-    options.set(opt::Check3_4, true);
+    options.set(opt::stopCountFromZero, true);
     for (QComboBox* c : children<QComboBox>(dialog, "Combo4", 5)) EXPECT_FALSE(c->isEnabled());
 
     // The three picture frames show only for pictures chosen per backlight
@@ -287,8 +287,8 @@ TEST_F(OptionDialogTest, EnabledAndShownStatesFollowTheirOptions) {
     dialog.showPage(1);
     for (QGroupBox* f : children<QGroupBox>(dialog, "Frame6", 3)) EXPECT_FALSE(f->isVisible());
     child<QRadioButton>(dialog, "Option3(1)")->click();
-    EXPECT_TRUE(options.get(opt::Option3_1));
-    EXPECT_FALSE(options.get(opt::Option3_0));
+    EXPECT_TRUE(options.get(opt::picturesEach));
+    EXPECT_FALSE(options.get(opt::builtInPictures));
     for (QGroupBox* f : children<QGroupBox>(dialog, "Frame6", 3))
         EXPECT_TRUE(f->isVisible() && f->isEnabled());
     child<QRadioButton>(dialog, "Option3(2)")->click();
@@ -296,8 +296,8 @@ TEST_F(OptionDialogTest, EnabledAndShownStatesFollowTheirOptions) {
     child<QRadioButton>(dialog, "Option3(0)")->click();
     for (QGroupBox* f : children<QGroupBox>(dialog, "Frame6", 3))
         EXPECT_FALSE(f->isVisible() || f->isEnabled());
-    EXPECT_TRUE(options.get(opt::Option3_2));
-    EXPECT_EQ(options.get(opt::txtSelectPanel_1), "/panels/on1.png");
+    EXPECT_TRUE(options.get(opt::on1UserPicture));
+    EXPECT_EQ(options.get(opt::pictureOn1), "/panels/on1.png");
 
     // Page 5's frames follow the preview check box.
     dialog.showPage(5);
@@ -321,7 +321,7 @@ TEST_F(OptionDialogTest, ColourPickerStartsFromTheButtonAndMayChangeTheCustomCol
     ASSERT_EQ(pickers.colourStarts.size(), 1u);
     EXPECT_EQ(pickers.colourStarts[0], 0x72D2F8u);
     EXPECT_EQ(pickers.owners.back(), &dialog);
-    EXPECT_EQ(options.get(opt::Command8_2), 0x72D2F8u);
+    EXPECT_EQ(options.get(opt::digitLitColour), 0x72D2F8u);
     EXPECT_EQ(options.CustColors()[0], 0x0000FFu);
     EXPECT_EQ(options.CustColors()[16], 0x123456u);
 
@@ -330,7 +330,7 @@ TEST_F(OptionDialogTest, ColourPickerStartsFromTheButtonAndMayChangeTheCustomCol
     pickers.nextColour = 0x00FF00;
     dialog.onDigitColourPressed(2);
     EXPECT_EQ(pickers.customSeen.back()[0], 0x0000FFu);
-    EXPECT_EQ(options.get(opt::Command8_2), 0x00FF00u);
+    EXPECT_EQ(options.get(opt::digitLitColour), 0x00FF00u);
     EXPECT_EQ(child<SevenSegmentGroup>(dialog, "K_Degit1")->LitColor(), 0x00FF00u);
     pickers.nextColour = 0x112233;
     child<QPushButton>(dialog, "Command8(0)")->click();
@@ -339,8 +339,8 @@ TEST_F(OptionDialogTest, ColourPickerStartsFromTheButtonAndMayChangeTheCustomCol
     EXPECT_TRUE(look.calls.isEmpty());
 
     for (auto [button, key] :
-         {std::pair{child<QPushButton>(dialog, "Command5(1)"), &opt::Command5_1},
-          std::pair{child<QPushButton>(dialog, "Command9(0)"), &opt::Command9_0}}) {
+         {std::pair{child<QPushButton>(dialog, "Command5(1)"), &opt::labelColourOn1},
+          std::pair{child<QPushButton>(dialog, "Command9(0)"), &opt::stripBackColour}}) {
         pickers.nextColour = 0x445566;
         button->click();
         EXPECT_EQ(options.get(*key), 0x445566u) << key->control;
@@ -361,12 +361,12 @@ TEST_F(OptionDialogTest, FileAndFolderPickersFillTheirBoxes) {
     EXPECT_EQ(pickers.fileAsks[0].filter, "Waveサウンド(*.wav)" + nul + "*.wav" + nul +
                                               "MP3サウンド(*.mp3)" + nul + "*.mp3" + nul +
                                               "MIDIシーケンス(*.mid)" + nul + "*.mid" + nul + nul);
-    EXPECT_EQ(options.get(opt::txtSelectSound_9), "/sounds/chime.wav");
+    EXPECT_EQ(options.get(opt::steppingSound2), "/sounds/chime.wav");
     EXPECT_EQ(child<QLineEdit>(dialog, "txtSelectSound(9)")->text(), "/sounds/chime.wav");
     // Cancelled: the box keeps its text.
     pickers.nextFile.clear();
     dialog.onPickSoundPressed(9);
-    EXPECT_EQ(options.get(opt::txtSelectSound_9), "/sounds/chime.wav");
+    EXPECT_EQ(options.get(opt::steppingSound2), "/sounds/chime.wav");
     // There is no sound box 2.
     dialog.onPickSoundPressed(2);
     EXPECT_EQ(pickers.fileAsks.size(), 2u);
@@ -388,27 +388,27 @@ TEST_F(OptionDialogTest, FileAndFolderPickersFillTheirBoxes) {
             shown = shown || QRegularExpression::fromWildcard(p).match(file).hasMatch();
         EXPECT_TRUE(shown) << file.toStdString();
     }
-    EXPECT_EQ(options.get(opt::txtSelectPanel_0), "/panels/off.bmp");
+    EXPECT_EQ(options.get(opt::pictureOff), "/panels/off.bmp");
 
     // Folders.
     pickers.nextFolder = "/data/fares";
     child<QPushButton>(dialog, "Command3(0)")->click();
     EXPECT_EQ(pickers.folderPrompts, QStringList{"フォルダーを選択してください"});
-    EXPECT_EQ(options.get(opt::Text2_0), "/data/fares");
+    EXPECT_EQ(options.get(opt::fareFolder), "/data/fares");
     pickers.nextFolder.clear();
     dialog.onPickFolderPressed(0);
-    EXPECT_EQ(options.get(opt::Text2_0), "/data/fares");
+    EXPECT_EQ(options.get(opt::fareFolder), "/data/fares");
 
     // Typing is allowed as well, and the picker then opens at the typed folder.
     QTest::keyClicks(child<QLineEdit>(dialog, "Text2(1)"), "tapes");
-    EXPECT_EQ(options.get(opt::Text2_1), "tapes");
+    EXPECT_EQ(options.get(opt::announcementFolder), "tapes");
     child<QPushButton>(dialog, "Command3(1)")->click();
     EXPECT_EQ(pickers.folderStarts, (QStringList{"", "/data/fares", "tapes"}));
 }
 
 TEST_F(OptionDialogTest, OpenFolderHandsTheTextUnchanged) {
-    options.set(opt::Text2_0, "C:\\fares");
-    options.set(opt::Text2_1, "");
+    options.set(opt::fareFolder, "C:\\fares");
+    options.set(opt::announcementFolder, "");
     child<QPushButton>(dialog, "Command10(0)")->click();
     child<QPushButton>(dialog, "Command10(1)")->click();
     EXPECT_EQ(folders.opened, (QStringList{"C:\\fares", ""}));
@@ -416,8 +416,8 @@ TEST_F(OptionDialogTest, OpenFolderHandsTheTextUnchanged) {
 
 TEST_F(OptionDialogTest, OkAppliesTheOptionsAndHides) {
     dialog.show();
-    options.set(opt::Combo2, 3);
-    options.set(opt::Check2, true);
+    options.set(opt::labelStyle, 3);
+    options.set(opt::labelZeroPad, true);
     child<QPushButton>(dialog, "Command4")->click();
     EXPECT_FALSE(dialog.isVisible());
     ASSERT_FALSE(look.calls.isEmpty());
@@ -441,7 +441,7 @@ TEST_F(OptionDialogTest, OnlyOkLeavesTheDialog) {
 
 TEST_F(OptionDialogTest, TheKeyboardReachesEveryPageAndItsControls) {
     dialog.show();
-    options.set(opt::Option3_1, true);  // the picture frames shown
+    options.set(opt::picturesEach, true);  // the picture frames shown
     // Tab runs through the page buttons, the page in front in reading order, then OK.
     const auto chain = [this] {
         QStringList order;
@@ -486,8 +486,8 @@ TEST_F(OptionDialogTest, TheKeyboardReachesEveryPageAndItsControls) {
 // Each colour button shows its option's colour exactly, flat, framed in a
 // colour that stands out from it (a light style once showed pure red as pink).
 TEST_F(OptionDialogTest, ColourButtonsShowTheirColourFlat) {
-    options.set(opt::Command8_2, 0x0000FFu);  // pure red
-    options.set(opt::Command5_0, 0x101010u);  // near black
+    options.set(opt::digitLitColour, 0x0000FFu);  // pure red
+    options.set(opt::labelColourOff, 0x101010u);  // near black
     dialog.show();
     int seen = 0;
     for (const opt::Key* key : opt::fieldOrder()) {

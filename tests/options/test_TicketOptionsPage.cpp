@@ -150,7 +150,7 @@ TEST_F(Page5Test, ChoosingAFile) {
     EXPECT_EQ(filterAsked,
               QString("整理券プラグイン(*.4SP)") + QChar(0) + "*.4SP" + QChar(0) + QChar(0));
     EXPECT_EQ(titleAsked, "プラグインの選択");
-    EXPECT_EQ(options.get(opt::txtSeiriPlgDir), "/p/barcode.4SP");
+    EXPECT_EQ(options.get(opt::ticketPlugin), "/p/barcode.4SP");
     EXPECT_EQ(p5->txtSeiriPlgDir->text(), "/p/barcode.4SP");
     EXPECT_EQ(preview.list.count(), 3);
     EXPECT_TRUE(fakes.messages.shown.empty());
@@ -185,7 +185,7 @@ TEST_F(Page5Test, CancelOrABadFileKeepsThePluginInUse) {
             EXPECT_EQ(fakes.messages.shown[0].icon, MessageBoxes::Icon::Error);
             EXPECT_EQ(fakes.messages.shown[0].buttons, MessageBoxes::Buttons::Ok);
         }
-        EXPECT_EQ(options.get(opt::txtSeiriPlgDir), "/p/barcode.4SP");
+        EXPECT_EQ(options.get(opt::ticketPlugin), "/p/barcode.4SP");
         EXPECT_EQ(lines().size(), 10);
         EXPECT_EQ(p5->txtPlginComment->toPlainText(), "バーコード");
         EXPECT_EQ(preview.list.count(), 3);
@@ -197,7 +197,7 @@ TEST_F(Page5Test, ClearingLeavesThePreviewSizeAndCompanies) {
     chosen = "/p/barcode.4SP";
     p5->onPickPluginPressed();
     p5->onClearPluginPressed();
-    EXPECT_EQ(options.get(opt::txtSeiriPlgDir), "");
+    EXPECT_EQ(options.get(opt::ticketPlugin), "");
     EXPECT_EQ(p5->List1->count(), 0);
     EXPECT_EQ(p5->txtPlginComment->toPlainText(), "");
     EXPECT_EQ(preview.size, QSize(200, 114));
@@ -205,12 +205,12 @@ TEST_F(Page5Test, ClearingLeavesThePreviewSizeAndCompanies) {
 }
 
 TEST_F(Page5Test, FixedDateFromTheDateDialog) {
-    const QString before = options.get(opt::Label10);
+    const QString before = options.get(opt::ticketFixedDate);
     EXPECT_EQ(p5->Label10->text(), before);
     p5->onPickDatePressed();  // cancelled
     EXPECT_EQ(dates.calls, 1);
     EXPECT_EQ(dates.given.wYear, 0) << "the record starts cleared";
-    EXPECT_EQ(options.get(opt::Label10), before);
+    EXPECT_EQ(options.get(opt::ticketFixedDate), before);
 
     dates.result = 1;
     dates.answer.wYear = 2009;
@@ -218,15 +218,15 @@ TEST_F(Page5Test, FixedDateFromTheDateDialog) {
     dates.answer.wDay = 7;
     dates.answer.wHour = 23;
     p5->onPickDatePressed();
-    EXPECT_EQ(options.get(opt::Label10), "2009/03/07");
+    EXPECT_EQ(options.get(opt::ticketFixedDate), "2009/03/07");
     EXPECT_EQ(p5->Label10->text(), "2009/03/07");
     EXPECT_EQ(TicketOptionsPage::fixedDateText(987, 12, 31), "987/12/31");
 
     // The date buttons are the model's.
     p5->Option4[2]->click();
-    EXPECT_TRUE(options.get(opt::Option4_2));
-    EXPECT_FALSE(options.get(opt::Option4_0));
-    options.set(opt::Option4_1, true);
+    EXPECT_TRUE(options.get(opt::ticketDateFixed));
+    EXPECT_FALSE(options.get(opt::ticketDateToday));
+    options.set(opt::ticketDateOfRoute, true);
     EXPECT_TRUE(p5->Option4[1]->isChecked());
 }
 

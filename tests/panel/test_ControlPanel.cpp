@@ -289,7 +289,7 @@ TEST_F(ControlPanelTest, KeysAreRoundedWithTheirTwoPixelInset) {
 }
 
 TEST_F(ControlPanelTest, ClickedKeysFillTheDisplays) {
-    options.set(opt::txtSelectSound_1, "key.wav");
+    options.set(opt::keySound, "key.wav");
     for (int k : {10, 0, 0, 0, 1, 2, 3, 11, 4, 5})
         child<QPushButton>(*panel, indexedName("CommandButton1", int(static_cast<size_t>(k))))
             ->click();
@@ -299,8 +299,8 @@ TEST_F(ControlPanelTest, ClickedKeysFillTheDisplays) {
 }
 
 TEST_F(ControlPanelTest, ListClicksSoundTheirFiles) {
-    options.set(opt::txtSelectSound_0, "set.wav");
-    options.set(opt::txtSelectSound_1, "key.wav");
+    options.set(opt::routeSetSound, "set.wav");
+    options.set(opt::keySound, "key.wav");
     panel->onPanelDoubleClicked(1);
     for (QListWidget* l :
          {child<QListWidget>(*panel, "List2(2)"), child<QListWidget>(*panel, "List3(0)")}) {
@@ -420,7 +420,7 @@ TEST_F(ControlPanelTest, RejectedRouteLeavesBoardAndSteppingOnTheLoadedRoute) {
     QTemporaryDir dir;
     writeBytes(dir.filePath("3.hy3"), FareFile::encode(makeRoute(6)));
     writeBytes(dir.filePath("12.hy3"), FareFile::encode(makeRoute(26)));
-    options.set(opt::Text2_0, dir.path());
+    options.set(opt::fareFolder, dir.path());
     auto press = [this](const QString& route, const QString& section) {
         for (const QString& part : {QString("/") + route, QString("*") + section})
             for (const QChar c : part)
@@ -450,7 +450,7 @@ TEST_F(ControlPanelTest, RejectedRouteLeavesBoardAndSteppingOnTheLoadedRoute) {
 TEST_F(ControlPanelTest, KeysAndClicksDuringTheLampTestActWhenItEnds) {
     QTemporaryDir dir;
     writeBytes(dir.filePath("3.hy3"), FareFile::encode(makeRoute(6)));
-    options.set(opt::Text2_0, dir.path());
+    options.set(opt::fareFolder, dir.path());
     for (const int k : {RouteEntry::kRouteKey, 3, RouteEntry::kSectionKey, 1})
         panel->onKeyPressed(k);
     fakes.waiter.holdTimed = true;
@@ -569,7 +569,7 @@ TEST_F(ControlPanelTest, SettingsButtonHoldsBothWindowsAndRedrawsTheName) {
 }
 
 TEST_F(ControlPanelTest, KeysActAsClicksOnTheirButtons) {
-    options.set(opt::txtSelectSound_1, "key.wav");
+    options.set(opt::keySound, "key.wav");
     setRoute(3, 0);
     QTest::keyClick(panel.get(), Qt::Key_Slash);
     QTest::keyClick(panel.get(), Qt::Key_4);
@@ -775,8 +775,8 @@ TEST_F(ControlPanelTapeTest, ButtonsSpeakTheLinesAndStepTheBoardWhereTheySay) {
 }
 
 TEST_F(ControlPanelTapeTest, RouteSettingWithoutBroadcastDataStillShowsTheFares) {
-    options.set(opt::Text2_0, dir.path());
-    options.set(opt::Text2_1, dir.path());
+    options.set(opt::fareFolder, dir.path());
+    options.set(opt::announcementFolder, dir.path());
     writeBytes(folder() + "12.hy3", FareFile::encode(makeRoute(4)));
     writeBytes(folder() + "3.hy3", FareFile::encode(makeRoute(4)));
     writeTape("12", "a,0,0\r\nb,0,0\r\n");
@@ -797,8 +797,8 @@ TEST_F(ControlPanelTapeTest, AnEarlierRoutesLinesNeverSpeakForTheRouteSetNow) {
     // Route 12 has broadcast data, route 3 none. Whatever gives the group back
     // afterwards (display clear on and off here), route 3 announces nothing and
     // route 12's step flags never move route 3's board.
-    options.set(opt::Text2_0, dir.path());
-    options.set(opt::Text2_1, dir.path());
+    options.set(opt::fareFolder, dir.path());
+    options.set(opt::announcementFolder, dir.path());
     writeBytes(folder() + "12.hy3", FareFile::encode(makeRoute(4)));
     writeBytes(folder() + "3.hy3", FareFile::encode(makeRoute(4)));
     writeTape("12", "次は一丁目です,1,0\r\n発車します,1,0\r\n");

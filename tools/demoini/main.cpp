@@ -37,29 +37,29 @@ class ReportingMessages : public MessageBoxes {
 };
 
 void setDemoOptions(OptionsModel& options, const QDir& demo) {
-    options.set(opt::Text2_0, demo.absolutePath());
-    options.set(opt::Text2_1, demo.absolutePath());
+    options.set(opt::fareFolder, demo.absolutePath());
+    options.set(opt::announcementFolder, demo.absolutePath());
     const QString key = demo.absoluteFilePath("sounds/key.wav");
     const QString routeSet = demo.absoluteFilePath("sounds/routeset.wav");
     const QString step = demo.absoluteFilePath("sounds/step.wav");
-    options.set(opt::txtSelectSound_0, routeSet);
-    options.set(opt::txtSelectSound_1, key);
-    for (const opt::TextKey* k : {&opt::txtSelectSound_7, &opt::txtSelectSound_8,
-                                  &opt::txtSelectSound_9, &opt::txtSelectSound_10})
+    options.set(opt::routeSetSound, routeSet);
+    options.set(opt::keySound, key);
+    for (const opt::TextKey* k :
+         {&opt::steppingSound, &opt::steppingSound1, &opt::steppingSound2, &opt::steppingSound3})
         options.set(*k, step);
     // The demo announcements' sound flags: the chime before the greeting and
     // each next stop, the melody at the terminus.
     const QString announce = demo.absoluteFilePath("sounds/announce.wav");
-    options.set(opt::Option2_2, false);
-    options.set(opt::Option2_3, true);
-    options.set(opt::txtSelectSound_4, announce);
-    options.set(opt::txtSelectSound_5, announce);
-    options.set(opt::txtSelectSound_6, demo.absoluteFilePath("sounds/melody.mid"));
+    options.set(opt::alwaysFirstAnnounceSound, false);
+    options.set(opt::announceSoundByFlag, true);
+    options.set(opt::announceSound1, announce);
+    options.set(opt::announceSound2, announce);
+    options.set(opt::announceSound3, demo.absoluteFilePath("sounds/melody.mid"));
     // Should the operator choose the always-played sound instead, it is the chime too.
-    options.set(opt::txtSelectSound_3, announce);
+    options.set(opt::announceFirstSound, announce);
     // The demo ticket plug-in, previewed with today's date.
-    options.set(opt::chkUseSeiriPrev, true);
-    options.set(opt::txtSeiriPlgDir, demo.absoluteFilePath("seiriken_barcode.4SP"));
+    options.set(opt::ticketPreview, true);
+    options.set(opt::ticketPlugin, demo.absoluteFilePath("seiriken_barcode.4SP"));
 }
 
 constexpr BoardStyle::Id kDemoLook = BoardStyle::Id::LedAmber;

@@ -55,9 +55,9 @@ void DisplayFeed::setArriving(bool arriving) {
 void DisplayFeed::loadRoute() {
     const RouteTable& d = p_.data;
     const QString stem = FareFile::routeStem(d.RouteNo);
-    p_.names.loadRoute(FileHelpers::withSeparator(p_.options.get(opt::Text2_1)), stem);
+    p_.names.loadRoute(FileHelpers::withSeparator(p_.options.get(opt::announcementFolder)), stem);
     icRecords_.clear();
-    const QString ic = icFareFile(p_.options.get(opt::Text2_0), d.RouteNo);
+    const QString ic = icFareFile(p_.options.get(opt::fareFolder), d.RouteNo);
     if (!FileHelpers::FileExists(ic)) return;
     try {
         FareFile::Reader reader(ic);
