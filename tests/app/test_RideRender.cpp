@@ -44,10 +44,10 @@ TEST(RideRender, EveryStepsToneStartsWithinAFrameOfTheBoardsChange) {
 
     RideRenderer render({options, fakes.ports(), [] { return nullptr; }});
     OptionsModel& o = render.program().options();
-    o.set(opt::Text2_0, dir.path());
-    o.set(opt::Option2_0, true);  // one stepping sound for every stop
-    o.set(opt::txtSelectSound_7, toneFile);
-    o.set(opt::Option6_0, false);
+    o.set(opt::fareFolder, dir.path());
+    o.set(opt::oneSteppingSound, true);  // one stepping sound for every stop
+    o.set(opt::steppingSound, toneFile);
+    o.set(opt::waitForSteppingSound, false);
     ASSERT_EQ(render.run(), 0);
 
     // The lamp test, then a departure at once and every interval after it;
