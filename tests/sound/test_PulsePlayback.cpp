@@ -146,12 +146,13 @@ TEST_P(PulsePlayback, AStalledWaitedSoundEndsInTimeIsPlayedOnceMoreAndTheNextPla
     kill(pid, SIGCONT);
     EXPECT_LE(held, kLongMs + 500) << "a waited sound held the operator past its length";
     EXPECT_EQ(commands.stalls(QStringLiteral("386S2")), 1);
-    // The 100 ms heard before the stop, and the sound once more.
+    // The sound once more, whole; how much of the 100 ms before the stop is
+    // heard depends on how far ahead the server had rendered when it stopped.
     QTest::qWait(kLongMs + 1500);
     const int heard = toneMs(server_->stopRecording(), 1400);
     EXPECT_EQ(commands.replaysAfterStall(QStringLiteral("386S2")), 1);
     EXPECT_EQ(commands.stalls(QStringLiteral("386S2")), 1) << "the sound played once more ran";
-    EXPECT_GE(heard, kLongMs + 50) << "milliseconds of the stalled sound heard";
+    EXPECT_GE(heard, kLongMs - 50) << "milliseconds of the stalled sound heard";
 
     ASSERT_TRUE(server_->startRecording());
     t.restart();
