@@ -9,6 +9,7 @@
 #include "core/FareFile.h"
 #include "core/RouteSetting.h"
 #include "support/RouteFixtures.h"
+#include "support/Sanitized.h"
 #include "support/VideoReadBack.h"
 #include "support/XSession.h"
 
@@ -16,6 +17,11 @@
 // command line and quits with it; the file plays with both streams for the
 // ride's length.
 TEST(RecordRide, ARealTimeRecordingOfARidePlaysBackWithBothStreams) {
+#ifdef MILNEA_TEST_SANITIZED
+    // Encoding in real time, a sanitized program falls far behind the ride's
+    // clock; the recording is checked in the ordinary build.
+    GTEST_SKIP() << "a sanitized program cannot encode in real time";
+#endif
     for (const char* tool : {"Xvfb", "openbox", "wmctrl", "xdpyinfo", "gst-discoverer-1.0"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             GTEST_SKIP() << tool << " is not installed";
