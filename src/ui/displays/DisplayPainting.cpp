@@ -6,6 +6,17 @@
 
 namespace DisplayPainting {
 
+bool beginDesign(QPainter& p, const QRect& widget, const QRect& picture, const QSize& design,
+                 bool blank) {
+    p.fillRect(widget, Qt::black);
+    if (blank || picture.isEmpty()) return false;
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.translate(picture.topLeft());
+    p.scale(double(picture.width()) / design.width(), double(picture.height()) / design.height());
+    return true;
+}
+
 QRect fitted(const QRect& area, const QSize& design) {
     if (area.isEmpty() || design.isEmpty()) return {};
     const QSize size = design.scaled(area.size(), Qt::KeepAspectRatio);

@@ -117,13 +117,7 @@ QRect LcdFareBoard::slotRect(int slot, Part part) const {
 
 void LcdFareBoard::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), Qt::black);
-    const QRect picture = pictureRect();
-    if (facts_.blank || picture.isEmpty()) return;
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.translate(picture.topLeft());
-    p.scale(double(picture.width()) / kDesign.width(), double(picture.height()) / kDesign.height());
+    if (!DisplayPainting::beginDesign(p, rect(), pictureRect(), kDesign, facts_.blank)) return;
     using DisplayPainting::fitText;
 
     p.fillRect(QRect(0, 0, kDesign.width(), kHeader), QColor(0x24, 0x2c, 0x38));

@@ -140,13 +140,7 @@ QRect NextStopDisplay::pictureRect() const { return DisplayPainting::fitted(rect
 
 void NextStopDisplay::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), Qt::black);
-    const QRect picture = pictureRect();
-    if (facts_.blank || picture.isEmpty()) return;
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.translate(picture.topLeft());
-    p.scale(double(picture.width()) / kDesign.width(), double(picture.height()) / kDesign.height());
+    if (!DisplayPainting::beginDesign(p, rect(), pictureRect(), kDesign, facts_.blank)) return;
 
     using DisplayPainting::fitText;
     const Lines l = lines(script());
