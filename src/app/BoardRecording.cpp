@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QSettings>
+#include <cstdio>
 
 #include "platform/Ports.h"
 #include "sound/PlayReport.h"
@@ -83,7 +84,7 @@ void BoardRecording::toggle() {
     if (path.isEmpty() || !start(path)) record_->setChecked(false);
 }
 
-bool BoardRecording::start(const QString& path) {
+bool BoardRecording::start(const QString& path, Refusal refusal) {
     stop();
     picture_.withPanel = withPanel_->isChecked();
     const QImage first = picture_.take();
@@ -91,11 +92,14 @@ bool BoardRecording::start(const QString& path) {
     if (!recorder_->start({path, first.size(), kFps, VideoFile::formatFor(path)})) {
         const QString why = recorder_->error();
         recorder_.reset();
+        const QString text =
+            QStringLiteral("%1 に録画できません。\n%2").arg(QDir::toNativeSeparators(path), why);
+        if (refusal == Refusal::StandardError) {
+            std::fprintf(stderr, "386: %s\n", text.toLocal8Bit().constData());
+            return false;
+        }
         QWidget* owner = p_.panel && p_.panel() ? p_.panel() : &p_.board;
-        p_.messages.show(
-            owner,
-            QStringLiteral("%1 に録画できません。\n%2").arg(QDir::toNativeSeparators(path), why),
-            {}, MessageBoxes::Buttons::Ok, MessageBoxes::Icon::Error);
+        p_.messages.show(owner, text, {}, MessageBoxes::Buttons::Ok, MessageBoxes::Icon::Error);
         return false;
     }
     p_.report.setListener(recorder_.get());

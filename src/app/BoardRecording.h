@@ -54,7 +54,10 @@ class BoardRecording : public QObject {
 
     QAction* recordAction() const { return record_; }
     QAction* panelAction() const { return withPanel_; }
-    bool start(const QString& path);
+    // Why a recording cannot start is shown in a message box, or, for a ride
+    // nobody watches, written to the standard error.
+    enum class Refusal { MessageBox, StandardError };
+    bool start(const QString& path, Refusal refusal = Refusal::MessageBox);
     // Completes the file; nothing when not recording.
     void stop();
     bool isRecording() const { return recorder_ && recorder_->isRecording(); }

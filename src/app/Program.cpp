@@ -230,7 +230,17 @@ bool Program::start(const StartOptions& options) {
     if (!options.route.isEmpty() || !options.recordPath.isEmpty()) {
         // Once the windows are up, so that the lamp test shows; a ride once the route is set.
         QTimer::singleShot(0, this, [this, options] {
-            if (!options.recordPath.isEmpty()) recording_->start(options.recordPath);
+            if (!options.recordPath.isEmpty()) {
+                const bool unattended = options.ride.ride && options.ride.quitAtEnd;
+                if (!recording_->start(options.recordPath,
+                                       unattended ? BoardRecording::Refusal::StandardError
+                                                  : BoardRecording::Refusal::MessageBox) &&
+                    unattended) {
+                    panel_->quitWithoutAsking();
+                    QCoreApplication::exit(1);
+                    return;
+                }
+            }
             if (!options.route.isEmpty()) keyRoute(options.route, options.section);
             if (options.ride.ride && panel_)
                 operation_->whenIdle([this, ride = options.ride] { startRide(ride); });

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include "sound/AudioOutput.h"
+#include "sound/GstFramework.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ void onElementAdded(GstBin*, GstBin*, GstElement* element, gpointer) {
 }  // namespace
 
 std::shared_ptr<const Pcm> SoundDecoder::decode(const QString& path) {
-    if (!gst_is_initialized() && !gst_init_check(nullptr, nullptr, nullptr)) return nullptr;
+    if (!GstFramework::start()) return nullptr;
     GstElement* pipeline = gst_pipeline_new("milnea-record-decode");
     GstElement* source = gst_element_factory_make("filesrc", nullptr);
     GstElement* decode = gst_element_factory_make("decodebin", nullptr);

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "record/SoundMix.h"
+#include "sound/GstFramework.h"
 
 namespace {
 
@@ -29,8 +30,6 @@ Encoders encodersOf(VideoFile::Format format) {
 
 GstElement* make(const char* factory) { return gst_element_factory_make(factory, nullptr); }
 
-bool gstReady() { return gst_is_initialized() || gst_init_check(nullptr, nullptr, nullptr); }
-
 }  // namespace
 
 VideoFile::Format VideoFile::formatFor(const QString& path) {
@@ -40,7 +39,7 @@ VideoFile::Format VideoFile::formatFor(const QString& path) {
 }
 
 bool VideoFile::available(Format format) {
-    if (!gstReady()) return false;
+    if (!GstFramework::start()) return false;
     const Encoders e = encodersOf(format);
     for (const char* name : {e.video, e.audio, e.muxer, "appsrc", "videoconvert", "audioconvert"}) {
         GstElementFactory* f = gst_element_factory_find(name);

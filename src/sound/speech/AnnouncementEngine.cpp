@@ -10,7 +10,7 @@
 
 #include "platform/dialogs/VoiceSettingsDialog.h"
 #include "sound/AudioOutput.h"
-#include "sound/GstMediaCommands.h"
+#include "sound/GstFramework.h"
 #include "sound/speech/EspeakVoice.h"
 #include "sound/speech/RecordingDecoder.h"
 #include "sound/speech/SpeechChannel.h"
@@ -268,8 +268,7 @@ bool AnnouncementEngine::make(const SpeechPiece& piece, const VoiceSettings& voi
 bool AnnouncementEngine::startUp() {
     // The framework is set up once for the process, its registry trimmed, before
     // anything of it is made here while the GUI thread may be opening sounds.
-    GstMediaCommands::frameworkAvailable();
-    if (!gst_is_initialized()) return false;
+    if (!GstFramework::start()) return false;
     const QString sink =
         setup_.output == Output::Device ? AudioOutput::deviceSinkFactory() : QString();
     auto channel = std::make_unique<SpeechChannel>(sink);

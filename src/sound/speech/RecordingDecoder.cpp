@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "sound/GstFramework.h"
+
 namespace RecordingDecoder {
 
 namespace {
@@ -40,7 +42,7 @@ bool isRecordingName(const QString& text) {
 
 bool decode(const QString& file, const Synthesiser::Sink& sink) {
     if (!QFileInfo(file).isFile()) return false;
-    if (!gst_is_initialized() && !gst_init_check(nullptr, nullptr, nullptr)) return false;
+    if (!GstFramework::start()) return false;
     GstElement* pipeline = gst_pipeline_new(nullptr);
     GstElement* source = gst_element_factory_make("filesrc", nullptr);
     GstElement* decoder = gst_element_factory_make("decodebin", nullptr);

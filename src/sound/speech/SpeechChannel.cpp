@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "sound/AudioOutput.h"
+#include "sound/GstFramework.h"
 #include "sound/PlayReport.h"
 
 namespace {
@@ -20,7 +21,7 @@ GstElement* element(const char* factory) { return gst_element_factory_make(facto
 }  // namespace
 
 SpeechChannel::SpeechChannel(const QString& sinkFactory, QObject* parent) : QObject(parent) {
-    if (!gst_is_initialized() && !gst_init_check(nullptr, nullptr, nullptr)) return;
+    if (!GstFramework::start()) return;
     GstElement* pipeline = gst_pipeline_new("milnea-speech");
     GstElement* source = element("appsrc");
     GstElement* convert = element("audioconvert");
