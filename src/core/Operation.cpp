@@ -73,10 +73,38 @@ void Operation::routeSetEnded() {
     state_.setDisplayClearEnabled(true);
 }
 
-void Operation::step(Stepping::Direction direction) {
-    whenIdle([this, direction] {
-        if (stepping_.step(direction)) emit stepped(direction);
+void Operation::whenIdle(std::function<void()> action) {
+    if (stepPending_) {
+        heldForStep_.push_back(std::move(action));
+        return;
+    }
+    // Held through a lamp test, it may come to run while a step waits.
+    routeSetting_.whenIdle([this, action = std::move(action)]() mutable {
+        if (stepPending_)
+            heldForStep_.push_back(std::move(action));
+        else
+            action();
     });
+}
+
+void Operation::stepThen(Stepping::Direction direction, std::function<void()> shown) {
+    stepPending_ = true;
+    const bool moved = stepping_.step(direction, [this, shown = std::move(shown)] {
+        if (shown) shown();
+        stepPending_ = false;
+        // Actions that came while the step waited, in order; one may start another.
+        while (!heldForStep_.empty() && !stepPending_) {
+            std::function<void()> next = std::move(heldForStep_.front());
+            heldForStep_.erase(heldForStep_.begin());
+            whenIdle(std::move(next));
+        }
+    });
+    if (!moved) stepPending_ = false;
+}
+
+void Operation::step(Stepping::Direction direction) {
+    whenIdle(
+        [this, direction] { stepThen(direction, [this, direction] { emit stepped(direction); }); });
 }
 
 void Operation::sendPanelBack(int index) {
@@ -103,13 +131,13 @@ void Operation::switchBacklight(int16_t index) {
 
 void Operation::announceNext() {
     whenIdle([this] {
-        if (p_.tape.TapeNext(tapeSoundOptions(p_.options))) stepping_.step(Stepping::Forward);
+        if (p_.tape.TapeNext(tapeSoundOptions(p_.options))) stepThen(Stepping::Forward, {});
     });
 }
 
 void Operation::announceBack() {
     whenIdle([this] {
-        if (p_.tape.TapeBack(tapeSoundOptions(p_.options))) stepping_.step(Stepping::Back);
+        if (p_.tape.TapeBack(tapeSoundOptions(p_.options))) stepThen(Stepping::Back, {});
     });
 }
 
@@ -149,7 +177,10 @@ void Operation::showStopNameAgain() {
 QuitSteps Operation::quitSteps() {
     QuitSteps steps;
     steps.blankStrip = [this] { board_.showName(QString()); };
-    steps.closeAllSounds = [this] { p_.sound.closeAllChannels(); };
+    steps.closeAllSounds = [this] {
+        stepping_.dropPending();  // its row is not shown over the quit
+        p_.sound.closeAllChannels();
+    };
     steps.releaseSpeech = [this] { p_.tape.ReleaseSpeech(); };
     return steps;
 }

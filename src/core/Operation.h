@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <vector>
 
 #include "core/BoardState.h"
 #include "core/BoardUpdate.h"
@@ -77,8 +78,9 @@ class Operation : public QObject, private TicketPreview {
     // The voice settings dialog over owner.
     void showVoiceSettings(QWidget* owner);
 
-    // Any other action of the operator, run now or after the lamp test.
-    void whenIdle(std::function<void()> action) { routeSetting_.whenIdle(std::move(action)); }
+    // Any other action of the operator, run now, or after the lamp test or a
+    // step waiting for its sound.
+    void whenIdle(std::function<void()> action);
     bool lampTestRunning() const { return routeSetting_.lampTestRunning(); }
 
     // The board update of a row (1 to 301); failures go to the caller.
@@ -101,6 +103,8 @@ class Operation : public QObject, private TicketPreview {
     void showStop(int row);
     void routeSetEnded();
     void publishEntry();
+    // A step, holding the operator's actions until its row is shown.
+    void stepThen(Stepping::Direction direction, std::function<void()> shown);
 
     OperationPorts p_;
     BoardState board_;
@@ -112,4 +116,6 @@ class Operation : public QObject, private TicketPreview {
     RouteSetting routeSetting_;
     Stepping stepping_;
     DisplayClear displayClear_;
+    bool stepPending_ = false;
+    std::vector<std::function<void()>> heldForStep_;
 };

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+
+class QObject;
 
 // The four sound channels; each holds one sound, and a new sound on a channel
 // ends the one before. Keys: the keypad, the lists and route setting;
@@ -23,6 +26,15 @@ class SoundPlayer {
     // nothing. Wait::Yes returns when the sound has ended, and after pauseMs.
     virtual void play(SoundChannel channel, const QString& fileName, Wait wait,
                       int pauseMs = 0) = 0;
+    // Plays the sound without waiting and calls ended once it has ended (or
+    // was stopped, replaced, closed or given up), from the event loop, unless
+    // context is gone by then. A player that cannot tell waits, then calls it.
+    virtual void playThen(SoundChannel channel, const QString& fileName, QObject* context,
+                          std::function<void()> ended) {
+        (void)context;
+        play(channel, fileName, Wait::Yes);
+        ended();
+    }
     virtual void closeAllChannels() = 0;
     // Whether a sound started without waiting still plays (a ride waits for
     // its end); a player that cannot tell answers false.

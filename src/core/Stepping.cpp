@@ -23,7 +23,9 @@ std::optional<QString> Stepping::soundFor(int row) const {
     }
 }
 
-bool Stepping::step(int index) {
+void Stepping::dropPending() { pending_ = std::make_unique<QObject>(); }
+
+bool Stepping::step(int index, std::function<void()> shown) {
     RouteTable& d = p_.data;
     if (index == Back) {
         if (d.StopIndex <= 0) return false;
@@ -36,10 +38,16 @@ bool Stepping::step(int index) {
     }
 
     const int row = d.StopIndex + 1;
-    if (const auto file = soundFor(row))
-        p_.sound.play(SoundChannel::Stepping, *file,
-                      waitIf(p_.options.get(opt::waitForSteppingSound)));
-
-    if (p_.dispData) p_.dispData(row);
+    auto show = [this, row, shown = std::move(shown)] {
+        if (p_.dispData) p_.dispData(row);
+        if (shown) shown();
+    };
+    const auto file = soundFor(row);
+    if (file && p_.options.get(opt::waitForSteppingSound)) {
+        p_.sound.playThen(SoundChannel::Stepping, *file, pending_.get(), std::move(show));
+        return true;
+    }
+    if (file) p_.sound.play(SoundChannel::Stepping, *file, Wait::No);
+    show();
     return true;
 }

@@ -120,6 +120,9 @@ GstChannel::GstChannel(const QString& sinkFactory, QObject* parent)
     connect(&watch_, &QTimer::timeout, this, &GstChannel::checkProgress);
     replayWatch_.setInterval(kWatchIntervalMs);
     connect(&replayWatch_, &QTimer::timeout, this, &GstChannel::checkReplay);
+    endDeadline_.setSingleShot(true);
+    connect(&endDeadline_, &QTimer::timeout, this, &GstChannel::awaitedEndOverdue);
+    connect(this, &GstChannel::finishedOrClosed, this, &GstChannel::checkAwaitedEnd);
     for (int i = 0; i < int(slots_.size()); ++i) {
         slots_[i] = std::make_unique<Slot>();
         Slot& slot = *slots_[i];
@@ -448,13 +451,25 @@ void GstChannel::stop() {
     emit finishedOrClosed();
 }
 
-int GstChannel::play(std::optional<qint64> fromMs, bool wait) {
+int GstChannel::play(std::optional<qint64> fromMs, bool wait, std::function<void()> whenEnded) {
     if (!open_) return MediaAliasNotOpen;
+    const uint64_t generation = start(fromMs);
+    if (!wait && !whenEnded) return MediaOk;
+    const qint64 duration = durationMs();
+    const qint64 lengthMs = duration < 0 ? -1 : duration - fromMs.value_or(0);
+    if (wait)
+        waitForEnd(generation, lengthMs);
+    else
+        awaitEnd(generation, lengthMs, std::move(whenEnded));
+    return MediaOk;
+}
+
+uint64_t GstChannel::start(std::optional<qint64> fromMs) {
     Slot& slot = *current();
     // A sound that has ended is being made ready again: play it from there.
     if (slot.preparation && awaitPreparation(slot, kStateChangeLimitMs) == Readiness::Overdue) {
         giveUpStalledPlay();
-        return MediaOk;
+        return playGeneration_.load();
     }
     // A device sink's clock runs from its preroll on: prerolled a while ago,
     // the sound would be written that far ahead of the server's stream.
@@ -462,7 +477,7 @@ int GstChannel::play(std::optional<qint64> fromMs, bool wait) {
         steadyNowNs() - slot.prerolledNs > kFreshPrerollMs * 1'000'000LL &&
         !reopenLoaded(slot, true)) {
         giveUpStalledPlay();
-        return MediaOk;
+        return playGeneration_.load();
     }
     const bool atStart = slot.atStart;
     slot.atStart = false;
@@ -475,40 +490,53 @@ int GstChannel::play(std::optional<qint64> fromMs, bool wait) {
     if (!changeState(slot, GST_STATE_PLAYING, atStart && fromMs.value_or(0) == 0)) {
         // The pipeline did not start in time and is gone: as a stall.
         giveUpStalledPlay();
-        return MediaOk;
+        return generation;
     }
     lastPosition_ = -2;
     progress_.start();
     watch_.start();
-    if (wait) {
-        const qint64 duration = durationMs();
-        waitForEnd(generation, duration < 0 ? -1 : duration - fromMs.value_or(0));
-    }
-    return MediaOk;
+    return generation;
+}
+
+void GstChannel::awaitEnd(uint64_t generation, qint64 lengthMs, std::function<void()> done) {
+    // One awaited play at a time: a new play has ended the one before already.
+    checkAwaitedEnd();
+    awaitedGeneration_ = generation;
+    whenEnded_ = std::move(done);
+    // Never longer than the sound itself and a margin, whatever the sink does;
+    // a stall ends it sooner (checkProgress).
+    if (lengthMs >= 0)
+        endDeadline_.start(int(std::max<qint64>(lengthMs, 0) + kWaitMarginMs - kGiveUpAllowanceMs));
+    checkAwaitedEnd();
+}
+
+bool GstChannel::awaitedEndReached() const {
+    return !open_ || playGeneration_.load() != awaitedGeneration_ ||
+           endedGeneration_.load() == awaitedGeneration_;
+}
+
+void GstChannel::checkAwaitedEnd() {
+    if (!whenEnded_ || !awaitedEndReached()) return;
+    endDeadline_.stop();
+    // Queued: whoever waits may start the next sound, which must not run
+    // inside this channel's own state change.
+    QMetaObject::invokeMethod(this, std::exchange(whenEnded_, {}), Qt::QueuedConnection);
+}
+
+void GstChannel::awaitedEndOverdue() {
+    // Still not at its end well past its length: the play has stalled.
+    if (whenEnded_ && !awaitedEndReached()) giveUpStalledPlay();
+    checkAwaitedEnd();
 }
 
 void GstChannel::waitForEnd(uint64_t generation, qint64 lengthMs) {
     QEventLoop loop;
-    connect(this, &GstChannel::finishedOrClosed, &loop, &QEventLoop::quit);
-    // Never longer than the sound itself and a margin, whatever the sink does;
-    // a stall ends it sooner (checkProgress runs in this loop too).
-    bool overdue = false;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    connect(&deadline, &QTimer::timeout, &loop, [&] {
-        overdue = true;
+    bool ended = false;
+    awaitEnd(generation, lengthMs, [&] {
+        ended = true;
         loop.quit();
     });
-    if (lengthMs >= 0)
-        deadline.start(int(std::max<qint64>(lengthMs, 0) + kWaitMarginMs - kGiveUpAllowanceMs));
-
-    while (open_ && playGeneration_.load() == generation && endedGeneration_.load() != generation &&
-           !overdue)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    // Still not at its end well past its length: the play has stalled.
-    if (overdue && open_ && playGeneration_.load() == generation &&
-        endedGeneration_.load() != generation)
-        giveUpStalledPlay();
+    while (!ended) loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 bool GstChannel::isPlaying() const {

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -42,7 +43,9 @@ class GstChannel : public QObject {
     void stop();
     // Starts playing (from the given time when set); with wait, returns when
     // the sound has ended, running a nested event loop without user input.
-    int play(std::optional<qint64> fromMs, bool wait);
+    // whenEnded (without wait) is called from the event loop once the play has
+    // ended, stopped, been replaced or closed, or was given up as stalled.
+    int play(std::optional<qint64> fromMs, bool wait, std::function<void()> whenEnded = {});
 
     bool isPlaying() const;
     qint64 positionMs() const;
@@ -115,7 +118,15 @@ class GstChannel : public QObject {
     void replayAfterStall(Slot& slot, const FileStamp& file);
     void checkReplay();
     Slot* current() const;
-    // Waits for the end of the play, at most lengthMs and a margin (when known).
+    // Starts the play and answers its generation; a play given up at once has ended then.
+    uint64_t start(std::optional<qint64> fromMs);
+    // Calls done once the play has ended, at most lengthMs and a margin (when
+    // known) from now: a play still going then is given up as stalled.
+    void awaitEnd(uint64_t generation, qint64 lengthMs, std::function<void()> done);
+    bool awaitedEndReached() const;
+    void checkAwaitedEnd();
+    void awaitedEndOverdue();
+    // The same, blocking in a nested event loop.
     void waitForEnd(uint64_t generation, qint64 lengthMs);
     // Tears the slot's pipeline down off the GUI thread; the slot is empty then.
     void discard(Slot& slot);
@@ -143,4 +154,7 @@ class GstChannel : public QObject {
     int replaysLeft_ = 0;     // for the sound now open
     int pendingReplay_ = -1;  // the slot being made ready to play a stalled sound again
     QTimer replayWatch_;
+    std::function<void()> whenEnded_;  // of the awaited play
+    uint64_t awaitedGeneration_ = 0;
+    QTimer endDeadline_;
 };

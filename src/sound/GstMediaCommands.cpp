@@ -65,7 +65,7 @@ int GstMediaCommands::execute(const MediaCommand& command) {
                 c->stop();
                 return MediaOk;
             }
-            return c->play(command.fromMs, command.wait);
+            return c->play(command.fromMs, command.wait, command.whenEnded);
         }
         case MediaCommand::Verb::Close:
             // Closing an alias that is not open is harmless.

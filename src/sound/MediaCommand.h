@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 // One multimedia command, as the sound player hands it to the interpreter.
@@ -23,6 +24,9 @@ struct MediaCommand {
     DeviceType deviceType = DeviceType::WaveAudio;  // open only
     std::optional<qint64> fromMs;                   // play only
     bool wait = false;
+    // Play only, not part of the text: called once, from the event loop, when
+    // a play that was answered 0 has ended, been stopped, replaced or closed.
+    std::function<void()> whenEnded;
 };
 
 struct MediaCommandParse {

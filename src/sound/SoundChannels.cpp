@@ -1,5 +1,7 @@
 #include "sound/SoundChannels.h"
 
+#include <QObject>
+#include <QPointer>
 #include <thread>
 
 #include "platform/FileHelpers.h"
@@ -31,11 +33,13 @@ QString SoundChannels::aliasOf(SoundChannel channel) const {
     return app_.executableName() + channelName(channel);
 }
 
-int SoundChannels::send(MediaCommand::Verb verb, const QString& alias, bool wait) {
+int SoundChannels::send(MediaCommand::Verb verb, const QString& alias, bool wait,
+                        std::function<void()> whenEnded) {
     MediaCommand c;
     c.verb = verb;
     c.alias = alias;
     c.wait = wait;
+    c.whenEnded = std::move(whenEnded);
     if (verb == MediaCommand::Verb::Play) c.fromMs = 0;
     return sink_.execute(c);
 }
@@ -84,6 +88,21 @@ void SoundChannels::play(SoundChannel channel, const QString& fileName, Wait wai
         send(Verb::Play, alias);
         std::this_thread::yield();
     }
+}
+
+void SoundChannels::playThen(SoundChannel channel, const QString& fileName, QObject* context,
+                             std::function<void()> ended) {
+    const QPointer<QObject> alive(context);
+    auto call = [alive, ended = std::move(ended)] {
+        if (alive) ended();
+    };
+    if (!reopen(channel, fileName)) {
+        call();
+        return;
+    }
+    if (report_) report_->soundStarted(channel, fileName);
+    // The interpreter calls back only for a play it took.
+    if (send(MediaCommand::Verb::Play, aliasOf(channel), false, call) != MediaOk) call();
 }
 
 bool SoundChannels::isPlaying(SoundChannel channel) const {

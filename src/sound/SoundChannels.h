@@ -22,6 +22,8 @@ class SoundChannels : public SoundPlayer {
     SoundChannels(MediaCommandSink& sink, const AppInfo& app, Waiter& waiter);
 
     void play(SoundChannel channel, const QString& fileName, Wait wait, int pauseMs = 0) override;
+    void playThen(SoundChannel channel, const QString& fileName, QObject* context,
+                  std::function<void()> ended) override;
     void closeAllChannels() override;
     bool isPlaying(SoundChannel channel) const override;
     // Opens the file on the channel and closes it again, silently: the first
@@ -37,7 +39,8 @@ class SoundChannels : public SoundPlayer {
   private:
     // Closes the channel and opens the file on it; false when nothing is open.
     bool reopen(SoundChannel channel, const QString& fileName);
-    int send(MediaCommand::Verb verb, const QString& alias, bool wait = false);
+    int send(MediaCommand::Verb verb, const QString& alias, bool wait = false,
+             std::function<void()> whenEnded = {});
     QString aliasOf(SoundChannel channel) const;
 
     MediaCommandSink& sink_;

@@ -120,6 +120,44 @@ TEST_F(OperationTest, StepsAndTheLateNightFareWriteTheBoard) {
     EXPECT_EQ(op.state().stop().StopName, "停留所3");
 }
 
+// Waiting for the stepping sound: the board shows the new stop when the sound
+// has ended, and what the operator does meanwhile runs after that, in order.
+TEST_F(OperationTest, AStepWaitingForItsSoundHoldsTheBoardAndLaterActionsTillItEnds) {
+    writeRoute("12", 4);
+    setRoute("12");
+    options.set(opt::oneSteppingSound, true);
+    options.set(opt::steppingSound, "step.wav");
+    options.set(opt::waitForSteppingSound, true);
+    sound.holdEnds = true;
+    sound.played.clear();
+    QSignalSpy stepped(&op, &Operation::stepped);
+    op.step(Stepping::Forward);
+    op.step(Stepping::Forward);
+    op.pressKey(RouteEntry::kRouteKey);
+    op.pressKey(7);
+    EXPECT_EQ(sound.played, QStringList{"step.wav S2 1 0"});
+    EXPECT_EQ(op.state().stopIndex(), 0);
+    EXPECT_EQ(stepped.count(), 0);
+    EXPECT_EQ(op.state().routeDisplay(), "");
+
+    sound.endSounds();
+    EXPECT_EQ(op.state().stopIndex(), 1);
+    EXPECT_EQ(stepped.count(), 1);
+    EXPECT_EQ(sound.played.size(), 2) << "the second step's sound plays";
+    EXPECT_EQ(op.state().routeDisplay(), "") << "the keys wait for the second step";
+
+    sound.endSounds();
+    EXPECT_EQ(op.state().stopIndex(), 2);
+    EXPECT_EQ(stepped.count(), 2);
+    EXPECT_EQ(op.state().routeDisplay(), "7");
+
+    // The quit closes the sounds: a step still waiting never draws over it.
+    op.step(Stepping::Forward);
+    op.quitSteps().closeAllSounds();
+    sound.endSounds();
+    EXPECT_EQ(op.state().stopIndex(), 2);
+}
+
 TEST_F(OperationTest, DisplayClearBlanksTheBoardAndHoldsTheControlsTillOff) {
     writeRoute("12", 3);
     setRoute("12");

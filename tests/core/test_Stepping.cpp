@@ -120,6 +120,27 @@ TEST_F(SteppingTest, SynchronousChoiceWaitsForTheSound) {
     EXPECT_EQ(sound.played, QStringList{"step.wav S2 1 0"});
 }
 
+// The row is shown once the waited sound has ended, not while it plays.
+TEST_F(SteppingTest, AWaitedSoundShowsTheRowWhenItEnds) {
+    setRoute(3, 0);
+    options.set(opt::waitForSteppingSound, true);
+    sound.holdEnds = true;
+    bool shown = false;
+    EXPECT_TRUE(stepping.step(Stepping::Forward, [&] { shown = true; }));
+    EXPECT_EQ(log.calls, QStringList{"sound step.wav S2 1 0"});
+    EXPECT_FALSE(shown);
+    sound.endSounds();
+    EXPECT_EQ(log.calls, QStringList({"sound step.wav S2 1 0", "disp 2"}));
+    EXPECT_TRUE(shown);
+
+    // Dropped (the quit), a pending step never shows its row.
+    log.calls.clear();
+    stepping.step(Stepping::Forward);
+    stepping.dropPending();
+    sound.endSounds();
+    EXPECT_EQ(log.calls, QStringList{"sound step.wav S2 1 0"});
+}
+
 TEST_F(SteppingTest, DataColumnWithoutChosenEntryPlaysNothing) {
     setRoute(3, 0);
     options.set(opt::steppingSoundByColumn, true);

@@ -24,6 +24,8 @@ class RecordingCommandSink : public MediaCommandSink {
             answer = next_->execute(command);
         else if (command.verb == MediaCommand::Verb::Open)
             answer = openAnswer;
+        else if (command.whenEnded)
+            command.whenEnded();  // nothing plays: ended at once
         answers.push_back(answer);
         return answer;
     }

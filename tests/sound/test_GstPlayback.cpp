@@ -24,9 +24,8 @@
 #include "support/BlockingSink.h"
 #include "support/ChannelNames.h"
 #include "support/ResidentMemory.h"
-#include "support/TestServices.h"
 #include "support/Sanitized.h"
-
+#include "support/TestServices.h"
 
 // The leak check at exit reads every thread's dynamic TLS; after the picture and
 // film decoders have run on pipelines torn down on threads of their own, its
@@ -171,6 +170,49 @@ TEST_F(GstPlayback, AWaitedSoundEndsWhenItsChannelIsStoppedClosedOrReplayed) {
         EXPECT_LT(elapsed, 600) << name;
     }
     EXPECT_TRUE(status("386S2").playing) << "the replayed sound plays on";
+}
+
+// Waited without blocking: the call returns at once, the event loop runs on,
+// and the end is told once, at the sound's end or at what cuts it short.
+TEST_F(GstPlayback, AnAwaitedSoundTellsItsEndOnceFromTheEventLoop) {
+    const QString longer = wav(QStringLiteral("long.wav"), 1000);
+    const QString shorter = wav(QStringLiteral("short.wav"), 400);
+    QObject context;
+    const auto awaited = [&](const QString& file, const std::function<void()>& interrupt) {
+        int ends = 0;
+        QElapsedTimer t;
+        t.start();
+        qint64 endedAt = -1;
+        player.playThen(SoundChannel::Stepping, file, &context, [&] {
+            ++ends;
+            endedAt = t.elapsed();
+        });
+        EXPECT_LT(t.elapsed(), 600) << "the call waited for the sound";
+        EXPECT_EQ(ends, 0);
+        if (interrupt) QTimer::singleShot(100, interrupt);
+        for (int i = 0; i < 300 && ends == 0; ++i) QTest::qWait(10);
+        QTest::qWait(100);
+        EXPECT_EQ(ends, 1);
+        return endedAt;
+    };
+    const qint64 whole = awaited(longer, {});
+    EXPECT_GE(whole, 950);
+    EXPECT_LT(whole, 2000);
+    const std::pair<const char*, std::function<void()>> interruptions[] = {
+        {"stop", [&] { commands.sendCommand("stop 386S2"); }},
+        {"close", [&] { commands.sendCommand("close 386S2"); }},
+        {"replay", [&] { player.play(SoundChannel::Stepping, shorter, Wait::No); }},
+    };
+    for (const auto& [name, interrupt] : interruptions) {
+        const qint64 cut = awaited(longer, interrupt);
+        EXPECT_GE(cut, 90) << name;
+        EXPECT_LT(cut, 800) << name;
+    }
+    // A file that plays nothing ends at once.
+    int ends = 0;
+    player.playThen(SoundChannel::Stepping, dir.filePath(QStringLiteral("missing.wav")), &context,
+                    [&] { ++ends; });
+    EXPECT_EQ(ends, 1);
 }
 
 TEST_F(GstPlayback, ASoundPlayedToItsEndPlaysWholeAgain) {
@@ -607,6 +649,25 @@ TEST_F(StalledSink, AStalledWaitedSoundEndsInTimeAndIsPlayedOnceMore) {
     const int endsAtReplay = endsOfStream();
     for (int i = 0; i < 300 && endsOfStream() == endsAtReplay; ++i) QTest::qWait(10);
     EXPECT_EQ(endsOfStream() - endsAtReplay, 1) << "the stalled sound played once more to its end";
+    EXPECT_EQ(blockingCommands.stalls(QStringLiteral("386S2")), 1);
+}
+
+// The same, awaited without blocking: the end is told within the length and
+// the margin, and the event loop ran all the while.
+TEST_F(StalledSink, AStalledAwaitedSoundTellsItsEndInTime) {
+    constexpr int kLengthMs = 400;
+    const QString file = wav(QStringLiteral("step.wav"), kLengthMs);
+    blockingPlayer.play(SoundChannel::Stepping, file, Wait::Yes);  // loaded once before
+    BlockingSink::block();
+    QObject context;
+    QElapsedTimer t;
+    t.start();
+    qint64 endedAt = -1;
+    blockingPlayer.playThen(SoundChannel::Stepping, file, &context, [&] { endedAt = t.elapsed(); });
+    EXPECT_LT(t.elapsed(), kLengthMs) << "the call waited for the sound";
+    for (int i = 0; i < 300 && endedAt < 0; ++i) QTest::qWait(10);
+    EXPECT_GE(endedAt, kLengthMs);
+    EXPECT_LE(endedAt, kLengthMs + 500) << "a waited sound held the operator past its length";
     EXPECT_EQ(blockingCommands.stalls(QStringLiteral("386S2")), 1);
 }
 

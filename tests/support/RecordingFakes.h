@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <array>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "core/BoardState.h"
@@ -55,6 +59,19 @@ struct RecordingSound : SoundPlayer {
     void play(SoundChannel ch, const QString& f, Wait wait, int pause) override {
         played << QString("%1 %2 %3 %4").arg(f, channelName(ch)).arg(wait == Wait::Yes).arg(pause);
         if (log) log->calls << "sound " + played.last();
+    }
+    // With holdEnds, a sound played to be waited for ends only at endSounds().
+    bool holdEnds = false;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> ends;
+    void playThen(SoundChannel ch, const QString& f, QObject* context,
+                  std::function<void()> ended) override {
+        if (!holdEnds) return SoundPlayer::playThen(ch, f, context, std::move(ended));
+        play(ch, f, Wait::Yes, 0);
+        ends.emplace_back(context, std::move(ended));
+    }
+    void endSounds() {
+        for (auto& [context, ended] : std::exchange(ends, {}))
+            if (context) ended();
     }
     void closeAllChannels() override {
         ++closeAll;
