@@ -33,6 +33,7 @@
 #include "platform/dialogs/QtPickers.h"
 #include "platform/seiriken/TicketPluginLibrary.h"
 #include "platform/widgets/RealServices.h"
+#include "settings/PanelStateSettings.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsLock.h"
 #include "sound/Announcements.h"
@@ -380,9 +381,10 @@ void Program::startRide(const std::optional<RideRequest>& request) {
 
 void Program::loadIni() {
     settings::SettingsFileLocation where = fileLocation();
-    ini_ = std::make_unique<SettingsFile>(
-        SettingsFile::Ports{*options_, operation_->board(), *look_, *boardSettings_, *panel_,
-                            *optionDialog_, services_.messages, std::move(where), readOnly_});
+    panelSettings_ = std::make_unique<settings::PanelStateSettings>(*operation_, *panel_);
+    ini_ = std::make_unique<SettingsFile>(SettingsFile::Ports{
+        *options_, operation_->board(), *look_, *boardSettings_, *panelSettings_, *optionDialog_,
+        services_.messages, std::move(where), readOnly_});
     ini_->load();
 }
 

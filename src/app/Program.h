@@ -38,6 +38,9 @@ class TicketPluginLibrary;
 class TicketPreviewLink;
 class ControlPanel;
 class SettingsFile;
+namespace settings {
+class PanelStateSettings;
+}
 class RideClock;
 class RideLink;
 class StopLamp;
@@ -154,6 +157,7 @@ class Program : public QObject {
     std::unique_ptr<RouteImportLink> routeImport_;
     std::unique_ptr<BoardRecording> recording_;
     std::unique_ptr<DisplaysLink> displays_;
+    std::unique_ptr<settings::PanelStateSettings> panelSettings_;
     std::unique_ptr<SettingsFile> ini_;
     std::unique_ptr<SettingsLock> settingsLock_;
     std::unique_ptr<RideLink> rideLink_;

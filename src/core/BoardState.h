@@ -34,6 +34,9 @@ class BoardState : public QObject, public BoardCells, public StopNameDisplay {
     static constexpr int kDefaultDigits = 4;
     static constexpr int16_t kDefaultScrollSpeed = 5;
     static constexpr int32_t kDefaultScrollStartWait = 1500;
+    // What the panel's scroll settings may take.
+    static constexpr int16_t kMinScrollSpeed = 1, kMaxScrollSpeed = 2000;
+    static constexpr int32_t kMinScrollStartWait = 0, kMaxScrollStartWait = 3000;
 
     // How a value is drawn over the cell's positions.
     struct CellFormat {

@@ -119,7 +119,7 @@ void Operation::setDisplayCleared(bool on) {
     whenIdle([this, on] { displayClear_.set(on); });
 }
 
-void Operation::setLateNight(bool on) { state_.setLateNight(on); }
+void Operation::setLateNight(OperationState::Toggle toggle) { state_.setLateNight(toggle); }
 
 void Operation::setScroll(int16_t speed, int32_t startWaitMs) {
     board_.setScroll(speed, startWaitMs);

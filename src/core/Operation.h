@@ -67,8 +67,10 @@ class Operation : public QObject, private TicketPreview {
     // The panel double-clicked goes to the back.
     void sendPanelBack(int index);
     void setDisplayCleared(bool on);
-    void setLateNight(bool on);
+    void setLateNight(OperationState::Toggle toggle);
     void setScroll(int16_t speed, int32_t startWaitMs);
+    // The ticket preview beside the panel.
+    void setPreviewOpen(bool open) { state_.setPreviewOpen(open); }
     void switchBacklight(int16_t index);
     void announceNext();
     void announceBack();

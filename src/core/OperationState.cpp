@@ -1,8 +1,9 @@
 #include "core/OperationState.h"
 
 namespace {
-// Sets a flag and tells whether it changed.
-bool assign(bool& flag, bool value) {
+// Sets a value and tells whether it changed.
+template <class T>
+bool assign(T& flag, T value) {
     if (flag == value) return false;
     flag = value;
     return true;
@@ -25,8 +26,12 @@ void OperationState::setDisplayCleared(bool on) {
     if (assign(displayCleared_, on)) emit displayClearedChanged(on);
 }
 
-void OperationState::setLateNight(bool on) {
-    if (assign(lateNight_, on)) emit lateNightChanged(on);
+void OperationState::setLateNight(Toggle toggle) {
+    if (assign(lateNight_, toggle)) emit lateNightChanged(toggle);
+}
+
+void OperationState::setPreviewOpen(bool open) {
+    if (assign(previewOpen_, open)) emit previewOpenChanged(open);
 }
 
 void OperationState::setStepEnabled(bool on) {

@@ -19,7 +19,8 @@
 //   entryChanged()           the keypad displays or the front panel
 //   announcementsChanged()   speech available, the group's and the buttons' enabling
 //   readyToAnnounceChanged   speech exists and the current route's broadcast data loaded
-//   lateNightChanged         the late-night fare toggle
+//   lateNightChanged         the late-night fare toggle (its greyed look included)
+//   previewOpenChanged       the ticket preview beside the panel opened or hidden
 class OperationState : public QObject {
     Q_OBJECT
   public:
@@ -35,8 +36,15 @@ class OperationState : public QObject {
     bool displayCleared() const { return displayCleared_; }
     void setDisplayCleared(bool on);
 
-    bool lateNight() const { return lateNight_; }
-    void setLateNight(bool on);
+    // The late-night fare toggle as the settings file holds it; a greyed
+    // toggle (only a settings file gives one) counts as on.
+    enum class Toggle : int16_t { Off = 0, On = 1, Greyed = 2 };
+    bool lateNight() const { return lateNight_ != Toggle::Off; }
+    Toggle lateNightToggle() const { return lateNight_; }
+    void setLateNight(Toggle toggle);
+
+    bool previewOpen() const { return previewOpen_; }
+    void setPreviewOpen(bool open);
 
     // The data buttons; the display-clear toggle; the entry panels and the
     // scroll frame (held while the display is cleared).
@@ -68,7 +76,8 @@ class OperationState : public QObject {
     void routeSet(const QString& routeNo);
     void stopShown(int index);
     void displayClearedChanged(bool on);
-    void lateNightChanged(bool on);
+    void lateNightChanged(OperationState::Toggle toggle);
+    void previewOpenChanged(bool open);
     void controlsChanged();
     void entryChanged();
     void announcementsChanged();
@@ -79,7 +88,8 @@ class OperationState : public QObject {
     int stopIndex_ = 0;
     StopRecord stop_;
     bool displayCleared_ = false;
-    bool lateNight_ = false;
+    Toggle lateNight_ = Toggle::Off;
+    bool previewOpen_ = false;
     bool stepEnabled_ = false;
     bool displayClearEnabled_ = false;
     bool entryEnabled_ = true;

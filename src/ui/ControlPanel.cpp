@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSlider>
 
 #include "core/Operation.h"
@@ -144,8 +145,14 @@ ControlPanel::ControlPanel(ControlPanelPorts ports, QWidget* parent)
     connect(&state, &OperationState::entryChanged, this, &ControlPanel::showEntry);
     connect(&state, &OperationState::controlsChanged, this, &ControlPanel::showControls);
     connect(&state, &OperationState::announcementsChanged, this, &ControlPanel::showAnnouncements);
+    connect(&state, &OperationState::lateNightChanged, this, &ControlPanel::showLateNight);
+    connect(&state, &OperationState::previewOpenChanged, this, &ControlPanel::showPreview);
+    connect(&op_.board(), &BoardState::scrollChanged, this, &ControlPanel::showScroll);
     showControls();
     showAnnouncements();
+    showScroll();
+    showLateNight();
+    showPreview();
 
     shortcuts_ = new KeyboardShortcuts(
         {this}, [this](Target t) { actOnKey(t); }, this);
@@ -283,13 +290,11 @@ void ControlPanel::buildRightSide() {
     scrollFrame_ = frame;
     struct Slider {
         const char* caption;
-        int leftEnd, rightEnd, start;
+        int leftEnd, rightEnd;
     };
-    // They start at the strip's own values, so the first touch changes only
-    // the value touched.
     static constexpr Slider kSliders[2] = {
-        {"ｽｸﾛｰﾙ速度", 2000, 1, BoardState::kDefaultScrollSpeed},
-        {"ｽｸﾛｰﾙ間隔", 3000, 0, BoardState::kDefaultScrollStartWait}};
+        {"ｽｸﾛｰﾙ速度", BoardState::kMaxScrollSpeed, BoardState::kMinScrollSpeed},
+        {"ｽｸﾛｰﾙ間隔", BoardState::kMaxScrollStartWait, BoardState::kMinScrollStartWait}};
     for (int i = 0; i < 2; ++i) {
         const auto s = static_cast<size_t>(i);
         const int y = 6 + 22 * i;
@@ -303,11 +308,9 @@ void ControlPanel::buildRightSide() {
         bar->setInvertedAppearance(true);
         bar->setSingleStep(1);
         bar->setPageStep(i == 0 ? 100 : 250);
-        bar->setValue(kSliders[i].start);
         scrollSliders_[s] = bar;
-        scrollValues_[s] =
-            label(frame, QStringLiteral("Label1(%1)").arg(i), QString::number(kSliders[i].start),
-                  {174, y, 34, 16}, Qt::AlignRight | Qt::AlignVCenter);
+        scrollValues_[s] = label(frame, QStringLiteral("Label1(%1)").arg(i), {}, {174, y, 34, 16},
+                                 Qt::AlignRight | Qt::AlignVCenter);
         scrollValues_[s]->setProperty("bordered", true);
         connect(bar, &QSlider::valueChanged, this, [this, i] { onScrollChanged(i); });
     }
@@ -318,9 +321,7 @@ void ControlPanel::buildRightSide() {
     QPalette dark = lateNight_->palette();
     dark.setColor(QPalette::Base, Qt::black);
     lateNight_->setPalette(dark);
-    // A greyed box counts as on, as its checked state says.
-    connect(lateNight_, &QCheckBox::stateChanged, this,
-            [this] { op_.setLateNight(lateNight_->isChecked()); });
+    connect(lateNight_, &QCheckBox::stateChanged, this, &ControlPanel::onLateNightToggled);
 
     backlightFrame_ = new BacklightFrame(surface_);
     backlightFrame_->setGeometry(4, kEntryHeight + kTapeRowHeight, kWidth - 8,
@@ -356,7 +357,7 @@ void ControlPanel::buildPreviewToggle() {
         button(surface_, QStringLiteral("Check4"), QStringLiteral(">>"), {329, 3, 22, 20});
     previewToggle_->setCheckable(true);
     previewToggle_->setToolTip(QStringLiteral("整理券プレビューを開きます"));
-    connect(previewToggle_, &QPushButton::toggled, this, [this] { onPreviewToggled(); });
+    connect(previewToggle_, &QPushButton::clicked, this, [this] { onPreviewToggled(); });
     if (QWidget* area = p_.previewArea) {
         area->setParent(this);
         area->setGeometry(kWidth, 0, kOpenWidth - kWidth, height());
@@ -364,8 +365,11 @@ void ControlPanel::buildPreviewToggle() {
     }
 }
 
-void ControlPanel::onPreviewToggled() {
-    const bool open = previewToggle_->isChecked();
+void ControlPanel::onPreviewToggled() { op_.setPreviewOpen(previewToggle_->isChecked()); }
+
+void ControlPanel::showPreview() {
+    const bool open = op_.state().previewOpen();
+    previewToggle_->setChecked(open);
     setFixedSize(open ? kOpenWidth : kWidth, height());
     previewToggle_->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
     previewToggle_->setToolTip(open ? QStringLiteral("整理券プレビューを隠します")
@@ -519,10 +523,49 @@ void ControlPanel::onDisplayClearToggled() { op_.setDisplayCleared(displayClear_
 
 void ControlPanel::onScrollChanged(int index) {
     if (index < 0 || index > 1) return;
-    scrollValues_[static_cast<size_t>(index)]->setText(
-        QString::number(scrollSliders_[static_cast<size_t>(index)]->value()));
     op_.setScroll(static_cast<int16_t>(scrollSliders_[0]->value()),
                   static_cast<int32_t>(scrollSliders_[1]->value()));
+}
+
+void ControlPanel::showScroll() {
+    const BoardState& board = op_.board();
+    const int values[2] = {board.scrollSpeed(), board.scrollStartWait()};
+    for (size_t i = 0; i < 2; ++i) {
+        // Drawn, not touched: the operation has the value already.
+        const QSignalBlocker quiet(scrollSliders_[i]);
+        scrollSliders_[i]->setValue(values[i]);
+        scrollValues_[i]->setText(QString::number(values[i]));
+    }
+}
+
+// The box keeps its own way through its states (a greyed box's click takes
+// it to checked); the operation keeps the state reached.
+void ControlPanel::onLateNightToggled() {
+    using Toggle = OperationState::Toggle;
+    switch (lateNight_->checkState()) {
+        case Qt::Unchecked:
+            op_.setLateNight(Toggle::Off);
+            return;
+        case Qt::Checked:
+            op_.setLateNight(Toggle::On);
+            return;
+        case Qt::PartiallyChecked:
+            op_.setLateNight(Toggle::Greyed);
+            return;
+    }
+}
+
+void ControlPanel::showLateNight() {
+    using Toggle = OperationState::Toggle;
+    const Toggle toggle = op_.state().lateNightToggle();
+    const Qt::CheckState shown = toggle == Toggle::Off  ? Qt::Unchecked
+                                 : toggle == Toggle::On ? Qt::Checked
+                                                        : Qt::PartiallyChecked;
+    // A click already shows it, and the box keeps its way through its states.
+    if (lateNight_->checkState() == shown) return;
+    // Only a greyed box takes three states.
+    if (toggle != Toggle::Greyed) lateNight_->setTristate(false);
+    lateNight_->setCheckState(shown);
 }
 
 void ControlPanel::onSettingsPressed() {

@@ -8,7 +8,7 @@
 
 #include "core/VersionText.h"
 #include "platform/Services.h"
-#include "settings/IniPorts.h"
+#include "settings/PanelStateSettings.h"
 #include "ui/KeyboardShortcuts.h"
 
 class QAbstractButton;
@@ -46,7 +46,7 @@ struct ControlPanelPorts {
 // buttons, display clear, the scroll sliders, the late-night toggle and the
 // settings and version buttons. A view of the operation: it draws the
 // operation's state and hands clicks and keys to its actions.
-class ControlPanel : public QWidget, public settings::ControlPanelSettings {
+class ControlPanel : public QWidget, public settings::WindowPlace {
     Q_OBJECT
   public:
     static constexpr int kKeyCount = 12;
@@ -67,11 +67,10 @@ class ControlPanel : public QWidget, public settings::ControlPanelSettings {
     void onBacklightPressed(int16_t index);
     bool backlightSelected(int index) const;
 
-    // The panel's share of the settings file: position, sliders, PanelIndex,
-    // the preview and late-night toggles. Restoring fails on a value a
-    // control refuses, keeping what was given before it.
-    settings::CtrlDataInfo GetCtrlDataInfo() const override;
-    void SetCtrlDataInfo(const settings::CtrlDataInfo& info) override;
+    // The frame's place, for the settings file; a place given is kept on a
+    // screen the panel can be reached on.
+    QPoint topLeft() const override;
+    void moveTo(QPoint topLeft) override;
 
     // Event handlers, public so that the settings restore and the
     // announcements can call them as the buttons do.
@@ -81,6 +80,7 @@ class ControlPanel : public QWidget, public settings::ControlPanelSettings {
     void onPanelDoubleClicked(int index);
     void onDisplayClearToggled();
     void onScrollChanged(int index);
+    void onLateNightToggled();
     void onSettingsPressed();
     void onVersionPressed();
     // Opens (checked) or hides the ticket preview area.
@@ -121,6 +121,9 @@ class ControlPanel : public QWidget, public settings::ControlPanelSettings {
     void showEntry();
     void showControls();
     void showAnnouncements();
+    void showScroll();
+    void showLateNight();
+    void showPreview();
     // What a key does: the action of its button, if that button takes clicks now.
     void actOnKey(KeyboardShortcuts::Target target);
 

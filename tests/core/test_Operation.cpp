@@ -110,7 +110,7 @@ TEST_F(OperationTest, RouteSettingDrawsTheLampTestThenTheSectionAndTellsFollower
 TEST_F(OperationTest, StepsAndTheLateNightFareWriteTheBoard) {
     writeRoute("12", 3);
     setRoute("12");
-    op.setLateNight(true);
+    op.setLateNight(OperationState::Toggle::On);
     op.step(Stepping::Forward);
     EXPECT_EQ(op.state().stopIndex(), 1);
     EXPECT_EQ(cells.at(3), "46");
