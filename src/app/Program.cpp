@@ -17,7 +17,6 @@
 #include "app/OptionsDialogHost.h"
 #include "app/RideLink.h"
 #include "app/RouteImportLink.h"
-#include "app/TicketPreviewLink.h"
 #include "core/FareFile.h"
 #include "core/Operation.h"
 #include "core/OptionKeys.h"
@@ -157,8 +156,9 @@ Program::~Program() {
     optionDialog_.reset();
     ini_.reset();
     rideLink_.reset();
-    panel_.reset();
+    // The preview area goes with the panel.
     if (operation_) operation_->setTicketPreview(nullptr);
+    panel_.reset();
     // The panel wrote through the feed.
     displays_.reset();
 }
@@ -266,9 +266,7 @@ void Program::keyRoute(const QString& route, const QString& section) {
 void Program::showControlPanel() {
     // The panel takes the preview area over as its child.
     auto* previewArea = new TicketPreviewArea({*seiriken_, services_.messages, &askPngSavePath});
-    preview_ =
-        std::make_unique<TicketPreviewLink>(*data_, *options_, services_.clock, *previewArea);
-    operation_->setTicketPreview(preview_.get());
+    operation_->setTicketPreview(previewArea);
     ControlPanelPorts ports{*operation_, *link_, services_, version()};
     ports.saveIni = [this] { saveIni(); };
     ports.endProgram = endProgram_;

@@ -35,7 +35,6 @@ class OptionsModel;
 class RealServices;
 class RouteImportLink;
 class TicketPluginLibrary;
-class TicketPreviewLink;
 class ControlPanel;
 class SettingsFile;
 namespace settings {
@@ -143,7 +142,6 @@ class Program : public QObject {
     std::unique_ptr<Announcements> tape_;
     std::unique_ptr<Operation> operation_;
     std::unique_ptr<TicketPluginLibrary> seiriken_;
-    std::unique_ptr<TicketPreviewLink> preview_;
     std::unique_ptr<BoardWindow> board_;
     std::unique_ptr<BoardLink> link_;
     std::unique_ptr<ControlPanel> panel_;

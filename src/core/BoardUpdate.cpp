@@ -1,6 +1,7 @@
 #include "core/BoardUpdate.h"
 
 #include "core/DisplayPorts.h"
+#include "core/FareFile.h"
 #include "core/OptionsModel.h"
 #include "core/PanelPorts.h"
 #include "core/RouteTable.h"
@@ -16,6 +17,22 @@ QString BoardUpdate::ticketDate(const OptionsModel& options, const RouteTable& d
     if (options.get(opt::ticketDateToday)) return ticketToday(clock);
     if (options.get(opt::ticketDateOfRoute)) return data.TicketDate;
     return options.get(opt::ticketFixedDate);
+}
+
+SeirikenValues BoardUpdate::ticketValues(const RouteTable& data, const OptionsModel& options,
+                                         int row, const QString& ticketDate, const Clock& clock) {
+    const StopRecord& stop = data.row(row);
+    SeirikenValues v;
+    v.stopName = stop.StopName;
+    v.date = ticketDate;
+    v.time = clock.now().time().toString(QStringLiteral("HH:mm:ss"));
+    v.routeNo = FareFile::routeStem(data.RouteNo).toInt();
+    v.ticketNo = stop.TicketNo;
+    v.row = static_cast<int16_t>(row);
+    // The operator kept beside a fare data file made from a feed.
+    v.operatorName =
+        FareFile::operatorOf(FareFile::path(options.get(opt::fareFolder), data.RouteNo));
+    return v;
 }
 
 // An information digit aimed at no entry would land on the hidden template
@@ -54,7 +71,9 @@ void BoardUpdate::showRow(int nIndex) {
 
     const QString date = ticketDate(o, p_.data, p_.services.clock);
     p_.preview.clearPreview();
-    if (o.get(opt::ticketPreview)) p_.preview.drawPreview(nIndex, date);
+    if (o.get(opt::ticketPreview))
+        p_.preview.drawTicket(o.get(opt::ticketPlugin),
+                              ticketValues(p_.data, o, nIndex, date, p_.services.clock));
 
     // No pending events are run here to force the board's paint: the strip
     // scrolls from a timer, so the board and the strip repaint together in the

@@ -5,6 +5,7 @@
 
 #include "platform/ScalarValue.h"
 #include "platform/Services.h"
+#include "platform/TicketValues.h"
 
 class BoardCells;
 class Clock;
@@ -40,6 +41,9 @@ class BoardUpdate {
                               const Clock& clock);
     // Today as tickets print it, month first.
     static QString ticketToday(const Clock& clock);
+    // What the ticket of a row of the route table prints, but the company.
+    static SeirikenValues ticketValues(const RouteTable& data, const OptionsModel& options, int row,
+                                       const QString& ticketDate, const Clock& clock);
 
   private:
     void writeInfoCell(int cell, const ScalarValue& value);

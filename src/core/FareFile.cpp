@@ -1,5 +1,6 @@
 #include "core/FareFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QtEndian>
@@ -36,6 +37,17 @@ QString routeStem(const QString& routeNo) {
 
 QString path(const QString& folder, const QString& routeNo) {
     return FileHelpers::join(folder, routeStem(routeNo) + QStringLiteral(".hy3"));
+}
+
+QString operatorFile(const QString& fareFile) {
+    const QFileInfo info(FileHelpers::toNative(fareFile));
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral("op.txt"));
+}
+
+QString operatorOf(const QString& fareFile) {
+    QFile file(operatorFile(fareFile));
+    if (!file.open(QIODevice::ReadOnly)) return QString();
+    return QString::fromUtf8(file.read(4096)).section('\n', 0, 0).trimmed();
 }
 
 Reader::Reader(const QString& path) : path_(path) {

@@ -18,6 +18,11 @@ QString routeStem(const QString& routeNo);
 // Folder (separator appended unless empty) + stem + ".hy3".
 QString path(const QString& folder, const QString& routeNo);
 
+// The operator's name a route imported from a feed keeps beside its fare data
+// file (<stem>op.txt, its first line), and that file's path.
+QString operatorFile(const QString& fareFile);
+QString operatorOf(const QString& fareFile);
+
 // Reads a file in two steps, so that the caller can check the count before
 // the records are read. The file is closed on every exit.
 class Reader {

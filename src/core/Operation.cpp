@@ -37,8 +37,8 @@ void Operation::clearPreview() {
     if (preview_) preview_->clearPreview();
 }
 
-void Operation::drawPreview(int row, const QString& ticketDate) {
-    if (preview_) preview_->drawPreview(row, ticketDate);
+void Operation::drawTicket(const QString& plugin, const SeirikenValues& values) {
+    if (preview_) preview_->drawTicket(plugin, values);
 }
 
 void Operation::publishEntry() {
@@ -65,7 +65,7 @@ void Operation::setRoute(const QString& route, const QString& section) {
 }
 
 void Operation::setRouteFromKeypad() {
-    whenIdle([this] { routeSetting_.run(entry_.routeDisplay(), entry_.sectionDisplay()); });
+    whenIdle([this] { routeSetting_.run(state_.routeDisplay(), state_.sectionDisplay()); });
 }
 
 void Operation::routeSetEnded() {

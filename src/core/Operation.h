@@ -100,7 +100,7 @@ class Operation : public QObject, private TicketPreview {
   private:
     // TicketPreview, forwarded to the one set.
     void clearPreview() override;
-    void drawPreview(int row, const QString& ticketDate) override;
+    void drawTicket(const QString& plugin, const SeirikenValues& values) override;
     // The board update of stepping and display clear: a failure is shown, the program goes on.
     void showStop(int row);
     void routeSetEnded();

@@ -1136,7 +1136,7 @@ Outputs outputsFor(const QString& fareFile, const QString& tapeFolder, bool tape
     Outputs out;
     out.fareFile = fareFile;
     out.icFareFile = fares.filePath(stem + QStringLiteral("ic.hy3"));
-    out.operatorFile = fares.filePath(stem + QStringLiteral("op.txt"));
+    out.operatorFile = FareFile::operatorFile(fareFile);
     if (tape) {
         out.tapeFile = tapes.filePath(stem + QStringLiteral("tp.csv"));
         out.readingsFile = tapes.filePath(QStringLiteral("readings.csv"));
@@ -1192,13 +1192,6 @@ bool write(const Outputs& out, const Conversion& c, QString* error) {
     if (!out.englishFile.isEmpty() && english.isEmpty())
         QFile::remove(FileHelpers::toNative(out.englishFile));
     return true;
-}
-
-QString operatorOf(const QString& fareFile) {
-    const QFileInfo info(FileHelpers::toNative(fareFile));
-    QFile file(info.dir().filePath(info.completeBaseName() + QStringLiteral("op.txt")));
-    if (!file.open(QIODevice::ReadOnly)) return QString();
-    return QString::fromUtf8(file.read(4096)).section('\n', 0, 0).trimmed();
 }
 
 }  // namespace Gtfs

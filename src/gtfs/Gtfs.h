@@ -96,7 +96,4 @@ Outputs outputsFor(const QString& fareFile, const QString& tapeFolder, bool tape
 // Writes them; false with the message (naming the file) in `error`.
 bool write(const Outputs& out, const Conversion& c, QString* error);
 
-// The operator's name kept beside a fare data file, or empty.
-QString operatorOf(const QString& fareFile);
-
 }  // namespace Gtfs

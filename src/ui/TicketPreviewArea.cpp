@@ -89,7 +89,9 @@ TicketPreviewArea::TicketPreviewArea(TicketPreviewAreaPorts ports, QWidget* pare
 void TicketPreviewArea::clearPreview() { picSeirikenPrev->clear(); }
 
 void TicketPreviewArea::drawTicket(const QString& plugin, const SeirikenValues& values) {
-    p_.library.MN4_DrawSeiriken(plugin, picSeirikenPrev->image(), values);
+    SeirikenValues v = values;
+    v.company = company();
+    p_.library.MN4_DrawSeiriken(plugin, picSeirikenPrev->image(), v);
     picSeirikenPrev->update();
 }
 

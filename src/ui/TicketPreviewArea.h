@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "core/PanelPorts.h"
 #include "platform/seiriken/SeirikenLibrary.h"
 #include "ui/PluginPreviewTarget.h"
 
@@ -48,7 +49,7 @@ struct TicketPreviewAreaPorts {
 // The preview area of the control panel: heading, ticket picture, company
 // list and the picture's pop-up menu. Its place is the strip that opens to the
 // right of the designed panel; positions are relative to that strip.
-class TicketPreviewArea : public QWidget, public PluginPreviewTarget {
+class TicketPreviewArea : public QWidget, public PluginPreviewTarget, public TicketPreview {
     Q_OBJECT
   public:
     static constexpr int kWidth = 241;  // 9000 - 5385 twips
@@ -59,9 +60,9 @@ class TicketPreviewArea : public QWidget, public PluginPreviewTarget {
 
     explicit TicketPreviewArea(TicketPreviewAreaPorts ports, QWidget* parent = nullptr);
 
-    void clearPreview();
-    // Draws the plug-in's ticket and shows it.
-    void drawTicket(const QString& plugin, const SeirikenValues& values);
+    void clearPreview() override;
+    // Draws the plug-in's ticket with the company chosen here and shows it.
+    void drawTicket(const QString& plugin, const SeirikenValues& values) override;
     // The selected company's position, -1 when none is selected.
     int16_t company() const;
     void resizePicture(int width, int height) override;

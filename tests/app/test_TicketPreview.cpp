@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "app/Program.h"
-#include "app/TicketPreviewLink.h"
+#include "core/BoardUpdate.h"
 #include "core/OptionKeys.h"
 #include "core/OptionsModel.h"
 #include "core/RouteEntry.h"
@@ -24,7 +24,7 @@
 
 namespace {}  // namespace
 
-TEST(TicketPreviewLink, PluginGetsTheStopsValues) {
+TEST(TicketPreview, PluginGetsTheStopsValues) {
     FakeServices fakes;
     OptionsModel options(fakes.clock);
     options.set(opt::ticketPlugin, "/plugins/a.4SP");
@@ -35,9 +35,12 @@ TEST(TicketPreviewLink, PluginGetsTheStopsValues) {
     data.RouteNo = "00012";
     RecordingSeiriken library;
     TicketPreviewArea area({library, fakes.messages});
-    TicketPreviewLink link(data, options, fakes.clock, area);
+    const auto draw = [&](int row, const QString& date) {
+        area.drawTicket(options.get(opt::ticketPlugin),
+                        BoardUpdate::ticketValues(data, options, row, date, fakes.clock));
+    };
 
-    link.drawPreview(5, "12-19-2024");
+    draw(5, "12-19-2024");
     ASSERT_EQ(library.drawn.size(), 1u);
     const auto& d = library.drawn[0];
     EXPECT_EQ(d.file, "/plugins/a.4SP");
@@ -50,7 +53,7 @@ TEST(TicketPreviewLink, PluginGetsTheStopsValues) {
     EXPECT_EQ(d.values.row, 5);
     EXPECT_EQ(d.values.company, -1);
     EXPECT_FALSE(allWhite(area.picSeirikenPrev->image()));
-    link.clearPreview();
+    area.clearPreview();
     EXPECT_TRUE(allWhite(area.picSeirikenPrev->image()));
 
     // An empty plug-in path is passed on as it is; the company is the list's position.
@@ -58,7 +61,7 @@ TEST(TicketPreviewLink, PluginGetsTheStopsValues) {
     area.Combo1->addItems({"甲", "乙"});
     area.Combo1->setCurrentIndex(1);
     fakes.clock.current = QDateTime(QDate(2024, 12, 19), QTime(23, 5, 9));
-    link.drawPreview(2, "2009/03/07");
+    draw(2, "2009/03/07");
     EXPECT_EQ(library.drawn.back().file, "");
     EXPECT_EQ(library.drawn.back().values.company, 1);
     EXPECT_EQ(library.drawn.back().values.time, "23:05:09");
@@ -72,7 +75,7 @@ TEST(TicketPreviewLink, PluginGetsTheStopsValues) {
     ASSERT_TRUE(op.open(QIODevice::WriteOnly));
     op.write("北浜交通\n");
     op.close();
-    link.drawPreview(2, "2009/03/07");
+    draw(2, "2009/03/07");
     EXPECT_EQ(library.drawn.back().values.operatorName, QStringLiteral("北浜交通"));
 }
 

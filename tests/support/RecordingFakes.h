@@ -95,8 +95,8 @@ struct RecordingPreview : TicketPreview {
         calls << "clear";
         if (log) log->calls << "preview clear";
     }
-    void drawPreview(int row, const QString& date) override {
-        calls << QString("draw %1 %2").arg(row).arg(date);
+    void drawTicket(const QString&, const SeirikenValues& v) override {
+        calls << QString("draw %1 %2").arg(v.row).arg(v.date);
         if (log) log->calls << "preview " + calls.last();
     }
 };

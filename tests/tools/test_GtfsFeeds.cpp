@@ -11,6 +11,7 @@
 #include "Gtfs.h"
 #include "GtfsFixture.h"
 #include "ToolRun.h"
+#include "core/FareFile.h"
 #include "core/ride/Timetable.h"
 #include "platform/Cp932.h"
 
@@ -241,7 +242,7 @@ TEST_F(FeedTest, TimetableOfTheChosenTrip) {
     EXPECT_EQ(t.stops[2].arrivalS, 25 * 3600 + 10 * 60);
     QFile op(dir.filePath("5op.txt"));
     ASSERT_TRUE(op.open(QIODevice::ReadOnly));
-    EXPECT_EQ(Gtfs::operatorOf(dir.filePath("5.hy3")), "北浜交通");
+    EXPECT_EQ(FareFile::operatorOf(dir.filePath("5.hy3")), "北浜交通");
 
     FeedFiles bad = faresV1(baseFeed(), {"F160,,,"});
     bad["stop_times.txt"].replace("25:10:00,25:12:00", "25:10,25:12:00");
