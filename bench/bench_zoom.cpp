@@ -6,6 +6,7 @@
 
 #include <QEventLoop>
 #include <QImage>
+#include <QPainter>
 #include <QTimer>
 
 #include "Measure.h"
@@ -37,12 +38,13 @@ struct ZoomedBoard {
 void BM_SixtyCellUpdate(benchmark::State& state) {
     ZoomedBoard zoomed(static_cast<int>(state.range(0)));
     BoardWindow& board = zoomed.board;
-    QImage target(board.cell(1).size(), QImage::Format_RGB32);
+    QImage target(board.cell(1).geometry().size(), QImage::Format_RGB32);
     int stop = 0;
     for (auto _ : state) {
         ++stop;
         for (int i = 1; i <= 60; ++i) board.state().SetCellValue(i, 100 + 10 * ((i + stop) % 90));
-        for (int i = 1; i <= 60; ++i) board.cell(i).render(&target, {}, {}, QWidget::RenderFlags());
+        QPainter p(&target);
+        for (int i = 1; i <= 60; ++i) board.cell(i).paint(p, QPoint(0, 0));
         benchmark::DoNotOptimize(target.constBits());
     }
 }

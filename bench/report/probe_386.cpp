@@ -25,7 +25,7 @@
 #include "platform/widgets/QtTranslations.h"
 #include "sound/Announcements.h"
 #include "sound/GstMediaCommands.h"
-#include "widgets/SevenSegmentGroup.h"
+#include "ui/BoardWindow.h"
 #include "widgets/StopNameStrip.h"
 
 namespace {
@@ -165,8 +165,9 @@ int main(int argc, char** argv) {
         probe::put("step_ms", stepWallMs(30));
         runEventLoopFor(100);
         probe::put("options_dialog_ms", firstOpeningMs([] { button("Command4")->click(); }));
-        probe::put("cell_dialog_ms",
-                   firstOpeningMs([] { board()->findChild<SevenSegmentGroup*>()->ShowSetDlg(); }));
+        probe::put("cell_dialog_ms", firstOpeningMs([] {
+                       qobject_cast<BoardWindow*>(board())->cell(0).ShowSetDlg();
+                   }));
         probe::put("voice_dialog_ms",
                    firstOpeningMs([&] { program.tape().ShowSpeechSettings(panel()); }));
     } else if (mode == QLatin1String("scroll")) {

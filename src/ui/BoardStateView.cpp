@@ -33,7 +33,7 @@ BoardStateView::BoardStateView(const BoardState& state, BoardWindow& board)
 
 void BoardStateView::formatCell(int cell) {
     const BoardState::CellFormat& f = state_.cell(cell).format;
-    SevenSegmentGroup& d = board_.cell(cell);
+    DigitRow& d = board_.cell(cell);
     d.setZeroMode(f.zeroMode);
     d.setShift(f.shift);
     d.setFillZero(f.fillZero);
@@ -41,7 +41,7 @@ void BoardStateView::formatCell(int cell) {
 
 void BoardStateView::drawCell(int cell) {
     const BoardState::Cell& c = state_.cell(cell);
-    SevenSegmentGroup& d = board_.cell(cell);
+    DigitRow& d = board_.cell(cell);
     switch (c.lamps) {
         case BoardState::Lamps::Value:
             d.setValue(c.value);

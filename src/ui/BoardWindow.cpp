@@ -13,6 +13,7 @@
 #include "core/BoardState.h"
 #include "platform/Failure.h"
 #include "platform/widgets/ReachablePlace.h"
+#include "ui/BoardAccessible.h"
 #include "ui/BoardSetup.h"
 #include "ui/BoardStateView.h"
 #include "ui/CornerPlacement.h"
@@ -44,6 +45,7 @@ BoardWindow::BoardWindow(OptionsModel& options, BoardState& state, const Service
     setFixedSize(BoardLayout::kClientWidthTwips / BoardLayout::kTwipsPerPixel,
                  BoardLayout::kClientHeightTwips / BoardLayout::kTwipsPerPixel);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    BoardAccessible::install();
 
     imgRes_[0] = PanelPicture::builtIn();
 
@@ -54,20 +56,17 @@ BoardWindow::BoardWindow(OptionsModel& options, BoardState& state, const Service
     // The cells as the window defines them: through their stored property sets,
     // so each shows only its background until its first redraw.
     for (int i = 0; i <= BoardLayout::kCellCount; ++i) {
-        auto* d = new SevenSegmentGroup(this);
+        auto d = std::make_unique<BoardDigits>(*this, indexed("Degit", i));
         d->setDialogs(services_.dialogs);
-        d->setObjectName(indexed("Degit", i));
         d->ReadProperties({{QStringLiteral("keta"), BoardState::kDefaultDigits}});
         d->setGeometry(
             BoardLayout::toPixels(i == 0 ? BoardLayout::kCellTemplate : BoardLayout::cellTwips(i)));
-        connect(d, &SevenSegmentGroup::DblClick, this, [this, i] { onCellDoubleClicked(i); });
-        cells_[i] = d;
+        cells_[i] = std::move(d);
 
-        auto* l = new TicketNumberLabel(this);
-        l->setObjectName(indexed("lblSeiriNum", i));
+        auto l = std::make_unique<TicketNumberLabel>(*this, indexed("lblSeiriNum", i));
         l->setGeometry(BoardLayout::toPixels(i == 0 ? BoardLayout::kLabelTemplate
                                                     : BoardLayout::labelTwips(i)));
-        labels_[i] = l;
+        labels_[i] = std::move(l);
     }
     cells_[0]->hide();
     labels_[0]->setFontName(QStringLiteral("カナリエ数字平体"));
@@ -77,13 +76,12 @@ BoardWindow::BoardWindow(OptionsModel& options, BoardState& state, const Service
 
     // The clock groups: hidden on this board; kept for their colours.
     for (int i = 0; i < 2; ++i) {
-        auto* t = new SevenSegmentGroup(this);
+        auto t = std::make_unique<BoardDigits>(*this, indexed("TimeDegit", i));
         t->setDialogs(services_.dialogs);
-        t->setObjectName(indexed("TimeDegit", i));
         t->ReadProperties({{QStringLiteral("keta"), 2}});
         t->setGeometry(BoardLayout::toPixels(BoardLayout::kClockDigits[i]));
         t->hide();
-        clockDigits_[i] = t;
+        clockDigits_[i] = std::move(t);
     }
     buildViewMenu();
     // The cells' formats (some start shifted) come from the state.
@@ -238,7 +236,7 @@ void BoardWindow::placeControlPanel() {
 
 void BoardWindow::applyWindowRegion() { setMask(roundRectRegion(width(), height(), 1, 1)); }
 
-SevenSegmentGroup& BoardWindow::cell(int index) {
+BoardDigits& BoardWindow::cell(int index) {
     if (index < 0 || index > BoardLayout::kCellCount) throw Failure::subscriptOutOfRange();
     return *cells_[index];
 }
@@ -248,7 +246,7 @@ TicketNumberLabel& BoardWindow::numberLabel(int index) {
     return *labels_[index];
 }
 
-SevenSegmentGroup& BoardWindow::clockDigits(int index) {
+BoardDigits& BoardWindow::clockDigits(int index) {
     if (index < 0 || index > 1) throw Failure::subscriptOutOfRange();
     return *clockDigits_[index];
 }
@@ -283,7 +281,7 @@ void BoardWindow::SetFormInfo(const FormInfo& info) {
 }
 
 void BoardWindow::onCellDoubleClicked(int index) {
-    SevenSegmentGroup& clicked = cell(index);
+    DigitRow& clicked = cell(index);
     if (!clicked.UserSet()) return;
 
     // The control panel waits while the dialog is open, whatever the dialog's result.
@@ -315,23 +313,61 @@ void BoardWindow::paintEvent(QPaintEvent* event) {
     const QRect board(origin_, DrawScale::scaled(designedBoardSize(), scale_));
     if (!origin_.isNull()) p.fillRect(event->rect(), Qt::black);
     p.fillRect(event->rect() & board, QColor(0xC0, 0xC0, 0xC0));
-    if (picture_.isNull()) return;
-    // The ratio of what is painted on: the screen, or an image rendered at its own.
-    const double dpr = p.device()->devicePixelRatioF(), deviceScale = scale_ * dpr;
-    if (deviceScale == 1.0 && origin_.isNull()) {
-        p.drawImage(QPoint(0, 0), picture_.cacheKey() == PanelPicture::builtIn().cacheKey()
-                                      ? PanelPicture::builtIn(face_)
-                                      : picture_);
+    if (!picture_.isNull()) {
+        // The ratio of what is painted on: the screen, or an image rendered at its own.
+        const double dpr = p.device()->devicePixelRatioF(), deviceScale = scale_ * dpr;
+        p.save();
+        if (deviceScale == 1.0 && origin_.isNull()) {
+            p.drawImage(QPoint(0, 0), picture_.cacheKey() == PanelPicture::builtIn().cacheKey()
+                                          ? PanelPicture::builtIn(face_)
+                                          : picture_);
+        } else {
+            if (scaledPictureFor_ != deviceScale) {
+                scaledPicture_ = pictureAt(deviceScale);
+                scaledPictureFor_ = deviceScale;
+            }
+            p.setClipRect(board);
+            // In device pixels, so the picture is never stretched again on the way.
+            p.scale(1 / dpr, 1 / dpr);
+            p.drawImage(DrawScale::scaled(QRect(origin_, QSize(1, 1)), dpr).topLeft(),
+                        scaledPicture_);
+        }
+        p.restore();
+    }
+    paintControls(p, event->rect());
+}
+
+void BoardWindow::paintControls(QPainter& painter, const QRect& exposed) {
+    const auto draw = [&](BoardDigits& d) {
+        if (!d.isHidden() && exposed.intersects(d.geometry())) d.paint(painter, d.pos());
+    };
+    for (auto& d : cells_) draw(*d);
+    for (auto& d : clockDigits_) draw(*d);
+    for (const auto& l : labels_)
+        if (exposed.intersects(l->geometry())) l->paint(painter);
+}
+
+bool BoardWindow::onControl(QPoint point) const {
+    if (cellAt(point)) return true;
+    for (const auto& l : labels_)
+        if (!l->isHidden() && l->geometry().contains(point)) return true;
+    return false;
+}
+
+int BoardWindow::cellAt(QPoint point) const {
+    for (int i = 1; i <= BoardLayout::kCellCount; ++i)
+        if (!cells_[i]->isHidden() && cells_[i]->geometry().contains(point)) return i;
+    return 0;
+}
+
+void BoardWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+    const int index = cellAt(event->position().toPoint());
+    if (index == 0 || event->button() != Qt::LeftButton) {
+        QWidget::mouseDoubleClickEvent(event);
         return;
     }
-    if (scaledPictureFor_ != deviceScale) {
-        scaledPicture_ = pictureAt(deviceScale);
-        scaledPictureFor_ = deviceScale;
-    }
-    p.setClipRect(board);
-    // In device pixels, so the picture is never stretched again on the way.
-    p.scale(1 / dpr, 1 / dpr);
-    p.drawImage(DrawScale::scaled(QRect(origin_, QSize(1, 1)), dpr).topLeft(), scaledPicture_);
+    event->accept();
+    onCellDoubleClicked(index);
 }
 
 bool BoardWindow::startSystemDrag() {
@@ -341,8 +377,16 @@ bool BoardWindow::startSystemDrag() {
 
 void BoardWindow::mousePressEvent(QMouseEvent* event) {
     // Only the window's own surface drags: presses on cells, labels or the strip do not.
-    if (event->button() != Qt::LeftButton || view_.fullScreen ||
-        childAt(event->position().toPoint())) {
+    const QPoint at = event->position().toPoint();
+    if (cellAt(at)) {
+        event->accept();
+        return;
+    }
+    if (onControl(at)) {
+        event->ignore();
+        return;
+    }
+    if (event->button() != Qt::LeftButton || view_.fullScreen || childAt(at)) {
         event->ignore();
         return;
     }

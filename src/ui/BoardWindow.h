@@ -11,15 +11,16 @@
 #include "core/BoardState.h"
 #include "core/BoardStyle.h"
 #include "platform/Services.h"
+#include "ui/BoardDigits.h"
 #include "ui/BoardLayout.h"
 #include "ui/BoardView.h"
 #include "ui/TicketNumberLabel.h"
-#include "widgets/SevenSegmentGroup.h"
 #include "widgets/StopNameStrip.h"
 
 class OptionsModel;
 class QAction;
 class QMenu;
+class QPainter;
 class CornerPlacement;
 
 // The fare board: a frameless 704 x 289 window with the panel picture, 60 fare
@@ -59,9 +60,12 @@ class BoardWindow : public QWidget {
 
     // Cells 1 to 60 and the hidden template 0; labels likewise; clock groups 0 and 1.
     // Any other index fails with subscript out of range.
-    SevenSegmentGroup& cell(int index);
+    // The cells and the clock are painted by the window itself.
+    BoardDigits& cell(int index);
     TicketNumberLabel& numberLabel(int index);
-    SevenSegmentGroup& clockDigits(int index);
+    BoardDigits& clockDigits(int index);
+    // The shown cell (1 to 60) at a point of the window; 0 where there is none.
+    int cellAt(QPoint point) const;
     StopNameStrip& strip() { return *strip_; }
     // The clock groups are hidden on this board and never tick; display clear
     // empties them.
@@ -109,6 +113,7 @@ class BoardWindow : public QWidget {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
     // Hands the drag to the window system; false where it cannot move windows.
     virtual bool startSystemDrag();
@@ -130,9 +135,13 @@ class BoardWindow : public QWidget {
     QPointer<QWidget> controlPanel_;
     QPointer<CornerPlacement> panelPlacement_;
 
-    std::array<SevenSegmentGroup*, BoardLayout::kCellCount + 1> cells_{};
-    std::array<TicketNumberLabel*, BoardLayout::kCellCount + 1> labels_{};
-    std::array<SevenSegmentGroup*, 2> clockDigits_{};
+    void paintControls(QPainter& painter, const QRect& exposed);
+    // Whether a point is on a shown cell or label (those never drag the window).
+    bool onControl(QPoint point) const;
+
+    std::array<std::unique_ptr<BoardDigits>, BoardLayout::kCellCount + 1> cells_;
+    std::array<std::unique_ptr<TicketNumberLabel>, BoardLayout::kCellCount + 1> labels_;
+    std::array<std::unique_ptr<BoardDigits>, 2> clockDigits_;
     StopNameStrip* strip_ = nullptr;
     std::array<QImage, 3> imgRes_;
     QImage picture_;

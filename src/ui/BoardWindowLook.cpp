@@ -14,7 +14,7 @@ void BoardWindowLook::numberLabels(int16_t style, int16_t zeroPad) {
 void BoardWindowLook::setLabelColour(uint32_t colour) { Backlight::setLabelColour(board_, colour); }
 
 void BoardWindowLook::setDigitColours(uint32_t back, uint32_t unlit, uint32_t lit) {
-    const auto paint = [&](SevenSegmentGroup& d) {
+    const auto paint = [&](DigitRow& d) {
         d.setBackColor(back);
         d.setBaseForeColor(unlit);
         d.setLitColor(lit);

@@ -1,15 +1,20 @@
 #include "ui/TicketNumberLabel.h"
 
 #include <QPainter>
+#include <QWidget>
 
 #include "platform/widgets/BgrColour.h"
 #include "ui/BoardFaces.h"
 
-TicketNumberLabel::TicketNumberLabel(QWidget* parent) : QLabel(parent) {
-    setAlignment(Qt::AlignCenter);
-    setAutoFillBackground(false);
+TicketNumberLabel::TicketNumberLabel(QWidget& board, QString name)
+    : board_(board), name_(std::move(name)) {
     applyFont();
-    setForeColor(foreColor_);
+}
+
+void TicketNumberLabel::setText(const QString& text) {
+    if (text == text_) return;
+    text_ = text;
+    repaint();
 }
 
 void TicketNumberLabel::setFontName(const QString& windowsFace) {
@@ -28,10 +33,9 @@ void TicketNumberLabel::setFontBold(bool bold) {
 }
 
 void TicketNumberLabel::setForeColor(uint32_t colour) {
+    if (colour == foreColor_) return;
     foreColor_ = colour;
-    QPalette p = palette();
-    p.setColor(QPalette::WindowText, fromBgr(colour));
-    setPalette(p);
+    repaint();
 }
 
 void TicketNumberLabel::setZoom(double zoom) {
@@ -39,14 +43,33 @@ void TicketNumberLabel::setZoom(double zoom) {
     applyFont();
 }
 
+void TicketNumberLabel::setGeometry(const QRect& place) {
+    if (place == geometry_) return;
+    repaint();
+    geometry_ = place;
+    repaint();
+}
+
+void TicketNumberLabel::setVisible(bool visible) {
+    if (visible == !hidden_) return;
+    hidden_ = !visible;
+    board_.update(geometry_);
+}
+
 void TicketNumberLabel::applyFont() {
-    setFont(BoardFaces::font(fontName_, fontSize_ * zoom_, fontBold_));
+    // As a child widget's font would be: what the board leaves unset comes from the board's.
+    font_ = BoardFaces::font(fontName_, fontSize_ * zoom_, fontBold_).resolve(board_.font());
+    repaint();
+}
+
+void TicketNumberLabel::repaint() const {
+    if (!hidden_) board_.update(geometry_);
 }
 
 void TicketNumberLabel::setCompactNumerals(bool compact) {
     if (compact == compactNumerals_) return;
     compactNumerals_ = compact;
-    update();
+    repaint();
 }
 
 QString TicketNumberLabel::compactDigits(const QString& text) {
@@ -62,14 +85,19 @@ QString TicketNumberLabel::compactDigits(const QString& text) {
     return digits;
 }
 
-void TicketNumberLabel::paintEvent(QPaintEvent* event) {
-    const QString digits = compactNumerals_ ? compactDigits(text()) : QString();
-    if (digits.isEmpty()) {
-        QLabel::paintEvent(event);
-        return;
-    }
-    QPainter p(this);
-    p.setFont(BoardFaces::compactNumeralFont(fontSize_ * zoom_));
+void TicketNumberLabel::paint(QPainter& p) const {
+    if (hidden_ || text_.isEmpty()) return;
+    const QString digits = compactNumerals_ ? compactDigits(text_) : QString();
+    p.save();
     p.setPen(fromBgr(foreColor_));
-    p.drawText(contentsRect(), Qt::AlignCenter, digits);
+    if (digits.isEmpty()) {
+        // Laid out as a centred plain-text label lays it out.
+        p.setFont(font_);
+        p.drawText(geometry_, Qt::AlignCenter | Qt::TextExpandTabs | Qt::TextForceLeftToRight,
+                   text_);
+    } else {
+        p.setFont(BoardFaces::compactNumeralFont(fontSize_ * zoom_).resolve(board_.font()));
+        p.drawText(geometry_, Qt::AlignCenter, digits);
+    }
+    p.restore();
 }

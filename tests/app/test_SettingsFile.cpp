@@ -178,7 +178,7 @@ TEST_F(SettingsFileTest, FileWrittenFromTheTableLoadsIntoItsControlsAndSavesTheS
     for (int i = 0; i < 17; ++i)
         EXPECT_EQ(options().CustColors()[size_t(i)], 0x100000u + i * 0x010101u);
     for (int cell = 1; cell <= 60; ++cell) {
-        const SevenSegmentGroup& d = board().cell(cell);
+        const DigitRow& d = board().cell(cell);
         EXPECT_EQ(d.Shift(), cell % 3) << cell;
         EXPECT_EQ(d.ZeroMode(), (cell / 3) % 4) << cell;
         EXPECT_EQ(d.FillZero(), cell % 5) << cell;

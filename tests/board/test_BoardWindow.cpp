@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -43,14 +44,54 @@ TEST_F(BoardTest, CellsAndLabelsSitAtTheirTablePositions) {
     EXPECT_EQ(board.strip().geometry(), QRect(32, 47, 37, 196));
 }
 
-TEST_F(BoardTest, EveryWidgetIsFoundByItsIndexedName) {
-    EXPECT_EQ(board.findChild<SevenSegmentGroup*>(QStringLiteral("Degit(12)")), &board.cell(12));
-    EXPECT_EQ(board.findChild<SevenSegmentGroup*>(QStringLiteral("Degit(0)")), &board.cell(0));
-    EXPECT_EQ(board.findChild<TicketNumberLabel*>(QStringLiteral("lblSeiriNum(3)")),
-              &board.numberLabel(3));
-    EXPECT_EQ(board.findChild<SevenSegmentGroup*>(QStringLiteral("TimeDegit(1)")),
-              &board.clockDigits(1));
+TEST_F(BoardTest, EveryControlHasItsIndexedName) {
+    EXPECT_EQ(board.cell(12).objectName(), QStringLiteral("Degit(12)"));
+    EXPECT_EQ(board.cell(0).objectName(), QStringLiteral("Degit(0)"));
+    EXPECT_EQ(board.numberLabel(3).objectName(), QStringLiteral("lblSeiriNum(3)"));
+    EXPECT_EQ(board.clockDigits(1).objectName(), QStringLiteral("TimeDegit(1)"));
     EXPECT_EQ(board.findChild<StopNameStrip*>(QStringLiteral("ChimeiCtl")), &board.strip());
+}
+
+TEST_F(BoardTest, CellsAndLabelsArePaintedByTheWindowAndCellsFoundByPoint) {
+    // No widget of their own: the window draws and hit-tests them.
+    QList<QWidget*> inside;
+    for (QWidget* w : board.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!w->isWindow()) inside << w;
+    EXPECT_EQ(inside, QList<QWidget*>{&board.strip()});
+    for (int i = 1; i <= 60; ++i) {
+        const QRect g = board.cell(i).geometry();
+        ASSERT_EQ(board.cellAt(g.topLeft()), i);
+        ASSERT_EQ(board.cellAt(g.bottomRight()), i);
+    }
+    // The gaps, the labels and the hidden template are no cells.
+    EXPECT_EQ(board.cellAt(board.cell(1).geometry().topLeft() - QPoint(1, 0)), 0);
+    EXPECT_EQ(board.cellAt(board.numberLabel(1).geometry().center()), 0);
+    EXPECT_EQ(board.cellAt(board.cell(0).geometry().center()), 0);
+    board.cell(3).hide();
+    EXPECT_EQ(board.cellAt(board.cell(3).geometry().center()), 0);
+}
+
+TEST_F(BoardTest, PaintedCellsAndLabelsAreNamedToAssistiveTools) {
+    board.onLoad();
+    board.state().SetCellValue(5, 150);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&board);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_GE(iface->childCount(), 120);
+    const auto at = [&](const QRect& local) {
+        return iface->childAt(board.mapToGlobal(local.center()).x(),
+                              board.mapToGlobal(local.center()).y());
+    };
+    QAccessibleInterface* cell = at(board.cell(5).geometry());
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->role(), QAccessible::StaticText);
+    EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("150"));
+    EXPECT_EQ(cell->rect().size(), board.cell(5).geometry().size());
+    EXPECT_EQ(cell->parent(), iface);
+    EXPECT_EQ(iface->child(iface->indexOfChild(cell)), cell);
+    QAccessibleInterface* label = at(board.numberLabel(5).geometry());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(QAccessible::Name), QStringLiteral("５"));
+    EXPECT_NE(label, cell);
 }
 
 TEST_F(BoardTest, TemplatesAndClockAreHidden) {
@@ -160,14 +201,15 @@ class DoubleClickTest : public BoardTest {
 
 TEST_F(DoubleClickTest, ConfirmedSettingsReachEveryCellWithinItsLimits) {
     dialogs.dlg100 = {1, 1, 3, 5};
-    QTest::mouseDClick(&board.cell(12), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseDClick(&board, Qt::LeftButton, {},
+                       board.cell(12).geometry().topLeft() + QPoint(5, 5));
     EXPECT_EQ(dialogs.dlg100Calls, 1);
     EXPECT_EQ(dialogs.lastDigits, 4);
     EXPECT_FALSE(panelEnabledDuringDialog);
     EXPECT_TRUE(panel.isEnabled());
     for (int i = 1; i <= 60; ++i) {
         SCOPED_TRACE(i);
-        const SevenSegmentGroup& d = board.cell(i);
+        const DigitRow& d = board.cell(i);
         EXPECT_EQ(d.ZeroMode(), 1);
         EXPECT_EQ(d.Shift(), 3);
         EXPECT_EQ(d.FillZero(), 4);
@@ -249,11 +291,15 @@ TEST_F(DragTest, OtherButtonsAndPressesOnControlsDoNotDrag) {
     QTest::mouseRelease(&board, Qt::RightButton, {}, QPoint(10, 280));
     QTest::mousePress(&board, Qt::MiddleButton, {}, QPoint(10, 280));
     QTest::mouseRelease(&board, Qt::MiddleButton, {}, QPoint(10, 280));
-    QWidget* controls[] = {&board.cell(1), &board.numberLabel(1), &board.strip()};
-    for (QWidget* w : controls) {
-        QTest::mousePress(w, Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::mouseMove(w, QPoint(25, 10));
-        QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(25, 10));
+    QTest::mousePress(&board.strip(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseMove(&board.strip(), QPoint(25, 10));
+    QTest::mouseRelease(&board.strip(), Qt::LeftButton, {}, QPoint(25, 10));
+    // The cells and labels the window paints itself.
+    for (const QRect& control : {board.cell(1).geometry(), board.numberLabel(1).geometry()}) {
+        const QPoint on = control.topLeft() + QPoint(5, 5);
+        QTest::mousePress(&board, Qt::LeftButton, {}, on);
+        QTest::mouseMove(&board, on + QPoint(20, 5));
+        QTest::mouseRelease(&board, Qt::LeftButton, {}, on + QPoint(20, 5));
     }
     EXPECT_EQ(board.systemDrags, 0);
     EXPECT_EQ(board.pos(), QPoint(0, 0));

@@ -291,7 +291,7 @@ TEST_F(EndToEnd, OperatorSetsARouteStepsClearsAndQuits) {
     BoardWindow fresh(options, fakes.ports());
     fresh.onLoad();
     for (int cell = 1; cell <= 60; ++cell) {
-        const SevenSegmentGroup& d = fresh.cell(cell);
+        const DigitRow& d = fresh.cell(cell);
         const size_t at = size_t(cell - 1) * 3;
         EXPECT_EQ(f.cells[at], d.Shift()) << "cell " << cell << " Shift";
         EXPECT_EQ(f.cells[at + 1], d.ZeroMode()) << "cell " << cell << " ZeroMode";
