@@ -28,14 +28,17 @@ struct Board {
     Board() { board.onLoad(); }
 };
 
-// Built, loaded and drawn once; the resident growth per board is a counter.
+// Built, loaded and drawn once; the resident growth for the first board and
+// per later board are counters.
 void BM_BuildBoard(benchmark::State& state) {
     std::vector<std::unique_ptr<Board>> kept;
     QImage target(704, 289, QImage::Format_RGB32);
     // The first board pays for fonts and pictures every later one shares.
+    const double empty = residentKb();
     kept.push_back(std::make_unique<Board>());
     kept.back()->board.render(&target);
     const double before = residentKb();
+    state.counters["rss_kb_first_board"] = before - empty;
     for (auto _ : state) {
         kept.push_back(std::make_unique<Board>());
         kept.back()->board.render(&target);
