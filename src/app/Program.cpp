@@ -357,7 +357,7 @@ void Program::startRide(const std::optional<RideRequest>& request) {
         if (timetableFile.isEmpty())
             timetableFile = FileHelpers::withSeparator(options_->get(opt::announcementFolder)) +
                             Timetable::fileName(FareFile::routeStem(data_->RouteNo));
-        plan.timetable = Timetable::read(timetableFile);
+        plan.timetable = Timetable::readFile(timetableFile);
     }
     const QString refused = rideLink_->ride().start(plan);
     if (refused.isEmpty()) {

@@ -101,7 +101,7 @@ TEST(TimetableTest, ReadsTimesAndNamesTheBadLine) {
 
 TEST(TimetableTest, MissingFileIsNamed) {
     QTemporaryDir dir;
-    const Timetable t = Timetable::read(dir.filePath("12tt.csv"));
+    const Timetable t = Timetable::readFile(dir.filePath("12tt.csv"));
     EXPECT_FALSE(t.ok());
     EXPECT_TRUE(t.error.contains("12tt.csv"));
 }

@@ -234,7 +234,7 @@ TEST_F(FeedTest, TimetableOfTheChosenTrip) {
     EXPECT_EQ(QString::fromUtf8(tt.readAll()),
               "北浜駅,24:50:00,24:50:00\r\n港町,25:00:00,25:00:00\r\n岬の湯,25:10:00,25:12:00\r\n");
     // The ride reads it as written.
-    const Timetable t = Timetable::read(dir.filePath("5tt.csv"));
+    const Timetable t = Timetable::readFile(dir.filePath("5tt.csv"));
     ASSERT_TRUE(t.ok()) << t.error.toStdString();
     ASSERT_EQ(t.stops.size(), 3u);
     EXPECT_EQ(t.stops[0].stop, "北浜駅");

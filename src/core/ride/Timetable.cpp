@@ -89,7 +89,7 @@ Timetable Timetable::parse(const QByteArray& bytes, const QString& fileName) {
     return t;
 }
 
-Timetable Timetable::read(const QString& path) {
+Timetable Timetable::readFile(const QString& path) {
     const QString resolved = FileHelpers::resolve(path);
     const QString name = QFileInfo(path).fileName();
     Timetable t;

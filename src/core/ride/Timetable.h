@@ -30,5 +30,5 @@ struct Timetable {
     static int parseTime(const QString& text);
     // fileName names the file in messages.
     static Timetable parse(const QByteArray& bytes, const QString& fileName);
-    static Timetable read(const QString& path);
+    static Timetable readFile(const QString& path);
 };
