@@ -18,7 +18,8 @@ Operation::Operation(OperationPorts ports, QObject* parent)
                      [this](int row) {
                          showRow(row);
                          state_.setRouteSet(p_.data.RouteNo);
-                     }}),
+                     },
+                     nullptr, [this] { runHeld(); }}),
       stepping_({p_.data, p_.options, p_.sound, [this](int row) { showStop(row); }}),
       displayClear_({board_, state_, [this] { return p_.tape.SpeechAvailable(); },
                      [this] { showStop(p_.data.StopIndex + 1); }}) {
@@ -73,18 +74,22 @@ void Operation::routeSetEnded() {
     state_.setDisplayClearEnabled(true);
 }
 
+bool Operation::busy() const { return stepPending_ || routeSetting_.lampTestRunning(); }
+
 void Operation::whenIdle(std::function<void()> action) {
-    if (stepPending_) {
-        heldForStep_.push_back(std::move(action));
-        return;
+    if (busy())
+        held_.push_back(std::move(action));
+    else
+        action();
+}
+
+void Operation::runHeld() {
+    // In order; one of them may start another lamp test or step.
+    while (!held_.empty() && !busy()) {
+        std::function<void()> next = std::move(held_.front());
+        held_.erase(held_.begin());
+        next();
     }
-    // Held through a lamp test, it may come to run while a step waits.
-    routeSetting_.whenIdle([this, action = std::move(action)]() mutable {
-        if (stepPending_)
-            heldForStep_.push_back(std::move(action));
-        else
-            action();
-    });
 }
 
 void Operation::stepThen(Stepping::Direction direction, std::function<void()> shown) {
@@ -92,12 +97,7 @@ void Operation::stepThen(Stepping::Direction direction, std::function<void()> sh
     const bool moved = stepping_.step(direction, [this, shown = std::move(shown)] {
         if (shown) shown();
         stepPending_ = false;
-        // Actions that came while the step waited, in order; one may start another.
-        while (!heldForStep_.empty() && !stepPending_) {
-            std::function<void()> next = std::move(heldForStep_.front());
-            heldForStep_.erase(heldForStep_.begin());
-            whenIdle(std::move(next));
-        }
+        runHeld();
     });
     if (!moved) stepPending_ = false;
 }

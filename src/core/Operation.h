@@ -105,6 +105,9 @@ class Operation : public QObject, private TicketPreview {
     void showStop(int row);
     void routeSetEnded();
     void publishEntry();
+    // A lamp test runs or a step waits for its sound: the operator's actions wait.
+    bool busy() const;
+    void runHeld();
     // A step, holding the operator's actions until its row is shown.
     void stepThen(Stepping::Direction direction, std::function<void()> shown);
 
@@ -119,5 +122,6 @@ class Operation : public QObject, private TicketPreview {
     Stepping stepping_;
     DisplayClear displayClear_;
     bool stepPending_ = false;
-    std::vector<std::function<void()>> heldForStep_;
+    // The operator's actions that came during a lamp test or a step's wait.
+    std::vector<std::function<void()>> held_;
 };

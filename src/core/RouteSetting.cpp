@@ -89,17 +89,5 @@ void RouteSetting::endLampTest() {
         showMessage(f.description());
     }
     lampTestRunning_ = false;
-    // Actions that came during the test, in order; one of them may start another.
-    while (!held_.empty() && !lampTestRunning_) {
-        const std::function<void()> next = std::move(held_.front());
-        held_.erase(held_.begin());
-        next();
-    }
-}
-
-void RouteSetting::whenIdle(std::function<void()> action) {
-    if (lampTestRunning_)
-        held_.push_back(std::move(action));
-    else
-        action();
+    if (p_.ended) p_.ended();
 }

@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QString>
 #include <functional>
-#include <vector>
 
 #include "platform/Services.h"
 
@@ -18,8 +17,7 @@ class BoardCells;
 // What the reset button does: reads the route's fare data file into the route
 // table, runs the lamp test and shows the section's stop. Everything it needs
 // comes in through these ports. The lamp test is a state on a timer, not a
-// blocking wait: the windows go on painting, and the operator's actions
-// handed to whenIdle meanwhile are held and run in order when it ends.
+// blocking wait: the windows go on painting; ended tells when it is over.
 struct RouteSettingPorts {
     RouteTable& data;
     const OptionsModel& options;
@@ -31,6 +29,7 @@ struct RouteSettingPorts {
     std::function<void()> enableControls;   // data buttons and the display-clear toggle
     std::function<void(int row)> dispData;  // the board update
     QWidget* owner = nullptr;               // owner of the message boxes
+    std::function<void()> ended = {};       // after the lamp test, also when it failed
 };
 
 class RouteSetting {
@@ -45,8 +44,6 @@ class RouteSetting {
 
     bool lampTestRunning() const { return lampTestRunning_; }
     void setMessageOwner(QWidget* owner) { p_.owner = owner; }
-    // Runs an operator's action now, or after the lamp test when one runs.
-    void whenIdle(std::function<void()> action);
 
   private:
     void showMessage(const QString& text);
@@ -54,7 +51,6 @@ class RouteSetting {
 
     RouteSettingPorts p_;
     bool lampTestRunning_ = false;
-    std::vector<std::function<void()>> held_;
     // The lamp test's timer dies with this object.
     QObject timerContext_;
 };

@@ -107,6 +107,21 @@ TEST_F(OperationTest, RouteSettingDrawsTheLampTestThenTheSectionAndTellsFollower
     EXPECT_EQ(op.state().routeDisplay(), "7");
 }
 
+TEST_F(OperationTest, ActionsDuringTheLampTestRunInOrderAfterItAndLaterOnesAtOnce) {
+    writeRoute("12", 5);
+    fakes.waiter.holdTimed = true;
+    op.setRoute("12", "2");
+    QStringList actions;
+    op.whenIdle([&] { actions << "first"; });
+    op.whenIdle([&] { actions << "second"; });
+    EXPECT_TRUE(actions.isEmpty());
+
+    fakes.waiter.runTimed();
+    EXPECT_EQ(actions, QStringList({"first", "second"}));
+    op.whenIdle([&] { actions << "now"; });
+    EXPECT_EQ(actions.last(), "now");
+}
+
 TEST_F(OperationTest, StepsAndTheLateNightFareWriteTheBoard) {
     writeRoute("12", 3);
     setRoute("12");

@@ -25,7 +25,8 @@ struct RouteSettingTest : ::testing::Test {
     RecordingStrip strip;
     RouteSetting setting{RouteSettingPorts{
         data, options, sound, tape, strip, cells, fakes.ports(), [this] { log.calls << "enable"; },
-        [this](int row) { log.calls << QString("disp %1").arg(row); }, nullptr}};
+        [this](int row) { log.calls << QString("disp %1").arg(row); }, nullptr,
+        [this] { log.calls << "ended"; }}};
 
     RouteSettingTest() {
         for (CallLog** l : {&sound.log, &tape.log, &cells.log, &strip.log}) *l = &log;
@@ -45,7 +46,7 @@ TEST_F(RouteSettingTest, AcceptedRouteRunsTheWholeSequenceInOrder) {
     const QString folder = dir.path() + "/";
     EXPECT_EQ(log.calls, QStringList({"sound set.wav S1 0 0", "tape " + folder + "tape/ 12",
                                       "chimei 系統設定", "reset 1 1", "reset 60 1", "value 1 0",
-                                      "value 60 0", "enable", "disp 2"}));
+                                      "value 60 0", "enable", "disp 2", "ended"}));
     EXPECT_EQ(fakes.waiter.waits, std::vector<int>{3000});
     EXPECT_EQ(fakes.waiter.pendingEventRuns, 1);
     EXPECT_TRUE(messages().isEmpty());
@@ -58,25 +59,18 @@ TEST_F(RouteSettingTest, AcceptedRouteRunsTheWholeSequenceInOrder) {
     EXPECT_EQ(data.TicketDate, "12-19-2024");
 }
 
-TEST_F(RouteSettingTest, TheLampTestRunsOnATimerAndHoldsTheOperatorsActionsTillItEnds) {
+TEST_F(RouteSettingTest, TheLampTestRunsOnATimerAndTellsItsEnd) {
     writeRoute("12", 5);
     fakes.waiter.holdTimed = true;
     setting.run("12", "2");
     // Back from run at once, every cell lit, nothing after the test done yet.
     EXPECT_TRUE(setting.lampTestRunning());
     EXPECT_EQ(log.calls.last(), "reset 60 1");
-    QStringList actions;
-    setting.whenIdle([&] { actions << "first"; });
-    setting.whenIdle([&] { actions << "second"; });
-    EXPECT_TRUE(actions.isEmpty());
 
     fakes.waiter.runTimed();
     EXPECT_FALSE(setting.lampTestRunning());
     EXPECT_EQ(log.calls.mid(log.calls.indexOf("value 1 0")),
-              QStringList({"value 1 0", "value 60 0", "enable", "disp 2"}));
-    EXPECT_EQ(actions, QStringList({"first", "second"}));
-    setting.whenIdle([&] { actions << "now"; });
-    EXPECT_EQ(actions.last(), "now");
+              QStringList({"value 1 0", "value 60 0", "enable", "disp 2", "ended"}));
 }
 
 TEST_F(RouteSettingTest, SectionLimits) {
