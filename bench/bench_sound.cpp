@@ -72,8 +72,13 @@ void playKeyClicks(benchmark::State& state, const QStringList& files,
             ++missed;
             state.SetIterationTime(1.0);
         }
-        // Key presses come some tens of milliseconds apart at the quickest.
-        std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
+        // Key presses come some tens of milliseconds apart at the quickest;
+        // meanwhile the program's event loop runs, as it does between presses.
+        const auto next = Clock::now() + std::chrono::milliseconds(gapMs);
+        while (Clock::now() < next) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
     player.closeAllChannels();
     // The first plays beside the last: replays must not slow down.

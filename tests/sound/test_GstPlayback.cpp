@@ -606,6 +606,14 @@ class StalledSink : public GstPlayback {
         return BlockingSink::state().endsOfStream;
     }
 
+    // A sound played once to its end, then the sink made to hang.
+    QString loadedThenBlocked(SoundChannel channel, const QString& name, int milliseconds) {
+        const QString file = wav(name, milliseconds);
+        blockingPlayer.play(channel, file, Wait::Yes);
+        BlockingSink::block();
+        return file;
+    }
+
     GstMediaCommands blockingCommands{QString::fromLatin1(BlockingSink::kFactory)};
     SoundChannels blockingPlayer{blockingCommands, fakes.app, fakes.waiter};
 };
@@ -613,9 +621,7 @@ class StalledSink : public GstPlayback {
 // The next press while the sink hangs: the GUI thread gives the hung
 // pipeline up after a bounded wait and plays on a new one.
 TEST_F(StalledSink, TheNextPressDoesNotWaitForAHungSink) {
-    const QString file = wav(QStringLiteral("key.wav"), 400);
-    blockingPlayer.play(SoundChannel::Keys, file, Wait::Yes);  // loaded once before
-    BlockingSink::block();
+    const QString file = loadedThenBlocked(SoundChannel::Keys, QStringLiteral("key.wav"), 400);
     blockingPlayer.play(SoundChannel::Keys, file, Wait::No);
     ASSERT_TRUE(sinkBlocked());
     QElapsedTimer t;
@@ -630,9 +636,8 @@ TEST_F(StalledSink, TheNextPressDoesNotWaitForAHungSink) {
 // more, to its end, on a new pipeline, without another press.
 TEST_F(StalledSink, AStalledWaitedSoundEndsInTimeAndIsPlayedOnceMore) {
     constexpr int kLengthMs = 400;
-    const QString file = wav(QStringLiteral("step.wav"), kLengthMs);
-    blockingPlayer.play(SoundChannel::Stepping, file, Wait::Yes);  // loaded once before
-    BlockingSink::block();
+    const QString file =
+        loadedThenBlocked(SoundChannel::Stepping, QStringLiteral("step.wav"), kLengthMs);
     QElapsedTimer t;
     t.start();
     blockingPlayer.play(SoundChannel::Stepping, file, Wait::Yes);
@@ -656,9 +661,8 @@ TEST_F(StalledSink, AStalledWaitedSoundEndsInTimeAndIsPlayedOnceMore) {
 // the margin, and the event loop ran all the while.
 TEST_F(StalledSink, AStalledAwaitedSoundTellsItsEndInTime) {
     constexpr int kLengthMs = 400;
-    const QString file = wav(QStringLiteral("step.wav"), kLengthMs);
-    blockingPlayer.play(SoundChannel::Stepping, file, Wait::Yes);  // loaded once before
-    BlockingSink::block();
+    const QString file =
+        loadedThenBlocked(SoundChannel::Stepping, QStringLiteral("step.wav"), kLengthMs);
     QObject context;
     QElapsedTimer t;
     t.start();
