@@ -4,6 +4,8 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
+#include "ui/PanelLook.h"
+
 BacklightFrame::BacklightFrame(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("BacklightFrame"));
     setAccessibleName(QStringLiteral("バックライト"));
@@ -40,4 +42,8 @@ void BacklightFrame::showMode(int16_t mode) {
     QRadioButton* b = Option4[static_cast<size_t>(mode)];
     const QSignalBlocker quiet(b);
     b->setChecked(true);
+}
+
+void BacklightFrame::paintEvent(QPaintEvent*) {
+    panel_look::paintBox(this, Qt::black, QColor(0x40, 0x40, 0x40));
 }

@@ -25,6 +25,9 @@ class BacklightFrame : public QFrame {
     // its accessible action.
     void clicked(int index);
 
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
   private:
     std::array<bool, 3> pressedWhileChecked_{};
 };

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -16,6 +17,7 @@
 #include "core/QuitSequence.h"
 #include "ui/BacklightFrame.h"
 #include "ui/PanelFrame.h"
+#include "ui/PanelLook.h"
 #include "ui/RideControls.h"
 #include "widgets/StopNameStrip.h"
 
@@ -27,36 +29,16 @@ QString announcementCaption(bool speechAvailable) {
     return speechAvailable ? QStringLiteral("音合使用可") : QStringLiteral("音合使用不可");
 }
 
-const char* const kPanelStyle = R"(
-QLabel { color: white; }
-QCheckBox { color: white; }
-QCheckBox:disabled, QLabel:disabled { color: #808080; }
-PanelFrame { background: #202020; border: 1px solid #606060; }
-QPushButton { background: #C0C0C0; color: black; border: 1px solid #404040; padding: 0; }
-QPushButton:pressed, QPushButton:checked { background: #909090; }
-QPushButton:disabled { color: #808080; }
-QPushButton[keyKind="digit"], QPushButton[keyKind="mode"] { margin: 2px; border-radius: 1px; }
-QPushButton[keyKind="mode"], QPushButton[keyKind="data"] { background: #FFFF00; }
-QPushButton[keyKind="mode"]:pressed, QPushButton[keyKind="data"]:pressed { background: #C8C800; }
-QPushButton[keyKind="mode"]:disabled, QPushButton[keyKind="data"]:disabled {
-    background: #808040; color: #404020; }
-QLabel[display="true"] { color: #FF8000; }
-QLabel[bordered="true"] { border: 1px solid #808080; }
-QFrame#scrollFrame_, QFrame#BacklightFrame { background: black; border: 1px solid #404040; }
-QRadioButton { color: white; }
-QRadioButton:disabled { color: #808080; }
-QListWidget { background: white; color: black; border: 1px solid #606060; }
-QListWidget::item { padding: 0; }
-QListWidget::item:selected { background: #000080; color: white; }
-QListWidget QScrollBar:vertical { width: 10px; }
-)";
-
 QFont face(const QString& family, double points, bool bold = false) {
     QFont f(family);
     f.setPointSizeF(points);
     f.setBold(bold);
     return f;
 }
+
+// The entry panels, the announcement group and the backlight row show their
+// captions in the desktop's own typeface, not the panel's.
+void keepDesktopFace(QWidget* w) { w->setFont(QApplication::font()); }
 
 // The keys lose a 2-pixel margin and get rounded corners: the rounded
 // rectangle (2, 2)-(28, 25) with 2 x 2 corner ellipses.
@@ -67,9 +49,13 @@ QRegion roundedKeyRegion() {
     return r;
 }
 
+// A caption; a boxed one has a thin grey box around it.
+enum class Box { None, Grey };
+
 QLabel* label(QWidget* parent, const QString& name, const QString& text, QRect where,
-              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
-    auto* l = new QLabel(text, parent);
+              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, Box box = Box::None) {
+    QLabel* l = box == Box::Grey ? new BoxedLabel(parent) : new QLabel(parent);
+    l->setText(text);
     l->setObjectName(name);
     l->setGeometry(where);
     l->setAlignment(align);
@@ -77,12 +63,18 @@ QLabel* label(QWidget* parent, const QString& name, const QString& text, QRect w
 }
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& text, QRect where,
-                    const char* kind = nullptr) {
-    auto* b = new QPushButton(text, parent);
+                    PanelButton::Kind kind = PanelButton::Kind::Plain) {
+    auto* b = new PanelButton(text, parent, kind);
     b->setObjectName(name);
     b->setGeometry(where);
-    if (kind) b->setProperty("keyKind", kind);
     return b;
+}
+
+// The keypad's displays: orange, enabled or not.
+void setDisplayColour(QLabel* label) {
+    QPalette p = label->palette();
+    p.setColor(QPalette::All, QPalette::WindowText, QColor(0xFF, 0x80, 0x00));
+    label->setPalette(p);
 }
 
 QListWidget* digitList(QWidget* parent, const QString& name, QRect where) {
@@ -102,6 +94,7 @@ QListWidget* digitList(QWidget* parent, const QString& name, QRect where) {
     l->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     l->setCurrentRow(-1);
     l->clearSelection();
+    panel_look::setDigitListLook(l);
     return l;
 }
 
@@ -118,16 +111,14 @@ ControlPanel::ControlPanel(ControlPanelPorts ports, QWidget* parent)
       op_(p_.operation) {
     setObjectName(QStringLiteral("frmCtl"));
     setWindowTitle(QStringLiteral("集中操作盤"));
-    setAttribute(Qt::WA_StyledBackground);
     setFixedSize(kWidth, kHeight);
     setFont(face(QStringLiteral("IPAPGothic"), 9));
-    setStyleSheet(QStringLiteral("ControlPanel { background: black; }"));
-    // The controls' look stays on their own surface, so that the boxes the
-    // panel owns keep the standard look.
+    // The controls' look stays on their own surface, so that the preview
+    // area beside it keeps the standard look.
     surface_ = new QWidget(this);
     surface_->setObjectName(QStringLiteral("surface"));
     surface_->setGeometry(0, 0, kWidth, kHeight);
-    surface_->setStyleSheet(QString::fromUtf8(kPanelStyle));
+    panel_look::setDarkSurface(surface_);
 
     // The list panel lies under the keypad panel, which shows at the first start.
     buildListPanel();
@@ -166,6 +157,8 @@ ControlPanel::~ControlPanel() {
     op_.setMessageOwner(nullptr);
 }
 
+void ControlPanel::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), Qt::black); }
+
 void ControlPanel::watchKeysOf(QWidget* window) { shortcuts_->addWindow(window); }
 
 PanelFrame* ControlPanel::addEntryPanel(int index) {
@@ -173,6 +166,7 @@ PanelFrame* ControlPanel::addEntryPanel(int index) {
     f->setObjectName(QStringLiteral("Frame1(%1)").arg(index));
     f->setGeometry(0, 0, 133, kEntryHeight);
     entryPanels_[static_cast<size_t>(index)] = f;
+    keepDesktopFace(f);
     connect(f, &PanelFrame::backgroundDoubleClicked, this,
             [this, index] { onPanelDoubleClicked(index); });
     return f;
@@ -190,8 +184,8 @@ void ControlPanel::addResetButton(int index) {
 void ControlPanel::buildKeypadPanel() {
     PanelFrame* f = addEntryPanel(1);
 
-    displayFrame_ = label(f, QStringLiteral("Label9"), {}, {6, 6, 121, 26});
-    displayFrame_->setProperty("bordered", true);
+    displayFrame_ = label(f, QStringLiteral("Label9"), {}, {6, 6, 121, 26},
+                          Qt::AlignLeft | Qt::AlignVCenter, Box::Grey);
     const QFont displayFace = face(QStringLiteral("IPAGothic"), 14.25);
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     entryDisplays_[0] = label(f, QStringLiteral("Label2(0)"), {}, {10, 9, 62, 20}, right);
@@ -200,7 +194,7 @@ void ControlPanel::buildKeypadPanel() {
     entryDisplays_[2] = label(f, QStringLiteral("Label2(2)"), {}, {84, 9, 38, 20}, right);
     for (QLabel* l : entryDisplays_) {
         l->setFont(displayFace);
-        l->setProperty("display", true);
+        setDisplayColour(l);
     }
 
     // 7 8 9 / 4 5 6 / 1 2 3 / 0 系統 区間
@@ -213,7 +207,8 @@ void ControlPanel::buildKeypadPanel() {
                                  : k == RouteEntry::kSectionKey ? QStringLiteral("区間")
                                                                 : QString::number(k);
             auto* b = button(f, QStringLiteral("CommandButton1(%1)").arg(k), text,
-                             {21 + 30 * c, 36 + 26 * r, 30, 26}, k <= 9 ? "digit" : "mode");
+                             {21 + 30 * c, 36 + 26 * r, 30, 26},
+                             k <= 9 ? PanelButton::Kind::Digit : PanelButton::Kind::Mode);
             if (k <= 9) b->setFont(digitFace);
             keys_[static_cast<size_t>(k)] = b;
             connect(b, &QPushButton::clicked, this, [this, k] { onKeyPressed(k); });
@@ -240,8 +235,10 @@ void ControlPanel::buildListPanel() {
     auto* picture = new QWidget(f);
     picture->setObjectName(QStringLiteral("Picture1"));
     picture->setGeometry(4, 63, 125, 3);
-    picture->setStyleSheet(QStringLiteral("background: black;"));
-    picture->setAttribute(Qt::WA_StyledBackground);
+    QPalette black = picture->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    picture->setPalette(black);
+    picture->setAutoFillBackground(true);
     listRule_ = picture;
     sectionListCaption_ =
         label(f, QStringLiteral("Label7"), QStringLiteral("区間"), {4, 70, 125, 14});
@@ -258,9 +255,9 @@ void ControlPanel::buildListPanel() {
 void ControlPanel::buildRightSide() {
     const QFont dataFace = face(QStringLiteral("IPAPGothic"), 12, true);
     stepButtons_[0] = button(surface_, QStringLiteral("Command2(0)"), QStringLiteral("データ戻し"),
-                             {137, 4, 92, 56}, "data");
+                             {137, 4, 92, 56}, PanelButton::Kind::Data);
     stepButtons_[1] = button(surface_, QStringLiteral("Command2(1)"), QStringLiteral("データ送り"),
-                             {233, 4, 92, 56}, "data");
+                             {233, 4, 92, 56}, PanelButton::Kind::Data);
     for (int i = 0; i < 2; ++i) {
         QPushButton* b = stepButtons_[static_cast<size_t>(i)];
         b->setFont(dataFace);
@@ -310,8 +307,7 @@ void ControlPanel::buildRightSide() {
         bar->setPageStep(i == 0 ? 100 : 250);
         scrollSliders_[s] = bar;
         scrollValues_[s] = label(frame, QStringLiteral("Label1(%1)").arg(i), {}, {174, y, 34, 16},
-                                 Qt::AlignRight | Qt::AlignVCenter);
-        scrollValues_[s]->setProperty("bordered", true);
+                                 Qt::AlignRight | Qt::AlignVCenter, Box::Grey);
         connect(bar, &QSlider::valueChanged, this, [this, i] { onScrollChanged(i); });
     }
     lateNight_ = new QCheckBox(QStringLiteral("深夜料金"), frame);
@@ -324,6 +320,7 @@ void ControlPanel::buildRightSide() {
     connect(lateNight_, &QCheckBox::stateChanged, this, &ControlPanel::onLateNightToggled);
 
     backlightFrame_ = new BacklightFrame(surface_);
+    keepDesktopFace(backlightFrame_);
     backlightFrame_->setGeometry(4, kEntryHeight + kTapeRowHeight, kWidth - 8,
                                  BacklightFrame::kHeight);
     backlightButtons_ = backlightFrame_->Option4;
@@ -377,13 +374,10 @@ void ControlPanel::showPreview() {
 }
 
 void ControlPanel::buildTapeGroup() {
-    auto* g = new QGroupBox(announcementCaption(false), surface_);
+    auto* g = new PanelGroupBox(announcementCaption(false), surface_);
     g->setObjectName(QStringLiteral("grpK_Tape"));
     g->setGeometry(4, kEntryHeight + 2, kWidth - 8, kTapeRowHeight - 6);
-    g->setStyleSheet(QStringLiteral(
-        "QGroupBox { color: white; border: 1px solid #606060; margin-top: 6px; }"
-        "QGroupBox:disabled { color: #808080; }"
-        "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }"));
+    keepDesktopFace(g);
     announcements_ = g;
     struct Key {
         QPushButton* ControlPanel::*member;

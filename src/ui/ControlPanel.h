@@ -103,6 +103,7 @@ class ControlPanel : public QWidget, public settings::WindowPlace {
   protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     void onLoad();

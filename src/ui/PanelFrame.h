@@ -14,4 +14,5 @@ class PanelFrame : public QFrame {
 
   protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };

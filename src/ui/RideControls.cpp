@@ -3,12 +3,14 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "ui/PanelLook.h"
+
 using Target = KeyboardShortcuts::Target;
 
 namespace {
 QPushButton* rowButton(QWidget* parent, const char* name, const QString& caption, int x, int w,
                        Target key) {
-    auto* b = new QPushButton(caption, parent);
+    auto* b = new PanelButton(caption, parent);
     b->setObjectName(QLatin1String(name));
     b->setGeometry(x, 2, w, RideControls::kHeight - 4);
     b->setToolTip(KeyboardShortcuts::keyNames(key));
@@ -30,7 +32,10 @@ RideControls::RideControls(QWidget* parent) : QWidget(parent) {
     lblRide_ = new QLabel(this);
     lblRide_->setObjectName(QStringLiteral("lblRide"));
     lblRide_->setGeometry(224, 2, 120, kHeight - 4);
-    lblRide_->setStyleSheet(QStringLiteral("color: white;"));
+    // White also while the row is disabled.
+    QPalette white = lblRide_->palette();
+    white.setColor(QPalette::All, QPalette::WindowText, Qt::white);
+    lblRide_->setPalette(white);
     // The buttons show the ride's state; a click asks the ride, which answers.
     connect(cmdRide_, &QPushButton::clicked, this, &RideControls::onRidePressed);
     connect(cmdStopRequest_, &QPushButton::clicked, this, &RideControls::onStopRequestPressed);

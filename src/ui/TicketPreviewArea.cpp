@@ -61,7 +61,9 @@ TicketPreviewArea::TicketPreviewArea(TicketPreviewAreaPorts ports, QWidget* pare
     Label4 = new QLabel(QStringLiteral("整理券プレビュー"), this);
     Label4->setObjectName(QStringLiteral("Label4"));
     Label4->move(5, 9);
-    Label4->setStyleSheet(QStringLiteral("color: white;"));
+    QPalette white = Label4->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    Label4->setPalette(white);
     Label4->adjustSize();
 
     picSeirikenPrev = new PreviewPicture(this);
