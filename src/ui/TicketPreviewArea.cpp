@@ -27,10 +27,8 @@ void PreviewPicture::resizeImage(int width, int height) {
     update();
 }
 
-void PreviewPicture::fitInto(QSize room) {
-    const QSize whole = image_.size();
-    const bool fits = whole.width() <= room.width() && whole.height() <= room.height();
-    setFixedSize(fits || room.isEmpty() ? whole : whole.scaled(room, Qt::KeepAspectRatio));
+void PreviewPicture::showAs(QSize size) {
+    setFixedSize(size);
     update();
 }
 
@@ -73,7 +71,8 @@ TicketPreviewArea::TicketPreviewArea(TicketPreviewAreaPorts ports, QWidget* pare
 
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setGeometry(9, kCompanyTop, 200, kCompanyHeight);
+    Combo1->setGeometry(TicketPreviewLayout::kCompanyLeft, kCompanyTop,
+                        TicketPreviewLayout::kCompanyWidth, kCompanyHeight);
     Combo1->setAccessibleName(QStringLiteral("社名"));
 
     MnuHide = new QMenu(this);
@@ -104,16 +103,13 @@ void TicketPreviewArea::resizePicture(int width, int height) {
     layoutParts();
 }
 
-QSize TicketPreviewArea::pictureRoom() const {
-    constexpr int kGap = 4;
-    // A plug-in's picture may push the company list down to the area's foot.
-    return {width() - 2 * kPictureLeft, height() - kPictureTop - kGap - kCompanyHeight - kGap};
-}
+QSize TicketPreviewArea::pictureRoom() const { return TicketPreviewLayout::pictureRoom(size()); }
 
 void TicketPreviewArea::layoutParts() {
-    picSeirikenPrev->fitInto(pictureRoom());
-    const int below = picSeirikenPrev->geometry().bottom() + 5;
-    Combo1->move(Combo1->x(), std::max<int>(kCompanyTop, below));
+    const TicketPreviewLayout::Parts parts =
+        TicketPreviewLayout::place(picSeirikenPrev->image().size(), size());
+    picSeirikenPrev->showAs(parts.picture.size());
+    Combo1->setGeometry(parts.companies);
 }
 
 void TicketPreviewArea::resizeEvent(QResizeEvent* event) {
@@ -134,7 +130,7 @@ void TicketPreviewArea::saveAsImage() {
     if (!p_.askSavePath) return;
     QString path = p_.askSavePath(window());
     if (path.isEmpty()) return;
-    if (!path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) path += QStringLiteral(".png");
+    path = TicketPreviewLayout::pngPath(path);
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);

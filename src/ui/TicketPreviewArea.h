@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "core/PanelPorts.h"
+#include "core/TicketPreviewLayout.h"
 #include "platform/seiriken/SeirikenLibrary.h"
 #include "ui/PluginPreviewTarget.h"
 
@@ -25,8 +26,8 @@ class PreviewPicture : public QWidget {
     const QImage& image() const { return image_; }
     void resizeImage(int width, int height);
     void clear();
-    // The picture as large as it is, or scaled down to fit `room`.
-    void fitInto(QSize room);
+    // Shown at this size: as drawn, or scaled down.
+    void showAs(QSize size);
 
   signals:
     void rightButtonDown(QPoint globalPos);
@@ -52,11 +53,13 @@ struct TicketPreviewAreaPorts {
 class TicketPreviewArea : public QWidget, public PluginPreviewTarget, public TicketPreview {
     Q_OBJECT
   public:
-    static constexpr int kWidth = 241;  // 9000 - 5385 twips
-    // The designed picture, before any plug-in gives its size.
-    static constexpr int kPictureWidth = 220, kPictureHeight = 93;
-    static constexpr int kPictureLeft = 8, kPictureTop = 26;
-    static constexpr int kCompanyTop = 144, kCompanyHeight = 20;
+    static constexpr int kWidth = TicketPreviewLayout::kWidth;
+    static constexpr int kPictureWidth = TicketPreviewLayout::kPictureWidth;
+    static constexpr int kPictureHeight = TicketPreviewLayout::kPictureHeight;
+    static constexpr int kPictureLeft = TicketPreviewLayout::kPictureLeft;
+    static constexpr int kPictureTop = TicketPreviewLayout::kPictureTop;
+    static constexpr int kCompanyTop = TicketPreviewLayout::kCompanyTop;
+    static constexpr int kCompanyHeight = TicketPreviewLayout::kCompanyHeight;
 
     explicit TicketPreviewArea(TicketPreviewAreaPorts ports, QWidget* parent = nullptr);
 
