@@ -120,7 +120,7 @@ void startUpRounds(const Row& row) {
                  "measuring start-up, the first key press and a step with the demo settings, "
                  "beside a bare Qt program (%d interleaved rounds)...\n",
                  kStartRounds);
-    std::vector<double> shown, bareShown, rss, bareRss, firstKey, stepMs;
+    std::vector<double> shown, bareShown, rss, bareRss, firstKey, stepMs, noPreviewMs, boardOnlyMs;
     std::map<QString, std::vector<double>> dialogs;
     {
         // The program's sounds go to a sound server, as on a desktop.
@@ -140,6 +140,8 @@ void startUpRounds(const Row& row) {
             if (a.contains("shown_s")) shown.push_back(a["shown_s"]), rss.push_back(a["rss_mb"]);
             if (a.value("first_key_ms") > 0) firstKey.push_back(a["first_key_ms"]);
             if (a.value("step_ms") > 0) stepMs.push_back(a["step_ms"]);
+            if (a.value("step_no_preview_ms") > 0) noPreviewMs.push_back(a["step_no_preview_ms"]);
+            if (a.value("step_board_only_ms") > 0) boardOnlyMs.push_back(a["step_board_only_ms"]);
             for (const char* d : {"options_dialog_ms", "cell_dialog_ms", "voice_dialog_ms"})
                 if (a.value(QLatin1String(d)) > 0) dialogs[QLatin1String(d)].push_back(a[d]);
             if (i % 2 == 1) bare();
@@ -164,8 +166,10 @@ void startUpRounds(const Row& row) {
             .arg(kStartRounds),
         "< 5 ms", !firstKey.empty() && median(firstKey) < 5);
     row("a step with the demo settings, its repaint included (wall)",
-        QStringLiteral("%1 ms; %2 of each round's median of 30 steps")
-            .arg(num(median(stepMs), 2), rounds),
+        QStringLiteral("%1 ms; %2 of each round's median of 30 steps (without the ticket "
+                       "preview %3 ms; without the stepping sound too, the board alone, %4 ms)")
+            .arg(num(median(stepMs), 2), rounds, num(median(noPreviewMs), 2),
+                 num(median(boardOnlyMs), 2)),
         "< 1.5 ms", !stepMs.empty() && median(stepMs) < 1.5);
     const auto dialog = [&](const char* key) { return median(dialogs[QLatin1String(key)]); };
     const double options = dialog("options_dialog_ms"), cell = dialog("cell_dialog_ms"),

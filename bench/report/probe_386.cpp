@@ -4,10 +4,16 @@
 //                            the control panel are on the screen; resident memory
 //                            once settled; the first key press to its first audio
 //                            buffer; then route 12 set and stepped: a step's wall
-//                            time, its repaint included
+//                            time, its repaint included; the dialogs' first
+//                            openings; the step again without the ticket preview,
+//                            then without the stepping sound too
 //   386 scroll SECONDS route 12 at the stop whose long name scrolls: the
 //                            share of one core used, and the strip's steps
 //   386 steps N        route 12 stepped N times: memory before and after
+//   386 shown T0       only the time until both windows are on the screen, for a profiler
+//   386 stepping N     route 12 stepped N times as an operator does (the event
+//                            loop between): a step's median wall time and its
+//                            parts as at start-up, for a profiler
 // Run it in a folder holding the demo route (build-release/demo).
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,6 +28,8 @@
 
 #include "ProbeCommon.h"
 #include "app/Program.h"
+#include "core/OptionKeys.h"
+#include "core/OptionsModel.h"
 #include "platform/widgets/QtTranslations.h"
 #include "sound/Announcements.h"
 #include "sound/GstMediaCommands.h"
@@ -113,6 +121,18 @@ double stepWallMs(int steps) {
     return percentile(ms, 0.5);
 }
 
+// Where a step's time goes: the same steps without the ticket preview, then
+// without the stepping sound as well (what is left is the board's update and
+// paint). The options are changed for the rest of the run.
+void putStepParts(OptionsModel& o, int steps) {
+    o.set(opt::ticketPreview, false);
+    probe::put("step_no_preview_ms", stepWallMs(steps));
+    for (const opt::TextKey* k :
+         {&opt::steppingSound, &opt::steppingSound1, &opt::steppingSound2, &opt::steppingSound3})
+        o.set(*k, QString());
+    probe::put("step_board_only_ms", stepWallMs(steps));
+}
+
 // Watches the strip's paints: how far its top moved at each.
 class StepCounter : public QObject {
   public:
@@ -170,6 +190,7 @@ int main(int argc, char** argv) {
                    }));
         probe::put("voice_dialog_ms",
                    firstOpeningMs([&] { program.tape().ShowSpeechSettings(panel()); }));
+        putStepParts(program.options(), 30);
     } else if (mode == QLatin1String("scroll")) {
         const int seconds = given ? int(given) : 10;
         auto* strip = board()->findChild<StopNameStrip*>();
@@ -184,6 +205,13 @@ int main(int argc, char** argv) {
         probe::put("cpu_percent", cpuShareOver(seconds * 1000) * 100.0);
         probe::put("one_px_steps", steps.onePixel);
         probe::put("two_px_steps", steps.twoPixels);
+    } else if (mode == QLatin1String("shown")) {
+        probe::put("shown_s", double(nowNs() - (given ? given : t0)) * 1e-9);
+    } else if (mode == QLatin1String("stepping")) {
+        setRoute(QStringLiteral("12"), QStringLiteral("1"));
+        const int n = given ? int(given) : 200;
+        probe::put("step_ms", stepWallMs(n));
+        putStepParts(program.options(), n);
     } else if (mode == QLatin1String("steps")) {
         const int64_t n = given ? given : 100000;
         setRoute(QStringLiteral("12"), QStringLiteral("1"));

@@ -14,6 +14,7 @@
 #include "app/DisplaysLink.h"
 #include "app/FirstSounds.h"
 #include "app/IniLink.h"
+#include "app/OnceShown.h"
 #include "app/OptionsDialogHost.h"
 #include "app/RideLink.h"
 #include "app/RouteImportLink.h"
@@ -224,9 +225,10 @@ bool Program::start(const StartOptions& options) {
         if (!v.save(path)) reportNotSaved(path);
     });
     board_->show();
-    // Once the windows are up, the first presses' sounds are opened ahead.
+    // Once the windows are on the screen, the first presses' sounds are opened ahead.
     if (realSound_)
-        QTimer::singleShot(0, this, [this] { warmFirstSounds(*realSound_, *options_); });
+        OnceShown::run({board_.get(), panel_.get()}, this,
+                       [this] { warmFirstSounds(*realSound_, *options_); });
     if (options.nextStopDisplay) displays_->showNextStop(true);
     if (!options.route.isEmpty() || !options.recordPath.isEmpty()) {
         // Once the windows are up, so that the lamp test shows; a ride once the route is set.
