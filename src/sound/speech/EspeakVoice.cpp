@@ -66,20 +66,26 @@ std::unique_ptr<EspeakVoice> EspeakVoice::create() {
         voiceExists = false;
         return nullptr;
     }
-    return std::unique_ptr<EspeakVoice>(new EspeakVoice(rate, std::make_unique<KanaReader>()));
+    return std::unique_ptr<EspeakVoice>(new EspeakVoice(rate));
 }
 
-EspeakVoice::EspeakVoice(int sampleRate, std::unique_ptr<KanaReader> reader)
-    : sampleRate_(sampleRate), reader_(std::move(reader)) {}
+EspeakVoice::EspeakVoice(int sampleRate) : sampleRate_(sampleRate) {}
 
 EspeakVoice::~EspeakVoice() { voiceExists = false; }
 
-bool EspeakVoice::readsKanji() const { return reader_->isLoaded(); }
+// MeCab's dictionary is some 15 MB once in memory: loaded at the first
+// reading (the first line made ready), not with the voice at start-up.
+KanaReader& EspeakVoice::reader() const {
+    std::call_once(readerMade_, [this] { reader_ = std::make_unique<KanaReader>(); });
+    return *reader_;
+}
+
+bool EspeakVoice::readsKanji() const { return reader().isLoaded(); }
 
 QString EspeakVoice::spokenForm(const QString& text) {
     // Width folding first, so that the dictionary sees digits and kana as it knows them.
     const QString line = SpeechText::cutForSpeech(text);
-    return SpeechText::normalise(reader_->reading(line.normalized(QString::NormalizationForm_KC)));
+    return SpeechText::normalise(reader().reading(line.normalized(QString::NormalizationForm_KC)));
 }
 
 bool EspeakVoice::synthesise(const QString& text, const VoiceSettings& voice, const Sink& sink) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "sound/speech/Synthesiser.h"
 
@@ -36,8 +37,10 @@ class EspeakVoice : public Synthesiser {
     bool synthesise(const QString& text, const VoiceSettings& voice, const Sink& sink) override;
 
   private:
-    EspeakVoice(int sampleRate, std::unique_ptr<KanaReader> reader);
+    explicit EspeakVoice(int sampleRate);
+    KanaReader& reader() const;
 
     int sampleRate_;
-    std::unique_ptr<KanaReader> reader_;
+    mutable std::once_flag readerMade_;
+    mutable std::unique_ptr<KanaReader> reader_;
 };
