@@ -184,8 +184,8 @@ void ControlPanel::addResetButton(int index) {
 void ControlPanel::buildKeypadPanel() {
     PanelFrame* f = addEntryPanel(1);
 
-    displayFrame_ = label(f, QStringLiteral("Label9"), {}, {6, 6, 121, 26},
-                          Qt::AlignLeft | Qt::AlignVCenter, Box::Grey);
+    label(f, QStringLiteral("Label9"), {}, {6, 6, 121, 26}, Qt::AlignLeft | Qt::AlignVCenter,
+          Box::Grey);
     const QFont displayFace = face(QStringLiteral("IPAGothic"), 14.25);
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     entryDisplays_[0] = label(f, QStringLiteral("Label2(0)"), {}, {10, 9, 62, 20}, right);
@@ -221,8 +221,8 @@ void ControlPanel::buildKeypadPanel() {
 void ControlPanel::buildListPanel() {
     PanelFrame* f = addEntryPanel(0);
 
-    listTitle_ = label(f, QStringLiteral("Label5"), QStringLiteral("系統設定"), {4, 3, 125, 16},
-                       Qt::AlignCenter);
+    label(f, QStringLiteral("Label5"), QStringLiteral("系統設定"), {4, 3, 125, 16},
+          Qt::AlignCenter);
     routeListCaption_ =
         label(f, QStringLiteral("Label6"), QStringLiteral("系　統"), {4, 21, 125, 14});
     for (int i = 0; i < 5; ++i) {
@@ -239,7 +239,6 @@ void ControlPanel::buildListPanel() {
     black.setColor(QPalette::Window, Qt::black);
     picture->setPalette(black);
     picture->setAutoFillBackground(true);
-    listRule_ = picture;
     sectionListCaption_ =
         label(f, QStringLiteral("Label7"), QStringLiteral("区間"), {4, 70, 125, 14});
     for (int i = 0; i < 3; ++i) {
@@ -271,14 +270,14 @@ void ControlPanel::buildRightSide() {
     displayClear_->setEnabled(false);
     connect(displayClear_, &QPushButton::toggled, this, [this] { onDisplayClearToggled(); });
 
-    settingsButton_ =
+    QPushButton* settings =
         button(surface_, QStringLiteral("Command4"), QStringLiteral("設定..."), {209, 64, 68, 24});
-    settingsButton_->setEnabled(static_cast<bool>(p_.openOptions));
-    connect(settingsButton_, &QPushButton::clicked, this,
+    settings->setEnabled(static_cast<bool>(p_.openOptions));
+    connect(settings, &QPushButton::clicked, this,
             [this] { op_.whenIdle([this] { onSettingsPressed(); }); });
-    versionButton_ =
+    QPushButton* version =
         button(surface_, QStringLiteral("Command8"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ"), {281, 64, 68, 24});
-    connect(versionButton_, &QPushButton::clicked, this,
+    connect(version, &QPushButton::clicked, this,
             [this] { op_.whenIdle([this] { onVersionPressed(); }); });
 
     auto* frame = new QFrame(surface_);
@@ -319,16 +318,15 @@ void ControlPanel::buildRightSide() {
     lateNight_->setPalette(dark);
     connect(lateNight_, &QCheckBox::stateChanged, this, &ControlPanel::onLateNightToggled);
 
-    backlightFrame_ = new BacklightFrame(surface_);
-    keepDesktopFace(backlightFrame_);
-    backlightFrame_->setGeometry(4, kEntryHeight + kTapeRowHeight, kWidth - 8,
-                                 BacklightFrame::kHeight);
-    backlightButtons_ = backlightFrame_->Option4;
-    connect(backlightFrame_, &BacklightFrame::clicked, this,
+    auto* backlight = new BacklightFrame(surface_);
+    keepDesktopFace(backlight);
+    backlight->setGeometry(4, kEntryHeight + kTapeRowHeight, kWidth - 8, BacklightFrame::kHeight);
+    backlightButtons_ = backlight->Option4;
+    connect(backlight, &BacklightFrame::clicked, this,
             [this](int i) { onBacklightPressed(static_cast<int16_t>(i)); });
     BacklightMode& mode = op_.board().backlight();
-    backlightFrame_->showMode(mode.mode());
-    connect(&mode, &BacklightMode::modeChanged, backlightFrame_, &BacklightFrame::showMode);
+    backlight->showMode(mode.mode());
+    connect(&mode, &BacklightMode::modeChanged, backlight, &BacklightFrame::showMode);
 }
 
 // What a person reads on each control: its caption, or its label's text.
@@ -380,25 +378,25 @@ void ControlPanel::buildTapeGroup() {
     keepDesktopFace(g);
     announcements_ = g;
     struct Key {
-        QPushButton* ControlPanel::*member;
         const char* name;
         const char* caption;
         void (ControlPanel::*click)();
     };
-    static constexpr Key kKeys[4] = {
-        {&ControlPanel::announceBack_, "cmdTapeBack", "戻し", &ControlPanel::onAnnounceBackPressed},
-        {&ControlPanel::announceNext_, "cmdTapeNext", "送り", &ControlPanel::onAnnounceNextPressed},
-        {&ControlPanel::announceStop_, "cmdTapeStop", "■", &ControlPanel::onAnnounceStopPressed},
-        {&ControlPanel::voiceSettings_, "cmdTapeSet", "調整",
-         &ControlPanel::onVoiceSettingsPressed},
+    // In the order of AnnounceKey.
+    static constexpr Key kKeys[kAnnounceKeyCount] = {
+        {"cmdTapeBack", "戻し", &ControlPanel::onAnnounceBackPressed},
+        {"cmdTapeNext", "送り", &ControlPanel::onAnnounceNextPressed},
+        {"cmdTapeStop", "■", &ControlPanel::onAnnounceStopPressed},
+        {"cmdTapeSet", "調整", &ControlPanel::onVoiceSettingsPressed},
     };
     const int w = (g->width() - 10 - 3 * 6) / 4;
-    for (int i = 0; i < 4; ++i) {
-        QPushButton* b = button(g, QLatin1String(kKeys[i].name),
-                                QString::fromUtf8(kKeys[i].caption), {5 + i * (w + 6), 12, w, 24});
+    for (size_t i = 0; i < kAnnounceKeyCount; ++i) {
+        QPushButton* b =
+            button(g, QLatin1String(kKeys[i].name), QString::fromUtf8(kKeys[i].caption),
+                   {5 + int(i) * (w + 6), 12, w, 24});
         b->setEnabled(false);
         connect(b, &QPushButton::clicked, this, kKeys[i].click);
-        this->*kKeys[i].member = b;
+        announceKeys_[i] = b;
     }
 }
 
@@ -406,8 +404,7 @@ void ControlPanel::showAnnouncements() {
     const OperationState& s = op_.state();
     announcements_->setTitle(announcementCaption(s.speechAvailable()));
     announcements_->setEnabled(s.announcementsEnabled());
-    for (QPushButton* b : {announceBack_, announceNext_, announceStop_, voiceSettings_})
-        b->setEnabled(s.announceButtonsEnabled());
+    for (QPushButton* b : announceKeys_) b->setEnabled(s.announceButtonsEnabled());
 }
 
 void ControlPanel::showControls() {
@@ -436,9 +433,9 @@ void ControlPanel::setTooltips() {
     for (QPushButton* b : resetButtons_) b->setToolTip(KeyboardShortcuts::keyNames(Target::Reset));
     stepButtons_[0]->setToolTip(KeyboardShortcuts::keyNames(Target::Back));
     stepButtons_[1]->setToolTip(KeyboardShortcuts::keyNames(Target::Forward));
-    announceNext_->setToolTip(KeyboardShortcuts::keyNames(Target::AnnounceNext));
-    announceBack_->setToolTip(KeyboardShortcuts::keyNames(Target::AnnounceBack));
-    announceStop_->setToolTip(KeyboardShortcuts::keyNames(Target::AnnounceStop));
+    announceKeys_[AnnounceNext]->setToolTip(KeyboardShortcuts::keyNames(Target::AnnounceNext));
+    announceKeys_[AnnounceBack]->setToolTip(KeyboardShortcuts::keyNames(Target::AnnounceBack));
+    announceKeys_[AnnounceStop]->setToolTip(KeyboardShortcuts::keyNames(Target::AnnounceStop));
     displayClear_->setToolTip(KeyboardShortcuts::keyNames(Target::DisplayClear));
     for (size_t i = 0; i < backlightButtons_.size(); ++i)
         backlightButtons_[i]->setToolTip(KeyboardShortcuts::keyNames(
@@ -610,13 +607,13 @@ void ControlPanel::actOnKey(Target target) {
             act(stepButtons_[0], [this] { onStepPressed(0); });
             return;
         case Target::AnnounceNext:
-            act(announceNext_, [this] { onAnnounceNextPressed(); });
+            act(announceKeys_[AnnounceNext], [this] { onAnnounceNextPressed(); });
             return;
         case Target::AnnounceBack:
-            act(announceBack_, [this] { onAnnounceBackPressed(); });
+            act(announceKeys_[AnnounceBack], [this] { onAnnounceBackPressed(); });
             return;
         case Target::AnnounceStop:
-            act(announceStop_, [this] { onAnnounceStopPressed(); });
+            act(announceKeys_[AnnounceStop], [this] { onAnnounceStopPressed(); });
             return;
         case Target::DisplayClear:
             act(displayClear_, [this] { displayClear_->click(); });

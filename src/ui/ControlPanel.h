@@ -137,18 +137,16 @@ class ControlPanel : public QWidget, public settings::WindowPlace {
     QWidget* surface_ = nullptr;
     KeyboardShortcuts* shortcuts_ = nullptr;
 
-    // The controls; each carries the operator's manual's name as its objectName.
+    // The controls the panel draws or reads after building them; each carries
+    // the operator's manual's name as its objectName.
     std::array<PanelFrame*, 2> entryPanels_{};
     std::array<QPushButton*, kKeyCount> keys_{};
     std::array<QLabel*, 3> entryDisplays_{};
-    QLabel* displayFrame_ = nullptr;
     std::array<QPushButton*, 2> resetButtons_{};
-    QLabel* listTitle_ = nullptr;
     QLabel* routeListCaption_ = nullptr;
     QLabel* sectionListCaption_ = nullptr;
     std::array<QListWidget*, 5> routeDigits_{};
     std::array<QListWidget*, 3> sectionDigits_{};
-    QWidget* listRule_ = nullptr;
     std::array<QPushButton*, 2> stepButtons_{};
     QPushButton* displayClear_ = nullptr;
     QWidget* scrollFrame_ = nullptr;
@@ -156,15 +154,12 @@ class ControlPanel : public QWidget, public settings::WindowPlace {
     std::array<QSlider*, 2> scrollSliders_{};
     std::array<QLabel*, 2> scrollValues_{};
     QCheckBox* lateNight_ = nullptr;
-    QPushButton* settingsButton_ = nullptr;
-    QPushButton* versionButton_ = nullptr;
     QPushButton* previewToggle_ = nullptr;
     QGroupBox* announcements_ = nullptr;
-    QPushButton* announceBack_ = nullptr;
-    QPushButton* announceNext_ = nullptr;
-    QPushButton* announceStop_ = nullptr;
-    QPushButton* voiceSettings_ = nullptr;
-    BacklightFrame* backlightFrame_ = nullptr;
+    // The announcement group's keys.
+    enum AnnounceKey : size_t { AnnounceBack, AnnounceNext, AnnounceStop, VoiceSettings };
+    static constexpr size_t kAnnounceKeyCount = 4;
+    std::array<QPushButton*, kAnnounceKeyCount> announceKeys_{};
     std::array<QRadioButton*, 3> backlightButtons_{};
     RideControls* ride_ = nullptr;
 };
