@@ -308,11 +308,27 @@ void BoardWindow::clearClock() { state_.clearClock(); }
 
 void BoardWindow::paintEvent(QPaintEvent* event) {
     QPainter p(this);
+    // The cells cover their places whole: nothing is drawn under them (at the
+    // device's own pixels only, where their edges are the window's).
+    QRegion background = event->region();
+    if (p.device()->devicePixelRatioF() == 1.0)
+        for (const auto& d : cells_)
+            if (!d->isHidden() && background.intersects(d->geometry())) background -= d->geometry();
+    if (!background.isEmpty()) paintBackground(p, background);
+    // Only what the region holds: a step's cells are a few small rectangles
+    // whose bounding box would take in most of the board.
+    paintControls(p, event->region());
+}
+
+void BoardWindow::paintBackground(QPainter& p, const QRegion& region) {
+    p.save();
+    p.setClipRegion(region);
+    const QRect exposed = region.boundingRect();
     // The picture at its own size from the top left; where it ends, the
     // window's grey. In full screen the board stands on black around it.
     const QRect board(origin_, DrawScale::scaled(designedBoardSize(), scale_));
-    if (!origin_.isNull()) p.fillRect(event->rect(), Qt::black);
-    p.fillRect(event->rect() & board, QColor(0xC0, 0xC0, 0xC0));
+    if (!origin_.isNull()) p.fillRect(exposed, Qt::black);
+    p.fillRect(exposed & board, QColor(0xC0, 0xC0, 0xC0));
     if (!picture_.isNull()) {
         // The ratio of what is painted on: the screen, or an image rendered at its own.
         const double dpr = p.device()->devicePixelRatioF(), deviceScale = scale_ * dpr;
@@ -326,7 +342,7 @@ void BoardWindow::paintEvent(QPaintEvent* event) {
                 scaledPicture_ = pictureAt(deviceScale);
                 scaledPictureFor_ = deviceScale;
             }
-            p.setClipRect(board);
+            p.setClipRect(board, Qt::IntersectClip);
             // In device pixels, so the picture is never stretched again on the way.
             p.scale(1 / dpr, 1 / dpr);
             p.drawImage(DrawScale::scaled(QRect(origin_, QSize(1, 1)), dpr).topLeft(),
@@ -334,10 +350,10 @@ void BoardWindow::paintEvent(QPaintEvent* event) {
         }
         p.restore();
     }
-    paintControls(p, event->rect());
+    p.restore();
 }
 
-void BoardWindow::paintControls(QPainter& painter, const QRect& exposed) {
+void BoardWindow::paintControls(QPainter& painter, const QRegion& exposed) {
     const auto draw = [&](BoardDigits& d) {
         if (!d.isHidden() && exposed.intersects(d.geometry())) d.paint(painter, d.pos());
     };

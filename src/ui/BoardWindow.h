@@ -21,6 +21,7 @@ class OptionsModel;
 class QAction;
 class QMenu;
 class QPainter;
+class QRegion;
 class CornerPlacement;
 
 // The fare board: a frameless 704 x 289 window with the panel picture, 60 fare
@@ -135,7 +136,8 @@ class BoardWindow : public QWidget {
     QPointer<QWidget> controlPanel_;
     QPointer<CornerPlacement> panelPlacement_;
 
-    void paintControls(QPainter& painter, const QRect& exposed);
+    void paintBackground(QPainter& painter, const QRegion& region);
+    void paintControls(QPainter& painter, const QRegion& exposed);
     // Whether a point is on a shown cell or label (those never drag the window).
     bool onControl(QPoint point) const;
 
