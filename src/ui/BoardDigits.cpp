@@ -5,7 +5,7 @@
 
 #include "widgets/DrawScale.h"
 
-void BoardDigits::move(QPoint topLeft) {
+void BoardDigits::moveTo(QPoint topLeft) {
     if (topLeft == pos_) return;
     redrawn();
     pos_ = topLeft;
@@ -13,7 +13,7 @@ void BoardDigits::move(QPoint topLeft) {
 }
 
 void BoardDigits::setGeometry(const QRect& place) {
-    move(place.topLeft());
+    moveTo(place.topLeft());
     resizeTo({static_cast<int>(std::lround(place.width() / zoom())),
               static_cast<int>(std::lround(place.height() / zoom()))});
     syncSurfaceSize();

@@ -17,7 +17,7 @@ class BoardDigits : public DigitRow {
 
     const QString& objectName() const { return name_; }
     QPoint pos() const { return pos_; }
-    void move(QPoint topLeft);
+    void moveTo(QPoint topLeft);
     // Stands at a place of the window's pixels; the designed size is that size over the zoom.
     void setGeometry(const QRect& place);
     // The designed size times the zoom, at pos().

@@ -174,7 +174,7 @@ void BoardWindow::layoutControls() {
     // Cells keep the size their digit settings give them, at the new scale.
     for (int i = 0; i <= BoardLayout::kCellCount; ++i) {
         cells_[i]->setZoom(scale_);
-        cells_[i]->move(
+        cells_[i]->moveTo(
             at(i == 0 ? BoardLayout::kCellTemplate : BoardLayout::cellTwips(i)).topLeft());
         labels_[i]->setZoom(scale_);
         labels_[i]->setGeometry(
@@ -182,7 +182,7 @@ void BoardWindow::layoutControls() {
     }
     for (int i = 0; i < 2; ++i) {
         clockDigits_[i]->setZoom(scale_);
-        clockDigits_[i]->move(at(BoardLayout::kClockDigits[i]).topLeft());
+        clockDigits_[i]->moveTo(at(BoardLayout::kClockDigits[i]).topLeft());
     }
     strip_->setZoom(scale_);
     strip_->move(at(BoardLayout::kStrip).topLeft());
