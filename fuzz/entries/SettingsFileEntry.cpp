@@ -3,7 +3,7 @@
 #include <QDir>
 
 #include "FuzzEntries.h"
-#include "app/IniLink.h"
+#include "app/BoardSettingsLink.h"
 #include "core/OptionsModel.h"
 #include "platform/Ports.h"
 #include "platform/widgets/RealServices.h"
@@ -18,15 +18,15 @@ namespace {
 // The control panel's share is kept as given.
 class Panel : public settings::ControlPanelSettings {
   public:
-    settings::CtrlDataInfo GetCtrlDataInfo() const override { return info; }
-    void SetCtrlDataInfo(const settings::CtrlDataInfo& given) override { info = given; }
-    settings::CtrlDataInfo info;
+    settings::PanelSettings panelSettings() const override { return info; }
+    void restorePanelSettings(const settings::PanelSettings& given) override { info = given; }
+    settings::PanelSettings info;
 };
 
 class NoHandlers : public settings::OptionRestoreHandlers {
   public:
     void refreshBacklight() override {}
-    void SetPlgin(const QString&) override {}
+    void loadTicketPlugin(const QString&) override {}
     void applyOptions() override {}
 };
 
@@ -86,7 +86,8 @@ std::vector<QByteArray> seedsSettingsFile(const QString&) {
     for (int i = 1; i <= settings::kCellCount; ++i) block.cellFormats[size_t(i - 1)] = {0, 1, 0};
     std::vector<QByteArray> seeds{settings::codec::encode(block)};
     for (settings::OptionField& f : block.options) f.text = QStringLiteral("デモ/運賃");
-    block.ctrl.HScroll1 = {5, 1500};
+    block.panel.scrollSpeed = 5;
+    block.panel.scrollPause = 1500;
     const QByteArray full = settings::codec::encode(block);
     seeds.push_back(full);
     seeds.push_back(full.left(200));

@@ -30,9 +30,9 @@ void OptionsDialogHost::attachTicketPage(TicketPagePorts ports) {
 void OptionsDialogHost::refreshBacklight() { ApplyOptions::refreshBacklight(ports_.backlight); }
 
 // The result is not used: a plug-in that does not load leaves the page empty.
-void OptionsDialogHost::SetPlgin(const QString& fileName) {
+void OptionsDialogHost::loadTicketPlugin(const QString& fileName) {
     if (dialog_)
-        dialog_->SetPlgin(fileName);
+        dialog_->loadTicketPlugin(fileName);
     else if (ticketPage_)
         TicketOptionsPage::setPreviewPlugin(ticketPage_->library, ticketPage_->preview, fileName);
 }

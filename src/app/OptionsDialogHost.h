@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "settings/IniPorts.h"
+#include "settings/SettingsPorts.h"
 #include "ui/OptionsDialog.h"
 
 // The options dialog, built at its first opening. Until then what giving the
@@ -23,7 +23,7 @@ class OptionsDialogHost : public settings::OptionRestoreHandlers {
     void attachTicketPage(TicketPagePorts ports);
 
     void refreshBacklight() override;
-    void SetPlgin(const QString& fileName) override;
+    void loadTicketPlugin(const QString& fileName) override;
     void applyOptions() override;
 
   private:

@@ -10,10 +10,10 @@
 
 #include "app/BoardLink.h"
 #include "app/BoardRecording.h"
+#include "app/BoardSettingsLink.h"
 #include "app/BoardStyleLink.h"
 #include "app/DisplaysLink.h"
 #include "app/FirstSounds.h"
-#include "app/IniLink.h"
 #include "app/OnceShown.h"
 #include "app/OptionsDialogHost.h"
 #include "app/RideLink.h"
@@ -135,7 +135,7 @@ Program::Program(Parts parts)
         DisplaysLink::Ports{*data_, *options_, operation_->board(), *board_,
                             programFilePath(fileLocation(), QStringLiteral(".displays.ini")),
                             [this](const QString& path) { reportNotSaved(path); }});
-    board_->setLoadHooks({[this] { showControlPanel(); }, [this] { loadIni(); }});
+    board_->setLoadHooks({[this] { showControlPanel(); }, [this] { loadSettings(); }});
     // Closing the board asks the panel's quit question, so that the program
     // never goes on without its board.
     board_->installEventFilter(this);
@@ -270,7 +270,7 @@ void Program::showControlPanel() {
     auto* previewArea = new TicketPreviewArea({*seiriken_, services_.messages, &askPngSavePath});
     operation_->setTicketPreview(previewArea);
     ControlPanelPorts ports{*operation_, *link_, services_, version()};
-    ports.saveIni = [this] { saveIni(); };
+    ports.saveSettings = [this] { saveSettings(); };
     ports.endProgram = endProgram_;
     ports.previewArea = previewArea;
     ports.openOptions = [this] { optionDialog().showModal(panel_.get()); };
@@ -379,7 +379,7 @@ void Program::startRide(const std::optional<RideRequest>& request) {
                             MessageBoxes::Icon::Information);
 }
 
-void Program::loadIni() {
+void Program::loadSettings() {
     settings::SettingsFileLocation where = fileLocation();
     panelSettings_ = std::make_unique<settings::PanelStateSettings>(*operation_, *panel_);
     ini_ = std::make_unique<SettingsFile>(SettingsFile::Ports{
@@ -388,7 +388,7 @@ void Program::loadIni() {
     ini_->load();
 }
 
-void Program::saveIni() {
+void Program::saveSettings() {
     if (ini_) ini_->save();
 }
 

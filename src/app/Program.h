@@ -120,8 +120,8 @@ class Program : public QObject {
     // Keys the route and section on the keypad and presses its リセット.
     void keyRoute(const QString& route, const QString& section);
     // The settings file at start-up and at the quit.
-    void loadIni();
-    void saveIni();
+    void loadSettings();
+    void saveSettings();
     // The ride: its link to the panel and the announcements, the panel's row,
     // the board's lamp and menu.
     void buildRide();

@@ -2,23 +2,24 @@
 
 #include "core/BoardState.h"
 #include "settings/ApplyOptions.h"
-#include "settings/IniPorts.h"
+#include "settings/SettingsPorts.h"
 
 namespace {
 
 class StartingPanel : public settings::ControlPanelSettings {
   public:
     explicit StartingPanel(bool previewOpen) : previewOpen_(previewOpen) {}
-    settings::CtrlDataInfo GetCtrlDataInfo() const override {
-        settings::CtrlDataInfo info;
-        info.HScroll1 = {BoardState::kDefaultScrollSpeed, BoardState::kDefaultScrollStartWait};
+    settings::PanelSettings panelSettings() const override {
+        settings::PanelSettings info;
+        info.scrollSpeed = BoardState::kDefaultScrollSpeed;
+        info.scrollPause = BoardState::kDefaultScrollStartWait;
         info.preview = previewOpen_ ? 1 : 0;
         // On any screen the board fits on.
         info.left = settings::twipsFromPixels(351);
         info.top = settings::twipsFromPixels(300);
         return info;
     }
-    void SetCtrlDataInfo(const settings::CtrlDataInfo&) override {}
+    void restorePanelSettings(const settings::PanelSettings&) override {}
 
   private:
     bool previewOpen_;
@@ -26,8 +27,8 @@ class StartingPanel : public settings::ControlPanelSettings {
 
 class AtTopLeft : public settings::BoardPlacement {
   public:
-    settings::FormInfo GetFormInfo() const override { return {}; }
-    void SetFormInfo(const settings::FormInfo&) override {}
+    settings::BoardPosition boardPosition() const override { return {}; }
+    void placeBoard(const settings::BoardPosition&) override {}
 };
 
 class NoLook : public BoardLook {
@@ -43,7 +44,7 @@ class NoLook : public BoardLook {
 class NoHandlers : public settings::OptionRestoreHandlers {
   public:
     void refreshBacklight() override {}
-    void SetPlgin(const QString&) override {}
+    void loadTicketPlugin(const QString&) override {}
     void applyOptions() override {}
 };
 

@@ -10,6 +10,6 @@ bool confirmQuit(QWidget* owner, MessageBoxes& messages) {
 
 void runQuitSteps(const QuitSteps& steps) {
     for (const auto* step : {&steps.blankStrip, &steps.closeAllSounds, &steps.releaseSpeech,
-                             &steps.saveIni, &steps.endProgram})
+                             &steps.saveSettings, &steps.endProgram})
         if (*step) (*step)();
 }

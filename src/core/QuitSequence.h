@@ -11,7 +11,7 @@ struct QuitSteps {
     std::function<void()> blankStrip;
     std::function<void()> closeAllSounds;
     std::function<void()> releaseSpeech;
-    std::function<void()> saveIni;
+    std::function<void()> saveSettings;
     std::function<void()> endProgram;
 };
 

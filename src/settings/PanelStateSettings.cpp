@@ -24,12 +24,13 @@ int16_t toggleValue(int16_t value) {
 }
 }  // namespace
 
-CtrlDataInfo PanelStateSettings::GetCtrlDataInfo() const {
+PanelSettings PanelStateSettings::panelSettings() const {
     const BoardState& board = operation_.board();
     const OperationState& state = operation_.state();
-    CtrlDataInfo info;
+    PanelSettings info;
     info.PanelIndex = operation_.entry().PanelIndex;
-    info.HScroll1 = {board.scrollSpeed(), board.scrollStartWait()};
+    info.scrollSpeed = board.scrollSpeed();
+    info.scrollPause = board.scrollStartWait();
     info.lateNight = static_cast<int16_t>(state.lateNightToggle());
     info.preview = state.previewOpen() ? 1 : 0;
     const QPoint p = place_.topLeft();
@@ -38,14 +39,14 @@ CtrlDataInfo PanelStateSettings::GetCtrlDataInfo() const {
     return info;
 }
 
-void PanelStateSettings::SetCtrlDataInfo(const CtrlDataInfo& info) {
+void PanelStateSettings::restorePanelSettings(const PanelSettings& info) {
     place_.moveTo({pixelsFromTwips(info.left), pixelsFromTwips(info.top)});
     const BoardState& board = operation_.board();
     // Speed first, then the pause: a refused pause leaves the speed given.
     const int16_t speed =
-        scrollValue(info.HScroll1[0], BoardState::kMinScrollSpeed, BoardState::kMaxScrollSpeed);
+        scrollValue(info.scrollSpeed, BoardState::kMinScrollSpeed, BoardState::kMaxScrollSpeed);
     if (speed != board.scrollSpeed()) operation_.setScroll(speed, board.scrollStartWait());
-    const int32_t pause = scrollValue(info.HScroll1[1], BoardState::kMinScrollStartWait,
+    const int32_t pause = scrollValue(info.scrollPause, BoardState::kMinScrollStartWait,
                                       BoardState::kMaxScrollStartWait);
     if (pause != board.scrollStartWait()) operation_.setScroll(board.scrollSpeed(), pause);
     if (info.PanelIndex < 0 || info.PanelIndex > 1) throw Failure::subscriptOutOfRange();

@@ -2,7 +2,7 @@
 
 #include <QPoint>
 
-#include "settings/IniPorts.h"
+#include "settings/SettingsPorts.h"
 
 class Operation;
 
@@ -36,8 +36,8 @@ class PanelStateSettings : public ControlPanelSettings {
     PanelStateSettings(Operation& operation, WindowPlace& place)
         : operation_(operation), place_(place) {}
 
-    CtrlDataInfo GetCtrlDataInfo() const override;
-    void SetCtrlDataInfo(const CtrlDataInfo& info) override;
+    PanelSettings panelSettings() const override;
+    void restorePanelSettings(const PanelSettings& info) override;
 
   private:
     Operation& operation_;

@@ -20,21 +20,22 @@ struct OptionField {
 };
 
 // Fields 62 to 68: the control panel's share.
-struct CtrlDataInfo {
+struct PanelSettings {
     int16_t PanelIndex = 0;
-    std::array<int32_t, 2> HScroll1{};  // speed, pause
-    int16_t lateNight = 0;              // Check2
-    int16_t preview = 0;                // Check4
-    int32_t left = 0;                   // twips
+    int32_t scrollSpeed = 0;
+    int32_t scrollPause = 0;  // ms
+    int16_t lateNight = 0;    // Check2
+    int16_t preview = 0;      // Check4
+    int32_t left = 0;         // twips
     int32_t top = 0;
-    friend bool operator==(const CtrlDataInfo&, const CtrlDataInfo&) = default;
+    friend bool operator==(const PanelSettings&, const PanelSettings&) = default;
 };
 
 // Fields 69 and 70: the board window's position in twips.
-struct FormInfo {
+struct BoardPosition {
     int32_t left = 0;
     int32_t top = 0;
-    friend bool operator==(const FormInfo&, const FormInfo&) = default;
+    friend bool operator==(const BoardPosition&, const BoardPosition&) = default;
 };
 
 // One cell of field 73.
@@ -47,8 +48,8 @@ struct CellSetting {
 
 struct SettingsBlock {
     std::array<OptionField, kOptionFieldCount> options{};  // index = field - 1
-    CtrlDataInfo ctrl;
-    FormInfo form;
+    PanelSettings panel;
+    BoardPosition boardPosition;
     std::array<uint32_t, kCustomColourCount> CustColors{};
     std::array<CellSetting, kCellCount> cellFormats{};  // cells 1 to 60
 

@@ -33,16 +33,16 @@ void visitFields(Block& b, Visitor& v) {
         }
         v.endField();
     }
-    auto& c = b.ctrl;
+    auto& c = b.panel;
     v.i16(c.PanelIndex), v.endField();
-    v.i32(c.HScroll1[0]), v.endField();
-    v.i32(c.HScroll1[1]), v.endField();
+    v.i32(c.scrollSpeed), v.endField();
+    v.i32(c.scrollPause), v.endField();
     v.i16(c.lateNight), v.endField();
     v.i16(c.preview), v.endField();
     v.i32(c.left), v.endField();
     v.i32(c.top), v.endField();
-    v.i32(b.form.left), v.endField();
-    v.i32(b.form.top), v.endField();
+    v.i32(b.boardPosition.left), v.endField();
+    v.i32(b.boardPosition.top), v.endField();
     for (auto& colour : b.CustColors) v.i32(colour);
     v.endField();
     v.cellCount();

@@ -15,9 +15,9 @@
 #include "platform/FileReplacer.h"
 #include "platform/Ports.h"
 #include "settings/ApplyOptions.h"
-#include "settings/IniPorts.h"
-#include "settings/OptionInfo.h"
+#include "settings/OptionFields.h"
 #include "settings/SettingsCodec.h"
+#include "settings/SettingsPorts.h"
 
 namespace settings {
 
@@ -110,7 +110,7 @@ void SettingsFile::keepUnapplied() {
         while (refused < std::size(kPanelOrder) &&
                (codec::sameField(u.afterLoad, block_, kPanelOrder[refused]) ||
                 (kPanelOrder[refused] == 66 &&
-                 (u.afterLoad.ctrl.preview != 0) == (block_.ctrl.preview != 0))))
+                 (u.afterLoad.panel.preview != 0) == (block_.panel.preview != 0))))
             ++refused;
         for (size_t i = refused + 1; i < std::size(kPanelOrder); ++i)
             u.fields.push_back(kPanelOrder[i]);
@@ -127,9 +127,9 @@ SettingsBlock SettingsFile::fromControls() const {
         const BoardState::CellFormat& f = p_.board.cell(i).format;
         b.cellFormats[static_cast<size_t>(i - 1)] = {f.shift, f.zeroMode, f.fillZero};
     }
-    b.options = GetOptionInfo(p_.options);
-    b.ctrl = p_.panel.GetCtrlDataInfo();
-    b.form = p_.placement.GetFormInfo();
+    b.options = optionFields(p_.options);
+    b.panel = p_.panel.panelSettings();
+    b.boardPosition = p_.placement.boardPosition();
     b.CustColors = p_.options.CustColors();
     return b;
 }
@@ -151,11 +151,11 @@ void SettingsFile::apply() {
     p_.look.setStripColours(colour(opt::stripBackColour), colour(opt::stripDotColour));
 
     stage_ = Stage::Options;
-    SetOptionInfo(p_.options, block_.options, p_.handlers, &restored_);
+    restoreOptions(p_.options, block_.options, p_.handlers, &restored_);
     stage_ = Stage::Panel;
-    p_.panel.SetCtrlDataInfo(block_.ctrl);
+    p_.panel.restorePanelSettings(block_.panel);
     stage_ = Stage::Done;
-    p_.placement.SetFormInfo(block_.form);
+    p_.placement.placeBoard(block_.boardPosition);
     p_.handlers.applyOptions();
 }
 

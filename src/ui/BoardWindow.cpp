@@ -224,7 +224,7 @@ void BoardWindow::onLoad() {
     placeControlPanel();
     applyWindowRegion();
     update();
-    if (hooks_.loadIni) hooks_.loadIni();
+    if (hooks_.loadSettings) hooks_.loadSettings();
 }
 
 void BoardWindow::placeControlPanel() {
@@ -269,14 +269,14 @@ void BoardWindow::setFace(const BoardStyle::Face& face) {
     update();
 }
 
-BoardWindow::FormInfo BoardWindow::GetFormInfo() const {
+BoardWindow::TwipsPosition BoardWindow::positionInTwips() const {
     // In full screen, where the window goes back to.
     const QPoint p = view_.fullScreen ? windowedPosition_ : frameGeometry().topLeft();
     return {p.x() * BoardLayout::kTwipsPerPixel, p.y() * BoardLayout::kTwipsPerPixel};
 }
 
-void BoardWindow::SetFormInfo(const FormInfo& info) {
-    move(reachablePlace({BoardLayout::toPixels(info.left), BoardLayout::toPixels(info.top)},
+void BoardWindow::moveToTwips(const TwipsPosition& at) {
+    move(reachablePlace({BoardLayout::toPixels(at.left), BoardLayout::toPixels(at.top)},
                         frameGeometry().size()));
 }
 

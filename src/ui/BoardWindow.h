@@ -36,11 +36,11 @@ class BoardWindow : public QWidget {
         // Creates and shows the control panel; it registers itself with setControlPanel.
         std::function<void()> showControlPanel;
         // Reads the settings file, if there is one, into the windows.
-        std::function<void()> loadIni;
+        std::function<void()> loadSettings;
     };
 
     // The window's position for the settings file, in twips.
-    struct FormInfo {
+    struct TwipsPosition {
         int32_t left = 0;
         int32_t top = 0;
     };
@@ -81,10 +81,10 @@ class BoardWindow : public QWidget {
     // user's picture is shown as it is.
     void setFace(const BoardStyle::Face& face);
 
-    FormInfo GetFormInfo() const;
+    TwipsPosition positionInTwips() const;
     // Where the board's own messages go.
     MessageBoxes& messages() const { return services_.messages; }
-    void SetFormInfo(const FormInfo& info);
+    void moveToTwips(const TwipsPosition& at);
 
     // Zoom or full screen; everything is laid out again from the twips layout.
     const BoardView& view() const { return view_; }

@@ -472,7 +472,7 @@ void ControlPanel::quitWithoutAsking() {
 
 void ControlPanel::runQuit() {
     QuitSteps steps = op_.quitSteps();
-    steps.saveIni = p_.saveIni;
+    steps.saveSettings = p_.saveSettings;
     steps.endProgram = p_.endProgram;
     runQuitSteps(steps);
 }

@@ -37,7 +37,7 @@ struct ControlPanelPorts {
     // The ticket preview area; the panel takes it over and shows it to the
     // right of its designed width when previewToggle_ opens it.
     QWidget* previewArea = nullptr;
-    std::function<void()> saveIni = {};
+    std::function<void()> saveSettings = {};
     // Ends the program at once; the last step of the quit.
     std::function<void()> endProgram = {};
 };

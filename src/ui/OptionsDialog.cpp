@@ -189,8 +189,8 @@ void OptionsDialog::attachTicketPage(TicketPagePorts ports) {
                                                  std::move(ports));
 }
 
-int32_t OptionsDialog::SetPlgin(const QString& strFileName) {
-    return page5_ ? page5_->SetPlgin(strFileName) : 0;
+int32_t OptionsDialog::loadTicketPlugin(const QString& fileName) {
+    return page5_ ? page5_->loadPlugin(fileName) : 0;
 }
 
 void OptionsDialog::buildPage0() {

@@ -60,7 +60,7 @@ class OptionsDialog : public QDialog {
     // Page 5's plug-in host, once the control panel's preview exists.
     void attachTicketPage(TicketPagePorts ports);
     // Loads a ticket plug-in: 2 when accepted, 0 when not (or before page 5 is attached).
-    int32_t SetPlgin(const QString& strFileName);
+    int32_t loadTicketPlugin(const QString& fileName);
     TicketOptionsPage* page5() const { return page5_.get(); }
     // The backlight switch run again for the control panel's selected mode.
     void refreshBacklight();

@@ -145,11 +145,11 @@ void givePreview(SeirikenLibrary& library, PluginPreviewTarget& preview, const Q
 }
 }  // namespace
 
-int32_t TicketOptionsPage::SetPlgin(const QString& strFileName) {
+int32_t TicketOptionsPage::loadPlugin(const QString& fileName) {
     PlgInfo info;
-    if (!readPlugin(p_.library, strFileName, info)) return 0;
-    showProperties(strFileName, info);
-    givePreview(p_.library, p_.preview, strFileName, info);
+    if (!readPlugin(p_.library, fileName, info)) return 0;
+    showProperties(fileName, info);
+    givePreview(p_.library, p_.preview, fileName, info);
     return 2;
 }
 
@@ -189,7 +189,7 @@ void TicketOptionsPage::onPickPluginPressed() {
     for (int i = 0; i < companies.count(); ++i) kept << companies.itemText(i);
     const int keptIndex = companies.currentIndex();
     companies.clear();
-    if (SetPlgin(path) != 0) {
+    if (loadPlugin(path) != 0) {
         p_.options.set(opt::ticketPlugin, path);
         return;
     }

@@ -45,12 +45,12 @@ class TicketOptionsPage : public QObject {
 
     // Loads the plug-in's properties: 2 when the file is a plug-in, else 0
     // with nothing changed.
-    int32_t SetPlgin(const QString& strFileName);
-    // SetPlgin's part on the preview alone (its picture size and companies),
+    int32_t loadPlugin(const QString& fileName);
+    // loadPlugin's part on the preview alone (its picture size and companies),
     // for a plug-in loaded before the page exists.
     static int32_t setPreviewPlugin(SeirikenLibrary& library, PluginPreviewTarget& preview,
                                     const QString& fileName);
-    // SetPlgin's part on the page alone (its comment and properties), for the
+    // loadPlugin's part on the page alone (its comment and properties), for the
     // plug-in the preview already holds.
     void showPluginOf(const QString& fileName);
 

@@ -69,14 +69,14 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 QString fieldText(const settings::SettingsBlock& b, int field) {
     if (field <= settings::kOptionFieldCount)
         return b.field(field).text + '|' + QString::number(b.field(field).number);
-    const auto& c = b.ctrl;
+    const auto& c = b.panel;
     switch (field) {
         case 62:
             return QString::number(c.PanelIndex);
         case 63:
-            return QString::number(c.HScroll1[0]);
+            return QString::number(c.scrollSpeed);
         case 64:
-            return QString::number(c.HScroll1[1]);
+            return QString::number(c.scrollPause);
         case 65:
             return QString::number(c.lateNight);
         case 66:
@@ -86,9 +86,9 @@ QString fieldText(const settings::SettingsBlock& b, int field) {
         case 68:
             return QString::number(c.top);
         case 69:
-            return QString::number(b.form.left);
+            return QString::number(b.boardPosition.left);
         case 70:
-            return QString::number(b.form.top);
+            return QString::number(b.boardPosition.top);
         case 71: {
             QStringList colours;
             for (uint32_t colour : b.CustColors) colours << QString::number(colour, 16);
@@ -310,9 +310,9 @@ TEST_F(SettingsFileTest, ARefusedValueKeepsEveryOtherFieldThroughAConfirmedQuit)
     quit();
     const settings::SettingsBlock saved = decoded(readBytes(file()));
     EXPECT_EQ(saved.field(43).text, "変えた.wav");
-    EXPECT_EQ(saved.form.left, 77 * 15);
+    EXPECT_EQ(saved.boardPosition.left, 77 * 15);
     EXPECT_EQ(saved.field(44).number, 149);  // unchanged: the file's
-    EXPECT_EQ(saved.ctrl.HScroll1[0], 1234);
+    EXPECT_EQ(saved.panel.scrollSpeed, 1234);
 }
 
 // Fields past the end of a short file keep the values the controls start with.
@@ -362,14 +362,14 @@ TEST_F(SettingsFileTest, TheLateNightBoxIsSavedAndLoadedAsZeroOrOne) {
         start();
         EXPECT_EQ(child<QCheckBox>(panel(), "Check2")->checkState(), c.shown);
         quit();
-        EXPECT_EQ(decoded(readBytes(file())).ctrl.lateNight, c.inFile);
+        EXPECT_EQ(decoded(readBytes(file())).panel.lateNight, c.inFile);
     }
     // Ticked by the operator on a first start.
     QFile::remove(file());
     start();
     child<QCheckBox>(panel(), "Check2")->click();
     quit();
-    EXPECT_EQ(decoded(readBytes(file())).ctrl.lateNight, 1);
+    EXPECT_EQ(decoded(readBytes(file())).panel.lateNight, 1);
 }
 
 // A save killed before its rename leaves its temporary beside the file: the
@@ -442,7 +442,7 @@ TEST_F(SettingsFileTest, ASecondProgramOnTheSameFileAsksAndRunsReadOnlyOrNotAtAl
     // The first one still saves, and once it is gone the file is free again.
     panel().move(150, 90);
     quit();
-    EXPECT_EQ(decoded(readBytes(file())).ctrl.left, 150 * 15);
+    EXPECT_EQ(decoded(readBytes(file())).panel.left, 150 * 15);
     program.reset();
     auto [p, started] = second(MessageBoxes::Result::No);
     EXPECT_TRUE(started);

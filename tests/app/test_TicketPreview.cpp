@@ -93,7 +93,8 @@ struct TicketProgramTest : ::testing::Test {
                                QStringLiteral(MILNEA_DEMO_DIR "/seiriken_barcode.4SP"));
         program->start();
         // As the settings restore does at start-up.
-        EXPECT_EQ(program->optionDialog().SetPlgin(program->options().get(opt::ticketPlugin)), 2);
+        EXPECT_EQ(
+            program->optionDialog().loadTicketPlugin(program->options().get(opt::ticketPlugin)), 2);
     }
     ~TicketProgramTest() override { program.reset(); }
 

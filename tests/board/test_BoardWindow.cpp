@@ -305,13 +305,13 @@ TEST_F(DragTest, OtherButtonsAndPressesOnControlsDoNotDrag) {
     EXPECT_EQ(board.pos(), QPoint(0, 0));
 }
 
-TEST_F(BoardTest, FormInfoIsInTwips) {
-    board.SetFormInfo({1500, 3000});
+TEST_F(BoardTest, PositionIsInTwips) {
+    board.moveToTwips({1500, 3000});
     EXPECT_EQ(board.pos(), QPoint(100, 200));
-    const auto info = board.GetFormInfo();
+    const auto info = board.positionInTwips();
     EXPECT_EQ(info.left, 1500);
     EXPECT_EQ(info.top, 3000);
-    board.SetFormInfo({-150, 22});  // rounded to whole pixels
+    board.moveToTwips({-150, 22});  // rounded to whole pixels
     EXPECT_EQ(board.pos(), QPoint(-10, 1));
 }
 

@@ -101,7 +101,7 @@ struct Page5Test : ::testing::Test {
 }  // namespace
 
 TEST_F(Page5Test, CapabilityLinesAsWritten) {
-    ASSERT_EQ(p5->SetPlgin("/p/plain.4SP"), 2);
+    ASSERT_EQ(p5->loadPlugin("/p/plain.4SP"), 2);
     EXPECT_EQ(lines(), QStringList({"日付の印字 ---> 可能", "時刻の印字 ---> 不可",
                                     "系統番号の印字 ---> 可能", "停名の印字 ---> 可能",
                                     "バーコード印字 ---> 不可", "社名切り替え:---> 不可"}));
@@ -109,7 +109,7 @@ TEST_F(Page5Test, CapabilityLinesAsWritten) {
     EXPECT_EQ(preview.size, QSize(200, 100));
     EXPECT_EQ(preview.list.count(), 0) << "no companies offered";
 
-    ASSERT_EQ(p5->SetPlgin("/p/barcode.4SP"), 2);
+    ASSERT_EQ(p5->loadPlugin("/p/barcode.4SP"), 2);
     EXPECT_EQ(
         lines(),
         QStringList({"日付の印字 ---> 可能", "時刻の印字 ---> 不可", "系統番号の印字 ---> 可能",
@@ -135,9 +135,9 @@ TEST_F(Page5Test, CapabilityLinesAsWritten) {
 }
 
 TEST_F(Page5Test, NotAPluginChangesNothing) {
-    ASSERT_EQ(p5->SetPlgin("/p/plain.4SP"), 2);
-    EXPECT_EQ(p5->SetPlgin(""), 0);
-    EXPECT_EQ(p5->SetPlgin("/p/other.4SP"), 0);
+    ASSERT_EQ(p5->loadPlugin("/p/plain.4SP"), 2);
+    EXPECT_EQ(p5->loadPlugin(""), 0);
+    EXPECT_EQ(p5->loadPlugin("/p/other.4SP"), 0);
     EXPECT_EQ(lines().size(), 6);
     EXPECT_EQ(p5->txtPlginComment->toPlainText(), "普通の整理券");
     EXPECT_EQ(preview.size, QSize(200, 100));
@@ -231,7 +231,7 @@ TEST_F(Page5Test, FixedDateFromTheDateDialog) {
 }
 
 TEST_F(Page5Test, PageAndDateDialogScreenshots) {
-    p5->SetPlgin("/p/barcode.4SP");
+    p5->loadPlugin("/p/barcode.4SP");
     page.show();
     page.grab().save(MILNEA_BINARY_DIR "/options_page5.png");
     Dlg111Dialog dialog(nullptr, QDate(2009, 3, 7));

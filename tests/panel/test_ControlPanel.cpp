@@ -85,7 +85,7 @@ struct ControlPanelTest : ::testing::Test {
         panel.reset();
         ControlPanelPorts ports{op, board, fakes.ports(), ProgramVersion{2, 3, 14}};
         ports.openOptions = openOptions;
-        ports.saveIni = [this] { log.calls << "save settings"; };
+        ports.saveSettings = [this] { log.calls << "save settings"; };
         ports.endProgram = [this] { log.calls << "end"; };
         panel = std::make_unique<ControlPanel>(std::move(ports));
     }

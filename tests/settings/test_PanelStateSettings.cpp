@@ -10,9 +10,9 @@
 #include "core/RouteTable.h"
 #include "platform/Failure.h"
 #include "settings/ApplyOptions.h"
-#include "settings/IniPorts.h"
 #include "settings/PanelStateSettings.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsPorts.h"
 #include "support/RecordingFakes.h"
 #include "support/TestServices.h"
 
@@ -40,13 +40,13 @@ struct NoLook : BoardLook {
 };
 
 struct AtTopLeft : settings::BoardPlacement {
-    settings::FormInfo GetFormInfo() const override { return {}; }
-    void SetFormInfo(const settings::FormInfo&) override {}
+    settings::BoardPosition boardPosition() const override { return {}; }
+    void placeBoard(const settings::BoardPosition&) override {}
 };
 
 struct NoHandlers : settings::OptionRestoreHandlers {
     void refreshBacklight() override {}
-    void SetPlgin(const QString&) override {}
+    void loadTicketPlugin(const QString&) override {}
     void applyOptions() override {}
 };
 
@@ -84,8 +84,7 @@ TEST(PanelStateSettings, TheOperatorsValuesComeBackAtTheNextStart) {
     {
         Start first(dir.path());
         first.file.load();  // no file yet: the start values
-        EXPECT_EQ(first.panel.GetCtrlDataInfo(),
-                  settings::CtrlDataInfo({0, {5, 1500}, 0, 0, 0, 0}));
+        EXPECT_EQ(first.panel.panelSettings(), settings::PanelSettings({0, 5, 1500, 0, 0, 0, 0}));
         first.op.setScroll(700, 2250);
         first.op.setLateNight(OperationState::Toggle::On);
         first.op.setPreviewOpen(true);
@@ -116,7 +115,7 @@ TEST(PanelStateSettings, AValueOutOfItsRangeStopsTheRestoreThere) {
     using Toggle = OperationState::Toggle;
     struct Case {
         const char* what;
-        settings::CtrlDataInfo info;
+        settings::PanelSettings info;
         int failure;  // Failure's number; 0 for none
         int speed, wait, panelIndex;
         bool previewOpen;
@@ -124,27 +123,27 @@ TEST(PanelStateSettings, AValueOutOfItsRangeStopsTheRestoreThere) {
     };
     const int invalid = Failure::invalidPropertyValue().number();
     const Case cases[] = {
-        {"all in range", {1, {2000, 0}, 2, 2, 0, 0}, 0, 2000, 0, 1, true, Toggle::Greyed},
-        {"speed below 1", {1, {0, 10}, 1, 1, 0, 0}, invalid, 5, 1500, 0, false, Toggle::Off},
+        {"all in range", {1, 2000, 0, 2, 2, 0, 0}, 0, 2000, 0, 1, true, Toggle::Greyed},
+        {"speed below 1", {1, 0, 10, 1, 1, 0, 0}, invalid, 5, 1500, 0, false, Toggle::Off},
         {"speed past 16 bits",
-         {1, {40000, 10}, 1, 1, 0, 0},
+         {1, 40000, 10, 1, 1, 0, 0},
          Failure::overflow().number(),
          5,
          1500,
          0,
          false,
          Toggle::Off},
-        {"pause past 3000", {1, {7, 3001}, 1, 1, 0, 0}, invalid, 7, 1500, 0, false, Toggle::Off},
+        {"pause past 3000", {1, 7, 3001, 1, 1, 0, 0}, invalid, 7, 1500, 0, false, Toggle::Off},
         {"panel 2",
-         {2, {7, 9}, 1, 1, 0, 0},
+         {2, 7, 9, 1, 1, 0, 0},
          Failure::subscriptOutOfRange().number(),
          7,
          9,
          0,
          false,
          Toggle::Off},
-        {"preview 3", {1, {7, 9}, 1, 3, 0, 0}, invalid, 7, 9, 1, false, Toggle::Off},
-        {"late night 3", {1, {7, 9}, 3, 1, 0, 0}, invalid, 7, 9, 1, true, Toggle::Off},
+        {"preview 3", {1, 7, 9, 1, 3, 0, 0}, invalid, 7, 9, 1, false, Toggle::Off},
+        {"late night 3", {1, 7, 9, 3, 1, 0, 0}, invalid, 7, 9, 1, true, Toggle::Off},
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {
@@ -152,7 +151,7 @@ TEST(PanelStateSettings, AValueOutOfItsRangeStopsTheRestoreThere) {
         Start s(dir.path());
         int failure = 0;
         try {
-            s.panel.SetCtrlDataInfo(c.info);
+            s.panel.restorePanelSettings(c.info);
         } catch (const Failure& f) {
             failure = f.number();
         }
@@ -170,9 +169,9 @@ TEST(PanelStateSettings, AValueOutOfItsRangeStopsTheRestoreThere) {
 TEST(PanelStateSettings, GreyedLateNightCountsAsOnAndIsKept) {
     QTemporaryDir dir;
     Start s(dir.path());
-    s.panel.SetCtrlDataInfo({0, {5, 1500}, 2, 2, 0, 0});
+    s.panel.restorePanelSettings({0, 5, 1500, 2, 2, 0, 0});
     EXPECT_TRUE(s.op.state().lateNight());
-    const settings::CtrlDataInfo back = s.panel.GetCtrlDataInfo();
+    const settings::PanelSettings back = s.panel.panelSettings();
     EXPECT_EQ(back.lateNight, 2);
     EXPECT_EQ(back.preview, 1);
 }

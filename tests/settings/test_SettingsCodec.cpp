@@ -20,31 +20,31 @@ SettingsBlock sampleBlock() {
         const auto n = static_cast<int32_t>(r.number);
         switch (r.field) {
             case 62:
-                b.ctrl.PanelIndex = int16_t(n);
+                b.panel.PanelIndex = int16_t(n);
                 break;
             case 63:
-                b.ctrl.HScroll1[0] = n;
+                b.panel.scrollSpeed = n;
                 break;
             case 64:
-                b.ctrl.HScroll1[1] = n;
+                b.panel.scrollPause = n;
                 break;
             case 65:
-                b.ctrl.lateNight = int16_t(n);
+                b.panel.lateNight = int16_t(n);
                 break;
             case 66:
-                b.ctrl.preview = int16_t(n);
+                b.panel.preview = int16_t(n);
                 break;
             case 67:
-                b.ctrl.left = n;
+                b.panel.left = n;
                 break;
             case 68:
-                b.ctrl.top = n;
+                b.panel.top = n;
                 break;
             case 69:
-                b.form.left = n;
+                b.boardPosition.left = n;
                 break;
             case 70:
-                b.form.top = n;
+                b.boardPosition.top = n;
                 break;
             case 71:
                 b.CustColors[size_t(colour++)] = uint32_t(n);
@@ -69,7 +69,8 @@ TEST(SettingsCodec, SizesAndPlacesOfTheLayout) {
     EXPECT_EQ(empty.size(), 598);
     SettingsBlock b;
     b.field(1).text = QStringLiteral("運賃表");  // three double-byte characters
-    b.ctrl.HScroll1 = {0x01020304, 0};
+    b.panel.scrollSpeed = 0x01020304;
+    b.panel.scrollPause = 0;
     const QByteArray file = codec::encode(b);
     EXPECT_EQ(file.size(), 604);
     // Fields 62 to 73 are the last 460 bytes: PanelIndex, then the speed slider.
@@ -120,7 +121,7 @@ TEST(SettingsCodec, ShortFileReadsWhatItHoldsAndZeroBeyond) {
                     EXPECT_EQ(d.block.field(f), OptionField{});
                 }
             }
-            EXPECT_EQ(d.block.ctrl, CtrlDataInfo{});
+            EXPECT_EQ(d.block.panel, PanelSettings{});
             EXPECT_EQ(d.wholeFields, rowsWhole);
         }
         if (cut <= whole.size() - 2) {

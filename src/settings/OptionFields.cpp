@@ -1,12 +1,12 @@
-#include "settings/OptionInfo.h"
+#include "settings/OptionFields.h"
 
 #include "core/OptionKeys.h"
 #include "core/OptionsModel.h"
-#include "settings/IniPorts.h"
+#include "settings/SettingsPorts.h"
 
 namespace settings {
 
-std::array<OptionField, kOptionFieldCount> GetOptionInfo(const OptionsModel& options) {
+std::array<OptionField, kOptionFieldCount> optionFields(const OptionsModel& options) {
     std::array<OptionField, kOptionFieldCount> fields{};
     for (const opt::Key* k : opt::fieldOrder()) {
         OptionField& f = fields[static_cast<size_t>(k->field - 1)];
@@ -20,8 +20,8 @@ std::array<OptionField, kOptionFieldCount> GetOptionInfo(const OptionsModel& opt
 
 // Giving a check box or option button its value runs its handler, so later
 // handlers see the earlier values: the order is part of the behaviour.
-void SetOptionInfo(OptionsModel& options, const std::array<OptionField, kOptionFieldCount>& fields,
-                   OptionRestoreHandlers& handlers, int* restored) {
+void restoreOptions(OptionsModel& options, const std::array<OptionField, kOptionFieldCount>& fields,
+                    OptionRestoreHandlers& handlers, int* restored) {
     int done = 0;
     if (!restored) restored = &done;
     *restored = 0;
@@ -35,7 +35,7 @@ void SetOptionInfo(OptionsModel& options, const std::array<OptionField, kOptionF
         if (*k == opt::pictureOn2) handlers.refreshBacklight();
         ++*restored;
     }
-    handlers.SetPlgin(options.get(opt::ticketPlugin));
+    handlers.loadTicketPlugin(options.get(opt::ticketPlugin));
 }
 
 }  // namespace settings

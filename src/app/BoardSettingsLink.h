@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/IniPorts.h"
+#include "settings/SettingsPorts.h"
 
 class BoardWindow;
 
@@ -9,8 +9,8 @@ class BoardSettingsLink : public settings::BoardPlacement {
   public:
     explicit BoardSettingsLink(BoardWindow& board) : board_(board) {}
 
-    settings::FormInfo GetFormInfo() const override;
-    void SetFormInfo(const settings::FormInfo& info) override;
+    settings::BoardPosition boardPosition() const override;
+    void placeBoard(const settings::BoardPosition& at) override;
 
   private:
     BoardWindow& board_;

@@ -14,16 +14,16 @@ namespace settings {
 class BoardPlacement {
   public:
     virtual ~BoardPlacement() = default;
-    virtual FormInfo GetFormInfo() const = 0;
-    virtual void SetFormInfo(const FormInfo& info) = 0;
+    virtual BoardPosition boardPosition() const = 0;
+    virtual void placeBoard(const BoardPosition& at) = 0;
 };
 
-// The control panel's share. SetCtrlDataInfo fails on a value a control refuses.
+// The control panel's share. restorePanelSettings fails on a value a control refuses.
 class ControlPanelSettings {
   public:
     virtual ~ControlPanelSettings() = default;
-    virtual CtrlDataInfo GetCtrlDataInfo() const = 0;
-    virtual void SetCtrlDataInfo(const CtrlDataInfo& info) = 0;
+    virtual PanelSettings panelSettings() const = 0;
+    virtual void restorePanelSettings(const PanelSettings& settings) = 0;
 };
 
 // What giving the options back sets off beyond the controls' own values:
@@ -36,7 +36,7 @@ class OptionRestoreHandlers {
     // board shows the picture of the restored picture settings.
     virtual void refreshBacklight() = 0;
     // Loads the ticket plug-in named by the restored option; its result is not used.
-    virtual void SetPlgin(const QString& fileName) = 0;
+    virtual void loadTicketPlugin(const QString& fileName) = 0;
     // Applies the options to the board; the last step of a load.
     virtual void applyOptions() = 0;
 };
