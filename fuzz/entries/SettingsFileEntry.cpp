@@ -9,6 +9,7 @@
 #include "platform/widgets/RealServices.h"
 #include "settings/SettingsCodec.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsPorts.h"
 #include "ui/BoardWindow.h"
 #include "ui/BoardWindowLook.h"
 
@@ -21,13 +22,6 @@ class Panel : public settings::ControlPanelSettings {
     settings::PanelSettings panelSettings() const override { return info; }
     void restorePanelSettings(const settings::PanelSettings& given) override { info = given; }
     settings::PanelSettings info;
-};
-
-class NoHandlers : public settings::OptionRestoreHandlers {
-  public:
-    void refreshBacklight() override {}
-    void loadTicketPlugin(const QString&) override {}
-    void applyOptions() override {}
 };
 
 class QuietMessages : public MessageBoxes {
@@ -65,7 +59,7 @@ void runSettingsFile(QByteArrayView bytes) {
     static BoardSettingsLink link(board);
     static BoardWindowLook look(board);
     Panel panel;
-    NoHandlers handlers;
+    settings::NoRestoreHandlers handlers;
     QuietMessages messages;
     const QString folder = QFileInfo(scratchPath(QStringLiteral("386.in4"))).absolutePath();
     writeScratch(scratchPath(QStringLiteral("386.in4")), bytes);

@@ -41,13 +41,6 @@ class NoLook : public BoardLook {
     void setStripFont(int16_t, bool) override {}
 };
 
-class NoHandlers : public settings::OptionRestoreHandlers {
-  public:
-    void refreshBacklight() override {}
-    void loadTicketPlugin(const QString&) override {}
-    void applyOptions() override {}
-};
-
 }  // namespace
 
 void writeStartingSettings(OptionsModel& options, const settings::SettingsFileLocation& where,
@@ -56,6 +49,6 @@ void writeStartingSettings(OptionsModel& options, const settings::SettingsFileLo
     NoLook look;
     AtTopLeft placement;
     StartingPanel panel(previewOpen);
-    NoHandlers handlers;
+    settings::NoRestoreHandlers handlers;
     SettingsFile({options, board, look, placement, panel, handlers, messages, where}).save();
 }

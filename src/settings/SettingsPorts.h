@@ -41,4 +41,13 @@ class OptionRestoreHandlers {
     virtual void applyOptions() = 0;
 };
 
+// For a settings file without windows (a written start-up file, the fuzz
+// entry): giving the options back sets nothing else off.
+class NoRestoreHandlers final : public OptionRestoreHandlers {
+  public:
+    void refreshBacklight() override {}
+    void loadTicketPlugin(const QString&) override {}
+    void applyOptions() override {}
+};
+
 }  // namespace settings

@@ -44,12 +44,6 @@ struct AtTopLeft : settings::BoardPlacement {
     void placeBoard(const settings::BoardPosition&) override {}
 };
 
-struct NoHandlers : settings::OptionRestoreHandlers {
-    void refreshBacklight() override {}
-    void loadTicketPlugin(const QString&) override {}
-    void applyOptions() override {}
-};
-
 // One start of the program without its windows: the operation, and the
 // settings file on it.
 struct Start {
@@ -63,7 +57,7 @@ struct Start {
     settings::PanelStateSettings panel{op, place};
     NoLook look;
     AtTopLeft board;
-    NoHandlers handlers;
+    settings::NoRestoreHandlers handlers;
     SettingsFile file;
 
     explicit Start(const QString& folder)
