@@ -26,6 +26,7 @@
 #include "support/ResidentMemory.h"
 #include "support/Sanitized.h"
 #include "support/TestServices.h"
+#include "support/WaitMargin.h"
 
 // The leak check at exit reads every thread's dynamic TLS; after the picture and
 // film decoders have run on pipelines torn down on threads of their own, its
@@ -643,7 +644,7 @@ TEST_F(StalledSink, AStalledWaitedSoundEndsInTimeAndIsPlayedOnceMore) {
     blockingPlayer.play(SoundChannel::Stepping, file, Wait::Yes);
     const qint64 held = t.elapsed();
     EXPECT_GE(held, kLengthMs);
-    EXPECT_LE(held, kLengthMs + 500) << "a waited sound held the operator past its length";
+    EXPECT_LE(held, kLengthMs + kWaitHeldMarginMs) << "a waited sound held the operator past its length";
     EXPECT_EQ(blockingCommands.stalls(QStringLiteral("386S2")), 1);
     BlockingSink::release();
     const auto replays = [&] {
@@ -671,7 +672,7 @@ TEST_F(StalledSink, AStalledAwaitedSoundTellsItsEndInTime) {
     EXPECT_LT(t.elapsed(), kLengthMs) << "the call waited for the sound";
     for (int i = 0; i < 300 && endedAt < 0; ++i) QTest::qWait(10);
     EXPECT_GE(endedAt, kLengthMs);
-    EXPECT_LE(endedAt, kLengthMs + 500) << "a waited sound held the operator past its length";
+    EXPECT_LE(endedAt, kLengthMs + kWaitHeldMarginMs) << "a waited sound held the operator past its length";
     EXPECT_EQ(blockingCommands.stalls(QStringLiteral("386S2")), 1);
 }
 

@@ -20,6 +20,7 @@
 #include "support/PulseServer.h"
 #include "support/Sanitized.h"
 #include "support/TestServices.h"
+#include "support/WaitMargin.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ TEST_P(PulsePlayback, EveryWaitedReplayOnOneChannelIsHeardAndEndsWithItsSound) {
         player.play(SoundChannel::Stepping, file, Wait::Yes);
         const qint64 elapsed = t.elapsed();
         if (elapsed < kToneMs - 20) ++tooShort;
-        if (elapsed > kToneMs + 500) ++tooLong;
+        if (elapsed > kToneMs + kWaitHeldMarginMs) ++tooLong;
         QTest::qWait(60);
     }
     const std::vector<int> onsets = toneOnsets(server_->stopRecording(), 1000);
@@ -154,7 +155,7 @@ TEST_P(PulsePlayback, AStalledWaitedSoundEndsInTimeIsPlayedOnceMoreAndTheNextPla
     player.play(SoundChannel::Stepping, file, Wait::Yes);
     const qint64 held = t.elapsed();
     kill(pid, SIGCONT);
-    EXPECT_LE(held, kLongMs + 500) << "a waited sound held the operator past its length";
+    EXPECT_LE(held, kLongMs + kWaitHeldMarginMs) << "a waited sound held the operator past its length";
     EXPECT_EQ(commands.stalls(QStringLiteral("386S2")), 1);
     // The sound once more, whole; how much of the 100 ms before the stop is
     // heard depends on how far ahead the server had rendered when it stopped.
@@ -169,7 +170,7 @@ TEST_P(PulsePlayback, AStalledWaitedSoundEndsInTimeIsPlayedOnceMoreAndTheNextPla
     player.play(SoundChannel::Stepping, file, Wait::Yes);
     const qint64 next = t.elapsed();
     EXPECT_GE(next, kLongMs - 50);
-    EXPECT_LE(next, kLongMs + 500);
+    EXPECT_LE(next, kLongMs + kWaitHeldMarginMs);
     const std::vector<int16_t> after = server_->stopRecording();
     EXPECT_EQ(toneOnsets(after, 1400).size(), 1u) << "the next play is heard";
 }
