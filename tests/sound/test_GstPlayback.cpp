@@ -644,7 +644,8 @@ TEST_F(StalledSink, AStalledWaitedSoundEndsInTimeAndIsPlayedOnceMore) {
     blockingPlayer.play(SoundChannel::Stepping, file, Wait::Yes);
     const qint64 held = t.elapsed();
     EXPECT_GE(held, kLengthMs);
-    EXPECT_LE(held, kLengthMs + kWaitHeldMarginMs) << "a waited sound held the operator past its length";
+    EXPECT_LE(held, kLengthMs + kWaitHeldMarginMs)
+        << "a waited sound held the operator past its length";
     EXPECT_EQ(blockingCommands.stalls(QStringLiteral("386S2")), 1);
     BlockingSink::release();
     const auto replays = [&] {
@@ -672,7 +673,8 @@ TEST_F(StalledSink, AStalledAwaitedSoundTellsItsEndInTime) {
     EXPECT_LT(t.elapsed(), kLengthMs) << "the call waited for the sound";
     for (int i = 0; i < 300 && endedAt < 0; ++i) QTest::qWait(10);
     EXPECT_GE(endedAt, kLengthMs);
-    EXPECT_LE(endedAt, kLengthMs + kWaitHeldMarginMs) << "a waited sound held the operator past its length";
+    EXPECT_LE(endedAt, kLengthMs + kWaitHeldMarginMs)
+        << "a waited sound held the operator past its length";
     EXPECT_EQ(blockingCommands.stalls(QStringLiteral("386S2")), 1);
 }
 

@@ -155,7 +155,8 @@ TEST_P(PulsePlayback, AStalledWaitedSoundEndsInTimeIsPlayedOnceMoreAndTheNextPla
     player.play(SoundChannel::Stepping, file, Wait::Yes);
     const qint64 held = t.elapsed();
     kill(pid, SIGCONT);
-    EXPECT_LE(held, kLongMs + kWaitHeldMarginMs) << "a waited sound held the operator past its length";
+    EXPECT_LE(held, kLongMs + kWaitHeldMarginMs)
+        << "a waited sound held the operator past its length";
     EXPECT_EQ(commands.stalls(QStringLiteral("386S2")), 1);
     // The sound once more, whole; how much of the 100 ms before the stop is
     // heard depends on how far ahead the server had rendered when it stopped.
