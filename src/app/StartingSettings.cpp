@@ -3,6 +3,7 @@
 #include "core/BoardState.h"
 #include "settings/ApplyOptions.h"
 #include "settings/SettingsPorts.h"
+#include "settings/WithoutWindows.h"
 
 namespace {
 
@@ -25,29 +26,13 @@ class StartingPanel : public settings::ControlPanelSettings {
     bool previewOpen_;
 };
 
-class AtTopLeft : public settings::BoardPlacement {
-  public:
-    settings::BoardPosition boardPosition() const override { return {}; }
-    void placeBoard(const settings::BoardPosition&) override {}
-};
-
-class NoLook : public BoardLook {
-  public:
-    void setLabelsVisible(bool) override {}
-    void numberLabels(int16_t, int16_t) override {}
-    void setLabelColour(uint32_t) override {}
-    void setDigitColours(uint32_t, uint32_t, uint32_t) override {}
-    void setStripColours(uint32_t, uint32_t) override {}
-    void setStripFont(int16_t, bool) override {}
-};
-
 }  // namespace
 
 void writeStartingSettings(OptionsModel& options, const settings::SettingsFileLocation& where,
                            MessageBoxes& messages, bool previewOpen) {
     BoardState board;
-    NoLook look;
-    AtTopLeft placement;
+    settings::NoBoardLook look;
+    settings::BoardAtTopLeft placement;
     StartingPanel panel(previewOpen);
     settings::NoRestoreHandlers handlers;
     SettingsFile({options, board, look, placement, panel, handlers, messages, where}).save();

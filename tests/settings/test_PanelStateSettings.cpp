@@ -13,6 +13,7 @@
 #include "settings/PanelStateSettings.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsPorts.h"
+#include "settings/WithoutWindows.h"
 #include "support/RecordingFakes.h"
 #include "support/TestServices.h"
 
@@ -30,20 +31,6 @@ struct NoTape : AnnouncementTape {
     void reportTo(OperationState*) override {}
 };
 
-struct NoLook : BoardLook {
-    void setLabelsVisible(bool) override {}
-    void numberLabels(int16_t, int16_t) override {}
-    void setLabelColour(uint32_t) override {}
-    void setDigitColours(uint32_t, uint32_t, uint32_t) override {}
-    void setStripColours(uint32_t, uint32_t) override {}
-    void setStripFont(int16_t, bool) override {}
-};
-
-struct AtTopLeft : settings::BoardPlacement {
-    settings::BoardPosition boardPosition() const override { return {}; }
-    void placeBoard(const settings::BoardPosition&) override {}
-};
-
 // One start of the program without its windows: the operation, and the
 // settings file on it.
 struct Start {
@@ -55,8 +42,8 @@ struct Start {
     Operation op{{data, options, sound, tape, fakes.ports()}};
     settings::KeptPlace place;
     settings::PanelStateSettings panel{op, place};
-    NoLook look;
-    AtTopLeft board;
+    settings::NoBoardLook look;
+    settings::BoardAtTopLeft board;
     settings::NoRestoreHandlers handlers;
     SettingsFile file;
 
