@@ -38,36 +38,14 @@ inline bool waitFor(const std::function<bool()>& done, int ms = kWaitMs) {
 class XSession {
   public:
     XSession() {
-        // The server picks a free display itself and names it once it accepts
-        // clients, so parallel sessions never race for a number.
-        xvfb_.start(QStringLiteral("Xvfb"),
-                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                     QStringLiteral("0"), QStringLiteral("1280x1024x24"),
-                     QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        QByteArray number;
-        waitFor([&] {
-            xvfb_.waitForReadyRead(50);
-            number += xvfb_.readAllStandardOutput();
-            return number.contains('\n') || xvfb_.state() == QProcess::NotRunning;
-        });
-        if (!number.contains('\n')) return;
-        display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-        env_ = QProcessEnvironment::systemEnvironment();
-        env_.insert(QStringLiteral("DISPLAY"), display_);
-        env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env_.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        if (!waitFor([this] { return run(QStringLiteral("xdpyinfo"), {}).first == 0; })) return;
-        wm_.setProcessEnvironment(env_);
-        wm_.start(QStringLiteral("openbox"), {});
-        ready_ = waitFor([this] { return run(QStringLiteral("wmctrl"), {"-m"}).first == 0; });
-    }
-    ~XSession() {
-        for (QProcess* p : {&wm_, &xvfb_}) {
-            p->terminate();
-            if (!p->waitForFinished(3000)) p->kill();
-            p->waitForFinished(1000);
+        // A loaded machine now and then loses the server or the window manager
+        // at start; one more try keeps a slow test from failing on that alone.
+        for (int attempt = 0; attempt < 2 && !ready_; ++attempt) {
+            if (attempt > 0) stop();
+            ready_ = start();
         }
     }
+    ~XSession() { stop(); }
     bool ready() const { return ready_; }
     const QProcessEnvironment& environment() const { return env_; }
 
@@ -140,6 +118,40 @@ class XSession {
     }
 
   private:
+    bool start() {
+        // The server picks a free display itself and names it once it accepts
+        // clients, so parallel sessions never race for a number.
+        xvfb_.start(QStringLiteral("Xvfb"),
+                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                     QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                     QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QByteArray number;
+        waitFor([&] {
+            xvfb_.waitForReadyRead(50);
+            number += xvfb_.readAllStandardOutput();
+            return number.contains('\n') || xvfb_.state() == QProcess::NotRunning;
+        });
+        if (!number.contains('\n')) return false;
+        display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        env_ = QProcessEnvironment::systemEnvironment();
+        env_.insert(QStringLiteral("DISPLAY"), display_);
+        env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env_.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        if (!waitFor([this] { return run(QStringLiteral("xdpyinfo"), {}).first == 0; }))
+            return false;
+        wm_.setProcessEnvironment(env_);
+        wm_.start(QStringLiteral("openbox"), {});
+        return waitFor([this] { return run(QStringLiteral("wmctrl"), {"-m"}).first == 0; });
+    }
+    void stop() {
+        for (QProcess* p : {&wm_, &xvfb_}) {
+            if (p->state() == QProcess::NotRunning) continue;
+            p->terminate();
+            if (!p->waitForFinished(3000)) p->kill();
+            p->waitForFinished(1000);
+        }
+    }
+
     QString display_;
     QProcessEnvironment env_;
     QProcess xvfb_, wm_;
