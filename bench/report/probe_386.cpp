@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPaintEvent>
 #include <QTest>
 #include <QThread>
 #include <cmath>
@@ -34,7 +35,6 @@
 #include "sound/Announcements.h"
 #include "sound/GstMediaCommands.h"
 #include "ui/BoardWindow.h"
-#include "widgets/StopNameStrip.h"
 
 namespace {
 
@@ -133,12 +133,15 @@ void putStepParts(OptionsModel& o, int steps) {
     probe::put("step_board_only_ms", stepWallMs(steps));
 }
 
-// Watches the strip's paints: how far its top moved at each.
+// Watches the board's paints of the strip: how far its top moved at each.
 class StepCounter : public QObject {
   public:
-    explicit StepCounter(StopNameStrip& strip) : strip_(strip) { strip.installEventFilter(this); }
+    StepCounter(QWidget& board, const BoardStrip& strip) : strip_(strip) {
+        board.installEventFilter(this);
+    }
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint && counting) {
+        if (e->type() == QEvent::Paint && counting &&
+            static_cast<QPaintEvent*>(e)->rect().intersects(strip_.geometry())) {
             const int top = strip_.stripTop();
             const int step = std::abs(top - last_);
             if (step == 1) ++onePixel;
@@ -151,7 +154,7 @@ class StepCounter : public QObject {
     int onePixel = 0, twoPixels = 0;
 
   private:
-    StopNameStrip& strip_;
+    const BoardStrip& strip_;
     int last_ = 0;
 };
 
@@ -193,9 +196,10 @@ int main(int argc, char** argv) {
         putStepParts(program.options(), 30);
     } else if (mode == QLatin1String("scroll")) {
         const int seconds = given ? int(given) : 10;
-        auto* strip = board()->findChild<StopNameStrip*>();
-        if (!strip) return 1;
-        StepCounter steps(*strip);
+        auto* shown = qobject_cast<BoardWindow*>(board());
+        if (!shown) return 1;
+        const BoardStrip* strip = &shown->strip();
+        StepCounter steps(*shown, *strip);
         setRoute(QStringLiteral("12"), QStringLiteral("18"));  // 森の里ショッピングセンター
         if (!strip->isScrolling()) return 1;
         runEventLoopFor(300);

@@ -49,7 +49,6 @@
 #include "ui/PanelBar.h"
 #include "ui/RideControls.h"
 #include "ui/RideMenu.h"
-#include "ui/StopLamp.h"
 #include "ui/TicketPreviewArea.h"
 #include "ui/displays/DisplayFeed.h"
 
@@ -324,8 +323,9 @@ void Program::buildRide() {
     connect(operation_.get(), &Operation::stepped, &ride, [&ride](int index) {
         if (index == 1) ride.boardStepped();
     });
-    auto* lamp = new StopLamp(*board_);
-    connect(&ride, &Ride::stopRequestChanged, lamp, &StopLamp::setLit);
+    board_->stopLamp().show();
+    connect(&ride, &Ride::stopRequestChanged, board_.get(),
+            [this](bool lit) { board_->stopLamp().setLit(lit); });
     connect(&ride, &Ride::stopRequestChanged, &displays_->feed(), &DisplayFeed::setStopRequested);
     new RideMenu(
         board_->contextMenu(),

@@ -42,7 +42,6 @@ class PanelStateSettings;
 }
 class RideClock;
 class RideLink;
-class StopLamp;
 class SoundChannels;
 
 // The composition root: creates the windows and the modules they share,

@@ -8,8 +8,11 @@
 
 namespace {
 
-// Cells 1 to 60, then labels 1 to 60 (the hidden templates and the clock never show).
-constexpr int kParts = 2 * BoardLayout::kCellCount;
+// Cells 1 to 60, then labels 1 to 60, the strip and the stop lamp (the
+// hidden templates and the clock never show).
+constexpr int kStripPart = 2 * BoardLayout::kCellCount;
+constexpr int kLampPart = kStripPart + 1;
+constexpr int kParts = kLampPart + 1;
 
 class PaintedPart : public QAccessibleInterface {
   public:
@@ -27,29 +30,46 @@ class PaintedPart : public QAccessibleInterface {
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QString text(QAccessible::Text t) const override {
-        if (t != QAccessible::Name || !board_) return {};
+        if (!board_) return {};
+        if (index_ == kLampPart) {
+            if (t == QAccessible::Name) return QString::fromUtf8(StopLamp::kCaption);
+            if (t == QAccessible::Description)
+                return board_->stopLamp().lit() ? QStringLiteral("点灯") : QStringLiteral("消灯");
+            return {};
+        }
+        if (t != QAccessible::Name) return {};
+        if (index_ == kStripPart) return board_->strip().text();
         return isCell() ? board_->cell(number()).shownText().trimmed()
                         : board_->numberLabel(number()).text();
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
         if (!board_) return {};
-        const QRect local =
-            isCell() ? board_->cell(number()).geometry() : board_->numberLabel(number()).geometry();
+        const QRect local = localRect();
         return QRect(board_->mapToGlobal(local.topLeft()), local.size());
     }
     QAccessible::Role role() const override { return QAccessible::StaticText; }
     QAccessible::State state() const override {
         QAccessible::State s;
-        s.invisible = !board_ || !board_->isVisible() ||
-                      (isCell() ? board_->cell(number()).isHidden()
-                                : board_->numberLabel(number()).isHidden());
+        s.invisible = !board_ || !board_->isVisible() || hidden();
         return s;
     }
 
   private:
     bool isCell() const { return index_ < BoardLayout::kCellCount; }
     int number() const { return index_ % BoardLayout::kCellCount + 1; }
+    QRect localRect() const {
+        if (index_ == kStripPart) return board_->strip().geometry();
+        if (index_ == kLampPart) return board_->stopLamp().geometry();
+        return isCell() ? board_->cell(number()).geometry()
+                        : board_->numberLabel(number()).geometry();
+    }
+    bool hidden() const {
+        if (index_ == kStripPart) return false;
+        if (index_ == kLampPart) return board_->stopLamp().isHidden();
+        return isCell() ? board_->cell(number()).isHidden()
+                        : board_->numberLabel(number()).isHidden();
+    }
 
     QPointer<BoardWindow> board_;
     int index_;
@@ -68,6 +88,17 @@ void BoardAccessible::install() {
         return true;
     }();
     (void)installed;
+}
+
+void BoardAccessible::tellChanged(BoardWindow& board, Part part) {
+    if (!QAccessible::isActive()) return;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&board);
+    auto* boardParts = dynamic_cast<BoardAccessible*>(iface);
+    if (!boardParts) return;
+    const bool strip = part == Part::Strip;
+    QAccessibleEvent event(boardParts->part(strip ? kStripPart : kLampPart),
+                           strip ? QAccessible::NameChanged : QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 BoardAccessible::BoardAccessible(BoardWindow& board)
@@ -105,5 +136,13 @@ QAccessibleInterface* BoardAccessible::childAt(int x, int y) const {
         if (!l.isHidden() && l.geometry().contains(local))
             return part(BoardLayout::kCellCount + i - 1);
     }
-    return QAccessibleWidget::childAt(x, y);
+    // The lamp is painted over the rest, and the child widgets over all of them.
+    for (int i = 0; i < QAccessibleWidget::childCount(); ++i) {
+        QAccessibleInterface* widget = QAccessibleWidget::child(i);
+        if (widget && !widget->state().invisible && widget->rect().contains(x, y)) return widget;
+    }
+    if (!board_.stopLamp().isHidden() && board_.stopLamp().geometry().contains(local))
+        return part(kLampPart);
+    if (board_.strip().geometry().contains(local)) return part(kStripPart);
+    return nullptr;
 }

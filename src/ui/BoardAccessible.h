@@ -5,15 +5,20 @@
 
 class BoardWindow;
 
-// The board to assistive tools: its child widgets as usual, and the cells and
-// ticket-number labels it paints itself, each a static text of its own named
-// by what it shows.
+// The board to assistive tools: its child widgets as usual, and what it
+// paints itself (the cells, the ticket-number labels, the stop-name strip and
+// the stop lamp), each a static text of its own named by what it shows.
 class BoardAccessible : public QAccessibleWidget {
   public:
     explicit BoardAccessible(BoardWindow& board);
 
     // Answers for every board window from now on.
     static void install();
+
+    // Tells assistive tools that a painted part changed: the strip's text
+    // (its name) or whether the stop lamp is lit (its description).
+    enum class Part { Strip, Lamp };
+    static void tellChanged(BoardWindow& board, Part part);
 
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;

@@ -15,7 +15,6 @@
 #include "platform/widgets/ReachablePlace.h"
 #include "ui/BoardAccessible.h"
 #include "ui/BoardSetup.h"
-#include "ui/BoardStateView.h"
 #include "ui/CornerPlacement.h"
 #include "ui/PanelPicture.h"
 #include "ui/WindowRegion.h"
@@ -39,7 +38,8 @@ BoardWindow::BoardWindow(OptionsModel& options, BoardState& state, const Service
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       options_(options),
       state_(state),
-      services_(services) {
+      services_(services),
+      lamp_(*this, [this] { BoardAccessible::tellChanged(*this, BoardAccessible::Part::Lamp); }) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form2"));
     setFixedSize(BoardLayout::kClientWidthTwips / BoardLayout::kTwipsPerPixel,
@@ -49,9 +49,7 @@ BoardWindow::BoardWindow(OptionsModel& options, BoardState& state, const Service
 
     imgRes_[0] = PanelPicture::builtIn();
 
-    strip_ = new StopNameStrip(this);
-    strip_->setObjectName(QStringLiteral("ChimeiCtl"));
-    strip_->setGeometry(BoardLayout::toPixels(BoardLayout::kStrip));
+    strip_.moveTo(BoardLayout::toPixels(BoardLayout::kStrip).topLeft());
 
     // The cells as the window defines them: through their stored property sets,
     // so each shows only its background until its first redraw.
@@ -84,8 +82,66 @@ BoardWindow::BoardWindow(OptionsModel& options, BoardState& state, const Service
         clockDigits_[i] = std::move(t);
     }
     buildViewMenu();
+    followState();
+}
+
+void BoardWindow::followState() {
     // The cells' formats (some start shifted) come from the state.
-    new BoardStateView(state_, *this);
+    for (int i = 1; i <= BoardCells::kCellCount; ++i) formatCell(i);
+    connect(&state_, &BoardState::cellChanged, this, &BoardWindow::drawCell);
+    connect(&state_, &BoardState::cellFormatChanged, this, &BoardWindow::formatCell);
+    connect(&state_, &BoardState::labelChanged, this, &BoardWindow::showLabel);
+    connect(&state_, &BoardState::labelsVisibleChanged, this, [this](bool visible) {
+        for (int i = 1; i <= BoardCells::kCellCount; ++i) labels_[i]->setVisible(visible);
+    });
+    connect(&state_, &BoardState::labelColourChanged, this, [this](uint32_t colour) {
+        for (int i = 1; i <= BoardCells::kCellCount; ++i) labels_[i]->setForeColor(colour);
+    });
+    strip_.setSpeed(state_.scrollSpeed());
+    strip_.setScrollStartWait(state_.scrollStartWait());
+    connect(&state_, &BoardState::stripTextShown, this, [this](const QString& text) {
+        strip_.showName(text);
+        BoardAccessible::tellChanged(*this, BoardAccessible::Part::Strip);
+    });
+    connect(&state_, &BoardState::scrollChanged, this, [this](int16_t speed, int32_t startWaitMs) {
+        strip_.setSpeed(speed);
+        strip_.setScrollStartWait(startWaitMs);
+    });
+    connect(&state_, &BoardState::clockCleared, this, [this] {
+        clockDigits_[0]->setValue(QString());
+        clockDigits_[1]->setValue(QString());
+    });
+}
+
+void BoardWindow::formatCell(int index) {
+    const BoardState::CellFormat& f = state_.cell(index).format;
+    DigitRow& d = cell(index);
+    d.setZeroMode(f.zeroMode);
+    d.setShift(f.shift);
+    d.setFillZero(f.fillZero);
+}
+
+void BoardWindow::drawCell(int index) {
+    const BoardState::Cell& c = state_.cell(index);
+    DigitRow& d = cell(index);
+    switch (c.lamps) {
+        case BoardState::Lamps::Value:
+            d.setValue(c.value);
+            return;
+        case BoardState::Lamps::AllLit:
+            d.lightAll(true);
+            return;
+        case BoardState::Lamps::Dark:
+            d.lightAll(false);
+            return;
+    }
+}
+
+void BoardWindow::showLabel(int index) {
+    const BoardState::Label& l = state_.label(index);
+    TicketNumberLabel& label = numberLabel(index);
+    label.setFontName(l.face);
+    label.setText(l.text);
 }
 
 namespace {
@@ -184,8 +240,9 @@ void BoardWindow::layoutControls() {
         clockDigits_[i]->setZoom(scale_);
         clockDigits_[i]->moveTo(at(BoardLayout::kClockDigits[i]).topLeft());
     }
-    strip_->setZoom(scale_);
-    strip_->move(at(BoardLayout::kStrip).topLeft());
+    strip_.setZoom(scale_);
+    strip_.moveTo(at(BoardLayout::kStrip).topLeft());
+    lamp_.place(scale_, origin_);
 }
 
 QImage BoardWindow::pictureAt(double deviceScale) const {
@@ -311,9 +368,11 @@ void BoardWindow::paintEvent(QPaintEvent* event) {
     // The cells cover their places whole: nothing is drawn under them (at the
     // device's own pixels only, where their edges are the window's).
     QRegion background = event->region();
-    if (p.device()->devicePixelRatioF() == 1.0)
+    if (p.device()->devicePixelRatioF() == 1.0) {
         for (const auto& d : cells_)
             if (!d->isHidden() && background.intersects(d->geometry())) background -= d->geometry();
+        if (background.intersects(strip_.geometry())) background -= strip_.geometry();
+    }
     if (!background.isEmpty()) paintBackground(p, background);
     // Only what the region holds: a step's cells are a few small rectangles
     // whose bounding box would take in most of the board.
@@ -361,10 +420,13 @@ void BoardWindow::paintControls(QPainter& painter, const QRegion& exposed) {
     for (auto& d : clockDigits_) draw(*d);
     for (const auto& l : labels_)
         if (exposed.intersects(l->geometry())) l->paint(painter);
+    if (exposed.intersects(strip_.geometry())) strip_.paint(painter, strip_.pos());
+    // Over everything, as it was put on the board.
+    if (exposed.intersects(lamp_.geometry())) lamp_.paint(painter);
 }
 
 bool BoardWindow::onControl(QPoint point) const {
-    if (cellAt(point)) return true;
+    if (cellAt(point) || strip_.geometry().contains(point)) return true;
     for (const auto& l : labels_)
         if (!l->isHidden() && l->geometry().contains(point)) return true;
     return false;

@@ -13,9 +13,10 @@
 #include "platform/Services.h"
 #include "ui/BoardDigits.h"
 #include "ui/BoardLayout.h"
+#include "ui/BoardStrip.h"
 #include "ui/BoardView.h"
+#include "ui/StopLamp.h"
 #include "ui/TicketNumberLabel.h"
-#include "widgets/StopNameStrip.h"
 
 class OptionsModel;
 class QAction;
@@ -25,9 +26,13 @@ class QRegion;
 class CornerPlacement;
 
 // The fare board: a frameless 704 x 289 window with the panel picture, 60 fare
-// cells in 6 rows of 10 with a ticket-number label above each, and the
-// stop-name strip at the left. It is the program's start-up window. It draws
-// a BoardState (the operation's, or one of its own when none is given).
+// cells in 6 rows of 10 with a ticket-number label above each, the stop-name
+// strip at the left and the stop lamp. It is the program's start-up window.
+// It draws a BoardState (the operation's, or one of its own when none is
+// given): every cell, label, the strip and the clock as the state's signals
+// say. The state's present formats and scroll are taken at once; values are
+// drawn from their next write on. Everything on it is painted by the window
+// itself, none is a widget of its own.
 class BoardWindow : public QWidget {
     Q_OBJECT
   public:
@@ -67,7 +72,11 @@ class BoardWindow : public QWidget {
     BoardDigits& clockDigits(int index);
     // The shown cell (1 to 60) at a point of the window; 0 where there is none.
     int cellAt(QPoint point) const;
-    StopNameStrip& strip() { return *strip_; }
+    BoardStrip& strip() { return strip_; }
+    const BoardStrip& strip() const { return strip_; }
+    // Hidden until a ride shows it.
+    StopLamp& stopLamp() { return lamp_; }
+    const StopLamp& stopLamp() const { return lamp_; }
     // The clock groups are hidden on this board and never tick; display clear
     // empties them.
     void clearClock();
@@ -127,6 +136,11 @@ class BoardWindow : public QWidget {
     void offerFittingZooms();
     void layoutControls();
     QImage pictureAt(double deviceScale) const;
+    // The state drawn: connected once, at creation.
+    void followState();
+    void drawCell(int cell);
+    void formatCell(int cell);
+    void showLabel(int index);
 
     OptionsModel& options_;
     std::unique_ptr<BoardState> ownState_;
@@ -144,7 +158,8 @@ class BoardWindow : public QWidget {
     std::array<std::unique_ptr<BoardDigits>, BoardLayout::kCellCount + 1> cells_;
     std::array<std::unique_ptr<TicketNumberLabel>, BoardLayout::kCellCount + 1> labels_;
     std::array<std::unique_ptr<BoardDigits>, 2> clockDigits_;
-    StopNameStrip* strip_ = nullptr;
+    BoardStrip strip_{*this};
+    StopLamp lamp_;
     std::array<QImage, 3> imgRes_;
     QImage picture_;
 

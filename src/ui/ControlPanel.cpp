@@ -19,7 +19,6 @@
 #include "ui/PanelFrame.h"
 #include "ui/PanelLook.h"
 #include "ui/RideControls.h"
-#include "widgets/StopNameStrip.h"
 
 namespace {
 using Target = KeyboardShortcuts::Target;

@@ -1,188 +1,35 @@
 #pragma once
 
-#include <QByteArray>
-#include <QImage>
-#include <QVariantMap>
 #include <QWidget>
-#include <cstdint>
 #include <memory>
-#include <unordered_map>
-#include <vector>
 
-#include "widgets/strip/GlyphBitmap.h"
-#include "widgets/strip/ScrollClock.h"
-#include "widgets/strip/ScrollMotion.h"
-#include "widgets/strip/StripStyle.h"
+#include "widgets/DotStrip.h"
 
-class GlyphSource;
-
-// The stop-name strip: a vertical LED dot-matrix that writes a text one
-// character under the other, each as a 16 x 16 dot glyph with dots two pixels
-// apart. Up to six characters stand still, centred; longer texts scroll upward
-// in an endless loop with a pause before each pass. The scroll runs from a
-// timer, so the program keeps answering while a long name moves.
-class StopNameStrip : public QWidget {
+// The stop-name strip as a control of its own: a child widget of the
+// designed size times its zoom.
+class StopNameStrip : public QWidget, public DotStrip {
     Q_OBJECT
   public:
-    static constexpr uint32_t kDefaultBackColor = 0x808080;  // 0x00BBGGRR
-    static constexpr uint32_t kDefaultForeColor = 0x00BEFF;  // amber
-    static constexpr int16_t kDefaultSpeed = 5;
-    static constexpr int32_t kDefaultScrollStartWait = 1500;
-    static constexpr int16_t kDefaultAppearance = 1;
-    // The designed size of the frame.
-    static constexpr int kDesignedWidth = 37;
-    static constexpr int kDesignedHeight = 196;
-
     explicit StopNameStrip(QWidget* parent = nullptr);
     // With a given time source and glyph source (tests, measurements).
     StopNameStrip(std::unique_ptr<ScrollClock> clock, GlyphSource& glyphs,
                   QWidget* parent = nullptr);
     ~StopNameStrip() override;
-    // Another time source (a rendered video's virtual time), given before
-    // the strip shows anything: times of the old one do not carry over.
-    void useClock(std::unique_ptr<ScrollClock> clock);
 
-    // Background of strip and frame; setting it erases the dots drawn.
-    uint32_t BackColor() const { return backColor_; }
-    void setBackColor(uint32_t colour);
-    // Colour of the dots drawn from now on.
-    uint32_t ForeColor() const { return foreColor_; }
-    void setForeColor(uint32_t colour);
-    // Scroll step in 1/200 pixel per pass; takes effect at once.
-    int16_t Speed() const { return speed_; }
-    void setSpeed(int16_t speed);
-    // Pause in milliseconds before the first pass and at every wrap.
-    int32_t ScrollStartWait() const { return scrollStartWait_; }
-    void setScrollStartWait(int32_t milliseconds);
-    // 2 selects the close layout of two-character texts.
-    int16_t Mode() const { return mode_; }
-    void setMode(int16_t mode);
-    // 0 flat border, otherwise three-dimensional; setting it erases the dots
-    // and resizes the frame.
-    int16_t Appearance() const { return appearance_; }
-    void setAppearance(int16_t appearance);
-    // Font choice per character, 0 to 4 (other values act as 0).
-    int16_t FontMode() const { return fontMode_; }
-    void setFontMode(int16_t mode);
-    bool FontBold() const { return fontBold_; }
-    void setFontBold(bool bold);
-
-    void Refresh();
-    // Draws the dots of one character with its cell's top left at (X, Y) on the
-    // strip; erases nothing.
-    void DrawDot16(int X, int Y, const QString& strText);
-    // Shows the text; an empty text blanks the strip. Ends any running scroll
-    // and starts a new one when the text is longer than six characters.
-    void showName(const QString& text);
-    const QString& text() const { return text_; }
-
-    // The saved property set: values equal to their defaults are left out.
-    QVariantMap WriteProperties() const;
-    void ReadProperties(const QVariantMap& properties);
-
-    // What is on the strip, drawn whole (for a look at it; the window itself
-    // draws only the rows in view), and where it stands.
-    QImage stripImage() const;
-    int stripTop() const { return motion_.top(); }
-    int stripHeight() const { return stripHeight_; }
-    bool isScrolling() const { return motion_.running(); }
-    QRect clientRect() const;
-
-    // Shown at zoom times its designed size; the dots are drawn round at the
-    // scaled pitch (and at the screen's device pixels), the strip image keeps
-    // the designed pixels.
-    double zoom() const { return zoom_; }
-    void setZoom(double zoom);
-    QSize designSize() const;
-
-    // The frame, dot shape and unlit dots of the board's look; not among the
-    // saved properties. Redraws what is shown.
-    const StripStyle& style() const { return style_; }
-    void setStyle(const StripStyle& style);
-    // Where the dot grid starts in the strip image (the inner area's left is 0).
-    int gridLeft() const;
+    // The widget's own size divided by its zoom.
+    QSize designSize() const override;
+    // The strip's look, not the widget's style.
+    using DotStrip::setStyle;
+    using DotStrip::style;
 
   signals:
     // A property changed (for the container's saved property set).
     void propertyChanged(const QString& name);
 
   protected:
+    void redrawn(const QRect& area) override { update(area); }
+    void resizeTo(QSize designed) override;
+    void onPropertyChanged(const QString& name) override { emit propertyChanged(name); }
+
     void paintEvent(QPaintEvent* event) override;
-
-  private:
-    // One dot cell drawn by DrawDot16.
-    struct Stamp {
-        int x, y;
-        GlyphBitmap glyph;
-        bool transposed;
-        QRgb colour;
-    };
-    // The name of showName, kept as its bytes and cell positions: its cells are
-    // printed from the glyphs as they come into view, with the font and colour
-    // in force when it was set.
-    struct Name {
-        QByteArray bytes;              // code page 932
-        std::vector<uint32_t> starts;  // cell k is bytes [starts[k], starts[k + 1])
-        std::vector<int> tops;
-        int16_t fontMode = 0;
-        bool bold = false;
-        QRgb colour = 0;
-    };
-    struct PrintedCell {
-        GlyphBitmap glyph;
-        bool transposed = false;
-        int x = 0;
-    };
-
-    const PrintedCell& printedCell(size_t k) const;
-    // Draws the strip's rows from firstRow on into the image, which is cleared first.
-    void renderRows(QImage& target, int firstRow) const;
-    void blankStrip(int height);
-    void stopScroll();
-    // Ends any scroll and blanks the strip at its present height.
-    void eraseStrip();
-    void onWake();
-    void advanceScroll();
-    void scheduleWake();
-    void scheduleWake(ScrollClock::Duration notBefore);
-    void changed(const char* name);
-    // A property that takes effect with the next drawing: stored and announced.
-    template <typename T>
-    void store(T& field, T value, const char* name) {
-        field = value;
-        changed(name);
-    }
-    QRect designClientRect() const;
-    // The top of the strip in view: with a grid of unlit dots, whole dot
-    // rows only, so the grid stands still and the name moves over it.
-    int shownTop() const;
-
-    std::unique_ptr<ScrollClock> clock_;
-    GlyphSource& glyphs_;
-    ScrollMotion motion_;
-    bool advancing_ = false;
-    ScrollClock::Duration wakeDue_{0};  // when the pending wake-up is due
-
-    QString text_;
-    int stripHeight_ = 0;
-    Name name_;
-    std::vector<Stamp> stamps_;
-    mutable std::unordered_map<size_t, PrintedCell> printed_;
-    mutable QImage frame_;
-    // The dots at the scale painted: the whole strip's while it is small
-    // enough (drawn for contentVersion_ at keptDotsScale_), else the frame's.
-    QImage scaledFrame_;
-    int contentVersion_ = 0;
-    int keptDotsVersion_ = -1;
-    double keptDotsScale_ = 0;
-    uint32_t backColor_ = kDefaultBackColor;
-    uint32_t foreColor_ = kDefaultForeColor;
-    int16_t speed_ = kDefaultSpeed;
-    int32_t scrollStartWait_ = kDefaultScrollStartWait;
-    int16_t mode_ = 0;
-    int16_t appearance_ = kDefaultAppearance;
-    int16_t fontMode_ = 0;
-    bool fontBold_ = false;
-    double zoom_ = 1.0;
-    StripStyle style_;
 };

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <cmath>
 #include <set>
 
@@ -68,9 +69,13 @@ class BoardStyles : public BoardTest, public ::testing::WithParamInterface<Id> {
     const BoardStyle& style() const { return ::BoardStyles::of(GetParam()); }
     bool isStandard() const { return GetParam() == Id::Standard; }
     QImage grab() { return board.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    // The strip alone, as the board paints it, at a zoom of its own.
     QImage grabStrip(double zoom) {
         board.strip().setZoom(zoom);
-        return board.strip().grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QImage strip(board.strip().geometry().size(), QImage::Format_RGB32);
+        QPainter painter(&strip);
+        board.strip().paint(painter, QPoint(0, 0));
+        return strip;
     }
 };
 

@@ -49,15 +49,15 @@ TEST_F(BoardTest, EveryControlHasItsIndexedName) {
     EXPECT_EQ(board.cell(0).objectName(), QStringLiteral("Degit(0)"));
     EXPECT_EQ(board.numberLabel(3).objectName(), QStringLiteral("lblSeiriNum(3)"));
     EXPECT_EQ(board.clockDigits(1).objectName(), QStringLiteral("TimeDegit(1)"));
-    EXPECT_EQ(board.findChild<StopNameStrip*>(QStringLiteral("ChimeiCtl")), &board.strip());
+    EXPECT_EQ(board.strip().objectName(), QStringLiteral("ChimeiCtl"));
 }
 
-TEST_F(BoardTest, CellsAndLabelsArePaintedByTheWindowAndCellsFoundByPoint) {
-    // No widget of their own: the window draws and hit-tests them.
+TEST_F(BoardTest, EverythingIsPaintedByTheWindowAndCellsFoundByPoint) {
+    // No widget of their own (cells, labels, strip): the window draws and hit-tests them.
     QList<QWidget*> inside;
     for (QWidget* w : board.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (!w->isWindow()) inside << w;
-    EXPECT_EQ(inside, QList<QWidget*>{&board.strip()});
+    EXPECT_EQ(inside, QList<QWidget*>{});
     for (int i = 1; i <= 60; ++i) {
         const QRect g = board.cell(i).geometry();
         ASSERT_EQ(board.cellAt(g.topLeft()), i);
@@ -71,9 +71,10 @@ TEST_F(BoardTest, CellsAndLabelsArePaintedByTheWindowAndCellsFoundByPoint) {
     EXPECT_EQ(board.cellAt(board.cell(3).geometry().center()), 0);
 }
 
-TEST_F(BoardTest, PaintedCellsAndLabelsAreNamedToAssistiveTools) {
+TEST_F(BoardTest, PaintedPartsAreNamedToAssistiveTools) {
     board.onLoad();
     board.state().SetCellValue(5, 150);
+    board.state().showName(QStringLiteral("市役所前"));
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&board);
     ASSERT_NE(iface, nullptr);
     EXPECT_GE(iface->childCount(), 120);
@@ -92,6 +93,21 @@ TEST_F(BoardTest, PaintedCellsAndLabelsAreNamedToAssistiveTools) {
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(QAccessible::Name), QStringLiteral("５"));
     EXPECT_NE(label, cell);
+    QAccessibleInterface* strip = at(board.strip().geometry());
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->text(QAccessible::Name), QStringLiteral("市役所前"));
+    EXPECT_EQ(strip->rect().size(), board.strip().geometry().size());
+    // The stop lamp only once it is shown, and whether it is lit.
+    QAccessibleInterface* underLamp = at(board.stopLamp().geometry());
+    EXPECT_TRUE(underLamp == nullptr || underLamp->text(QAccessible::Name) != "とまります");
+    board.stopLamp().show();
+    board.stopLamp().setLit(true);
+    board.show();
+    QAccessibleInterface* lamp = at(board.stopLamp().geometry());
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(lamp->text(QAccessible::Name), QStringLiteral("とまります"));
+    EXPECT_EQ(lamp->text(QAccessible::Description), QStringLiteral("点灯"));
+    EXPECT_FALSE(lamp->state().invisible);
 }
 
 TEST_F(BoardTest, TemplatesAndClockAreHidden) {
@@ -291,11 +307,9 @@ TEST_F(DragTest, OtherButtonsAndPressesOnControlsDoNotDrag) {
     QTest::mouseRelease(&board, Qt::RightButton, {}, QPoint(10, 280));
     QTest::mousePress(&board, Qt::MiddleButton, {}, QPoint(10, 280));
     QTest::mouseRelease(&board, Qt::MiddleButton, {}, QPoint(10, 280));
-    QTest::mousePress(&board.strip(), Qt::LeftButton, {}, QPoint(5, 5));
-    QTest::mouseMove(&board.strip(), QPoint(25, 10));
-    QTest::mouseRelease(&board.strip(), Qt::LeftButton, {}, QPoint(25, 10));
-    // The cells and labels the window paints itself.
-    for (const QRect& control : {board.cell(1).geometry(), board.numberLabel(1).geometry()}) {
+    // The cells, labels and strip the window paints itself.
+    for (const QRect& control :
+         {board.cell(1).geometry(), board.numberLabel(1).geometry(), board.strip().geometry()}) {
         const QPoint on = control.topLeft() + QPoint(5, 5);
         QTest::mousePress(&board, Qt::LeftButton, {}, on);
         QTest::mouseMove(&board, on + QPoint(20, 5));

@@ -3,10 +3,12 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <algorithm>
 #include <set>
 #include <tuple>
@@ -106,6 +108,39 @@ TEST(StripZoom, ScrollingDotsAreTwiceAsBigAndFar) {
     at100->showName(QStringLiteral("駅前"));
     at200->showName(QStringLiteral("駅前"));
     EXPECT_EQ(litAreas(grab(*at200), kLitDot), doubled(litAreas(grab(*at100), kLitDot)));
+}
+
+// A scroll step, at every zoom, asks the board to show again the strip's
+// inner area and nothing else; the strip's frame and the cells stay as painted.
+TEST_F(BoardZoom, AScrollStepRepaintsOnlyTheStripsInnerArea) {
+    struct PaintedRegions : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    } regions;
+    auto owned = std::make_unique<ManualScrollClock>();
+    ManualScrollClock& clock = *owned;
+    board.strip().useClock(std::move(owned));
+    board.strip().setScrollStartWait(0);
+    board.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&board));
+    board.installEventFilter(&regions);
+    for (const int percent : {100, 150, 300}) {
+        SCOPED_TRACE(percent);
+        board.setView({percent, false});
+        board.state().showName(QStringLiteral("市立総合病院前東口"));
+        QCoreApplication::processEvents();
+        regions.painted = QRegion();
+        const int top = board.strip().stripTop();
+        clock.advanceMs(100);
+        QCoreApplication::processEvents();
+        ASSERT_NE(board.strip().stripTop(), top);
+        const QRect inner = board.strip().clientRect().translated(board.strip().pos());
+        EXPECT_FALSE(regions.painted.isEmpty());
+        EXPECT_EQ(regions.painted.subtracted(inner), QRegion());
+    }
 }
 
 // A screen of device pixel ratio 2 gets the same pixels as a zoom of 200 %.
