@@ -68,8 +68,8 @@ void BM_BacklightUserPanel(benchmark::State& state) {
     QImage panel(704, 289, QImage::Format_RGB32);
     panel.fill(Qt::darkBlue);
     panel.save(dir.filePath("on1.png"));
-    b.options.set(opt::picturesEach, true);
-    b.options.set(opt::on1UserPicture, true);
+    b.options.set(opt::pictureSetting, opt::PictureSetting::PerMode);
+    b.options.set(opt::on1PictureSource, opt::PictureSource::UserFile);
     b.options.set(opt::pictureOn1, dir.filePath("on1.png"));
     for (auto _ : state) Backlight::switchBoard(b.board, b.options, b.services.messages, 1);
 }

@@ -14,8 +14,9 @@ QString BoardUpdate::ticketToday(const Clock& clock) {
 
 QString BoardUpdate::ticketDate(const OptionsModel& options, const RouteTable& data,
                                 const Clock& clock) {
-    if (options.get(opt::ticketDateToday)) return ticketToday(clock);
-    if (options.get(opt::ticketDateOfRoute)) return data.TicketDate;
+    const opt::TicketDate date = options.get(opt::ticketDate);
+    if (date == opt::TicketDate::Today) return ticketToday(clock);
+    if (date == opt::TicketDate::OfRoute) return data.TicketDate;
     return options.get(opt::ticketFixedDate);
 }
 

@@ -69,7 +69,24 @@ constexpr bool namesEveryFieldOnce(const Key* const (&keys)[kFieldCount]) {
     return true;
 }
 
+// The buttons of a group stand for its values 1 to n, each once.
+constexpr bool choicesAreNumberedOnce() {
+    for (int g = 1; g < kGroupCount; ++g) {
+        int count = 0;
+        int seen = 0;  // bit i: value i taken
+        for (const Key* k : kFieldOrder) {
+            if (k->kind != Kind::Option || static_cast<int>(k->group) != g) continue;
+            ++count;
+            if (k->choice < 1 || k->choice > 30 || (seen & (1 << k->choice))) return false;
+            seen |= 1 << k->choice;
+        }
+        if (seen != ((1 << (count + 1)) - 2)) return false;
+    }
+    return true;
+}
+
 static_assert(std::size(kFieldOrder) == kFieldCount && isFieldOrder());
+static_assert(choicesAreNumberedOnce());
 static_assert(std::size(kRestoreOrder) == kFieldCount && namesEveryFieldOnce(kRestoreOrder));
 
 QStringList numbersUpTo(int last) {
@@ -119,6 +136,15 @@ std::vector<const OptionKey*> membersOf(Group group) {
             members.push_back(static_cast<const OptionKey*>(k));
     return members;
 }
+
+const OptionKey* buttonFor(Group group, int choice) {
+    for (const Key* k : kFieldOrder)
+        if (k->kind == Kind::Option && k->group == group && k->choice == choice)
+            return static_cast<const OptionKey*>(k);
+    return nullptr;
+}
+
+int choiceCount(Group group) { return static_cast<int>(membersOf(group).size()); }
 
 QStringList entries(Entries which) {
     switch (which) {

@@ -20,7 +20,7 @@ enum class Entries { None, Cells, Columns, LabelStyles, Fonts };
 // The frame an option button lies in: selecting one clears the others of it.
 enum class Group {
     None,
-    PictureSource,
+    PictureSetting,
     PictureOff,
     PictureOn1,
     PictureOn2,
@@ -29,6 +29,25 @@ enum class Group {
     AnnounceSound,
     AnnounceWait,
     TicketDate
+};
+inline constexpr int kGroupCount = static_cast<int>(Group::TicketDate) + 1;
+
+// What a group of option buttons holds: one value, the button selected.
+// NoneSelected (every button cleared) comes only from a settings file; it is
+// kept and written back as it came.
+enum class PictureSetting { NoneSelected, BuiltIn, PerMode };
+enum class PictureSource { NoneSelected, BuiltIn, UserFile };
+// Always the one sound, or the one a value of the data picks.
+enum class SoundRule { NoneSelected, Always, ByValue };
+// Whether the sound is played to its end before going on.
+enum class SoundWait { NoneSelected, ToEnd, NoWait };
+enum class TicketDate { NoneSelected, Today, OfRoute, Fixed };
+
+// A group of option buttons as one option.
+template <class E>
+struct ChoiceKey {
+    Group group;
+    E start;
 };
 
 inline constexpr int kSelected = -1;
@@ -42,6 +61,7 @@ struct Key {
     int start;        // start value of numeric kinds (texts start empty)
     Group group;      // option buttons only
     Entries entries;  // lists only
+    int choice;       // option buttons only: the group's value the button stands for
 };
 
 inline bool operator==(const Key& a, const Key& b) { return a.field == b.field; }
@@ -49,34 +69,47 @@ inline bool operator==(const Key& a, const Key& b) { return a.field == b.field; 
 // A check box: 0 unchecked, 1 checked (2 is accepted as the greyed state).
 struct CheckKey : Key {
     constexpr CheckKey(int field, const char* control, bool start)
-        : Key{field, control, Kind::Check, start ? 1 : 0, Group::None, Entries::None} {}
+        : Key{field, control, Kind::Check, start ? 1 : 0, Group::None, Entries::None, 0} {}
 };
 
-// An option button of a group: -1 selected, 0 not.
+// One option button as the settings file keeps it: -1 when its group holds
+// the button's value, else 0. Readers use the group's ChoiceKey.
 struct OptionKey : Key {
-    constexpr OptionKey(int field, const char* control, Group group, bool selected)
-        : Key{field, control, Kind::Option, selected ? kSelected : 0, group, Entries::None} {}
+    template <class E>
+    constexpr OptionKey(int field, const char* control, const ChoiceKey<E>& of, E value)
+        : Key{field,    control,       Kind::Option,          of.start == value ? kSelected : 0,
+              of.group, Entries::None, static_cast<int>(value)} {}
 };
 
 // A list: the zero-based position of its chosen entry, or -1 for none.
 struct ListKey : Key {
     constexpr ListKey(int field, const char* control, Entries entries, int start)
-        : Key{field, control, Kind::List, start, Group::None, entries} {}
+        : Key{field, control, Kind::List, start, Group::None, entries, 0} {}
 };
 
 // A colour button's back colour, 0x00BBGGRR.
 struct ColourKey : Key {
     constexpr ColourKey(int field, const char* control, uint32_t start)
-        : Key{field, control, Kind::Colour, static_cast<int>(start), Group::None, Entries::None} {}
+        : Key{field, control, Kind::Colour, static_cast<int>(start), Group::None, Entries::None, 0} {}
 };
 
 // A text box's text or a label's caption.
 struct TextKey : Key {
     constexpr TextKey(int field, const char* control)
-        : Key{field, control, Kind::Text, 0, Group::None, Entries::None} {}
+        : Key{field, control, Kind::Text, 0, Group::None, Entries::None, 0} {}
 };
 
 // clang-format off
+inline constexpr ChoiceKey<PictureSetting> pictureSetting    {Group::PictureSetting, PictureSetting::BuiltIn};
+inline constexpr ChoiceKey<PictureSource>  offPictureSource  {Group::PictureOff,     PictureSource::BuiltIn};
+inline constexpr ChoiceKey<PictureSource>  on1PictureSource  {Group::PictureOn1,     PictureSource::BuiltIn};
+inline constexpr ChoiceKey<PictureSource>  on2PictureSource  {Group::PictureOn2,     PictureSource::BuiltIn};
+inline constexpr ChoiceKey<SoundRule>      steppingSoundRule {Group::SteppingSound,  SoundRule::Always};
+inline constexpr ChoiceKey<SoundWait>      steppingSoundWait {Group::SteppingWait,   SoundWait::NoWait};
+inline constexpr ChoiceKey<SoundRule>      announceSoundRule {Group::AnnounceSound,  SoundRule::Always};
+inline constexpr ChoiceKey<SoundWait>      announceSoundWait {Group::AnnounceWait,   SoundWait::ToEnd};
+inline constexpr ChoiceKey<TicketDate>     ticketDate        {Group::TicketDate,     TicketDate::Today};
+
 // Start values are those the dialog shows before any settings file is read,
 // including the board's built-in defaults (labels shown, their colours).
 inline constexpr TextKey   fareFolder               { 1, "Text2(0)"};
@@ -87,14 +120,14 @@ inline constexpr ColourKey labelColourOn1           { 5, "Command5(1)", 0xC0FFC0
 inline constexpr ColourKey labelColourOn2           { 6, "Command5(2)", 0xC0FFC0};
 inline constexpr ListKey   labelStyle               { 7, "Combo2", Entries::LabelStyles, 0};
 inline constexpr CheckKey  labelZeroPad             { 8, "Check2", false};
-inline constexpr OptionKey builtInPictures          { 9, "Option3(0)", Group::PictureSource, true};
-inline constexpr OptionKey picturesEach             {10, "Option3(1)", Group::PictureSource, false};
-inline constexpr OptionKey offBuiltInPicture        {11, "Option3(7)", Group::PictureOff, true};
-inline constexpr OptionKey offUserPicture           {12, "Option3(6)", Group::PictureOff, false};
-inline constexpr OptionKey on1BuiltInPicture        {13, "Option3(3)", Group::PictureOn1, true};
-inline constexpr OptionKey on1UserPicture           {14, "Option3(2)", Group::PictureOn1, false};
-inline constexpr OptionKey on2BuiltInPicture        {15, "Option3(4)", Group::PictureOn2, true};
-inline constexpr OptionKey on2UserPicture           {16, "Option3(5)", Group::PictureOn2, false};
+inline constexpr OptionKey builtInPictures          { 9, "Option3(0)", pictureSetting, PictureSetting::BuiltIn};
+inline constexpr OptionKey picturesEach             {10, "Option3(1)", pictureSetting, PictureSetting::PerMode};
+inline constexpr OptionKey offBuiltInPicture        {11, "Option3(7)", offPictureSource, PictureSource::BuiltIn};
+inline constexpr OptionKey offUserPicture           {12, "Option3(6)", offPictureSource, PictureSource::UserFile};
+inline constexpr OptionKey on1BuiltInPicture        {13, "Option3(3)", on1PictureSource, PictureSource::BuiltIn};
+inline constexpr OptionKey on1UserPicture           {14, "Option3(2)", on1PictureSource, PictureSource::UserFile};
+inline constexpr OptionKey on2BuiltInPicture        {15, "Option3(4)", on2PictureSource, PictureSource::BuiltIn};
+inline constexpr OptionKey on2UserPicture           {16, "Option3(5)", on2PictureSource, PictureSource::UserFile};
 inline constexpr TextKey   pictureOff               {17, "txtSelectPanel(0)"};
 inline constexpr TextKey   pictureOn1               {18, "txtSelectPanel(1)"};
 inline constexpr TextKey   pictureOn2               {19, "txtSelectPanel(2)"};
@@ -117,28 +150,28 @@ inline constexpr ListKey   stripFont                {35, "Combo3", Entries::Font
 inline constexpr CheckKey  stripBold                {36, "Check4", false};
 inline constexpr TextKey   routeSetSound            {37, "txtSelectSound(0)"};
 inline constexpr TextKey   keySound                 {38, "txtSelectSound(1)"};
-inline constexpr OptionKey oneSteppingSound         {39, "Option2(0)", Group::SteppingSound, true};
-inline constexpr OptionKey steppingSoundByColumn    {40, "Option2(1)", Group::SteppingSound, false};
-inline constexpr OptionKey waitForSteppingSound     {41, "Option6(0)", Group::SteppingWait, false};
-inline constexpr OptionKey steppingSoundNoWait      {42, "Option6(1)", Group::SteppingWait, true};
+inline constexpr OptionKey oneSteppingSound         {39, "Option2(0)", steppingSoundRule, SoundRule::Always};
+inline constexpr OptionKey steppingSoundByColumn    {40, "Option2(1)", steppingSoundRule, SoundRule::ByValue};
+inline constexpr OptionKey waitForSteppingSound     {41, "Option6(0)", steppingSoundWait, SoundWait::ToEnd};
+inline constexpr OptionKey steppingSoundNoWait      {42, "Option6(1)", steppingSoundWait, SoundWait::NoWait};
 inline constexpr TextKey   steppingSound            {43, "txtSelectSound(7)"};
 inline constexpr ListKey   steppingSoundColumn      {44, "Combo1", Entries::Columns, 0};
 inline constexpr TextKey   steppingSound1           {45, "txtSelectSound(8)"};
 inline constexpr TextKey   steppingSound2           {46, "txtSelectSound(9)"};
 inline constexpr TextKey   steppingSound3           {47, "txtSelectSound(10)"};
-inline constexpr OptionKey alwaysFirstAnnounceSound {48, "Option2(2)", Group::AnnounceSound, true};
-inline constexpr OptionKey announceSoundByFlag      {49, "Option2(3)", Group::AnnounceSound, false};
-inline constexpr OptionKey waitForAnnounceSound     {50, "Option7(0)", Group::AnnounceWait, true};
-inline constexpr OptionKey announceSoundNoWait      {51, "Option7(1)", Group::AnnounceWait, false};
+inline constexpr OptionKey alwaysFirstAnnounceSound {48, "Option2(2)", announceSoundRule, SoundRule::Always};
+inline constexpr OptionKey announceSoundByFlag      {49, "Option2(3)", announceSoundRule, SoundRule::ByValue};
+inline constexpr OptionKey waitForAnnounceSound     {50, "Option7(0)", announceSoundWait, SoundWait::ToEnd};
+inline constexpr OptionKey announceSoundNoWait      {51, "Option7(1)", announceSoundWait, SoundWait::NoWait};
 inline constexpr TextKey   announceFirstSound       {52, "txtSelectSound(3)"};
 inline constexpr TextKey   announceSound1           {53, "txtSelectSound(4)"};
 inline constexpr TextKey   announceSound2           {54, "txtSelectSound(5)"};
 inline constexpr TextKey   announceSound3           {55, "txtSelectSound(6)"};
 inline constexpr CheckKey  ticketPreview            {56, "chkUseSeiriPrev", false};
 inline constexpr TextKey   ticketPlugin             {57, "txtSeiriPlgDir"};
-inline constexpr OptionKey ticketDateToday          {58, "Option4(0)", Group::TicketDate, true};
-inline constexpr OptionKey ticketDateOfRoute        {59, "Option4(1)", Group::TicketDate, false};
-inline constexpr OptionKey ticketDateFixed          {60, "Option4(2)", Group::TicketDate, false};
+inline constexpr OptionKey ticketDateToday          {58, "Option4(0)", ticketDate, TicketDate::Today};
+inline constexpr OptionKey ticketDateOfRoute        {59, "Option4(1)", ticketDate, TicketDate::OfRoute};
+inline constexpr OptionKey ticketDateFixed          {60, "Option4(2)", ticketDate, TicketDate::Fixed};
 inline constexpr TextKey   ticketFixedDate          {61, "Label10"};  // starts as today's date
 // clang-format on
 
@@ -160,6 +193,10 @@ const Key* byField(int field);
 
 // The option buttons of a group, in field order.
 std::vector<const OptionKey*> membersOf(Group group);
+// The button of a group that stands for a value, or nullptr (NoneSelected).
+const OptionKey* buttonFor(Group group, int choice);
+// The number of values a group takes besides NoneSelected: its buttons.
+int choiceCount(Group group);
 
 // What a list offers, in order.
 QStringList entries(Entries which);

@@ -7,7 +7,11 @@
 
 OptionsModel::OptionsModel(const Clock& clock, QObject* parent) : QObject(parent) {
     slots_.reserve(opt::kFieldCount);
-    for (const opt::Key* k : opt::fieldOrder()) slots_.push_back({k->start, QString()});
+    for (const opt::Key* k : opt::fieldOrder()) {
+        slots_.push_back({k->start, QString()});
+        if (k->kind == opt::Kind::Option && k->start == opt::kSelected)
+            choices_[static_cast<size_t>(k->group)] = k->choice;
+    }
     slot(opt::ticketFixedDate).text = clock.today().toString(QStringLiteral("yyyy/MM/dd"));
 }
 
@@ -24,7 +28,25 @@ const OptionsModel::Slot& OptionsModel::slot(const opt::Key& key) const {
 int OptionsModel::value(const opt::Key& key) const {
     if (key.kind == opt::Kind::Text)
         throw std::logic_error(std::string("text option read as a number: ") + key.control);
+    if (key.kind == opt::Kind::Option) return choice(key.group) == key.choice ? opt::kSelected : 0;
     return slot(key).value;
+}
+
+int OptionsModel::choice(opt::Group group) const {
+    const int g = static_cast<int>(group);
+    if (g < 1 || g >= opt::kGroupCount) throw std::logic_error("no option group");
+    return choices_[static_cast<size_t>(g)];
+}
+
+void OptionsModel::setChoice(opt::Group group, int value) {
+    const int before = choice(group);
+    if (value < 0 || value > opt::choiceCount(group))
+        throw std::logic_error("a value the option group does not have");
+    if (value == before) return;
+    choices_[static_cast<size_t>(group)] = value;
+    if (const opt::OptionKey* cleared = opt::buttonFor(group, before)) emit changed(cleared->field);
+    if (const opt::OptionKey* selected = opt::buttonFor(group, value))
+        emit changed(selected->field);
 }
 
 QString OptionsModel::text(const opt::Key& key) const {
@@ -57,14 +79,10 @@ void OptionsModel::setValue(const opt::Key& key, int value) {
             store(key, value);
             break;
         case opt::Kind::Option:
-            if (value == 0) {
-                store(key, 0);
-                break;
-            }
-            // Selecting one clears the others of its group first.
-            for (const opt::OptionKey* other : opt::membersOf(key.group))
-                if (*other != key) store(*other, 0);
-            store(key, opt::kSelected);
+            if (value != 0)
+                setChoice(key.group, key.choice);
+            else if (choice(key.group) == key.choice)
+                setChoice(key.group, 0);
             break;
     }
 }

@@ -79,7 +79,8 @@ void RouteSetting::endLampTest() {
 
         if (p_.enableControls) p_.enableControls();
 
-        if (p_.options.get(opt::ticketDateToday) || p_.options.get(opt::ticketDateOfRoute))
+        if (const opt::TicketDate date = p_.options.get(opt::ticketDate);
+            date == opt::TicketDate::Today || date == opt::TicketDate::OfRoute)
             d.TicketDate = BoardUpdate::ticketToday(p_.services.clock);
         else
             d.TicketDate = p_.options.get(opt::ticketFixedDate);

@@ -8,7 +8,7 @@
 
 std::optional<QString> Stepping::soundFor(int row) const {
     const OptionsModel& o = p_.options;
-    if (o.get(opt::oneSteppingSound)) return o.get(opt::steppingSound);
+    if (o.get(opt::steppingSoundRule) == opt::SoundRule::Always) return o.get(opt::steppingSound);
     const int column = o.listNumber(opt::steppingSoundColumn);
     if (column < 1 || column > StopRecord::kDataCount) return std::nullopt;
     switch (p_.data.row(row).data(column)) {
@@ -43,7 +43,7 @@ bool Stepping::step(int index, std::function<void()> shown) {
         if (shown) shown();
     };
     const auto file = soundFor(row);
-    if (file && p_.options.get(opt::waitForSteppingSound)) {
+    if (file && p_.options.get(opt::steppingSoundWait) == opt::SoundWait::ToEnd) {
         p_.sound.playThen(SoundChannel::Stepping, *file, pending_.get(), std::move(show));
         return true;
     }

@@ -5,8 +5,8 @@
 
 TapeSoundOptions tapeSoundOptions(const OptionsModel& options) {
     TapeSoundOptions t;
-    t.alwaysFirstSound = options.get(opt::alwaysFirstAnnounceSound);
-    t.waitForSound = options.get(opt::waitForAnnounceSound);
+    t.alwaysFirstSound = options.get(opt::announceSoundRule) == opt::SoundRule::Always;
+    t.waitForSound = options.get(opt::announceSoundWait) == opt::SoundWait::ToEnd;
     t.files = {options.get(opt::announceFirstSound), options.get(opt::announceSound1),
                options.get(opt::announceSound2), options.get(opt::announceSound3)};
     return t;

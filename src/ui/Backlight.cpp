@@ -16,13 +16,13 @@ namespace {
 
 struct Mode {
     const opt::ColourKey* labelColour;
-    const opt::OptionKey* userPanelChosen;
+    const opt::ChoiceKey<opt::PictureSource>* source;
     const opt::TextKey* panelPath;
 };
 constexpr Mode kModes[3] = {
-    {&opt::labelColourOff, &opt::offUserPicture, &opt::pictureOff},
-    {&opt::labelColourOn1, &opt::on1UserPicture, &opt::pictureOn1},
-    {&opt::labelColourOn2, &opt::on2UserPicture, &opt::pictureOn2},
+    {&opt::labelColourOff, &opt::offPictureSource, &opt::pictureOff},
+    {&opt::labelColourOn1, &opt::on1PictureSource, &opt::pictureOn1},
+    {&opt::labelColourOn2, &opt::on2PictureSource, &opt::pictureOn2},
 };
 
 QString explanation(int number) {
@@ -83,7 +83,8 @@ void switchBoard(BoardWindow& board, const OptionsModel& o, MessageBoxes& messag
         if (index >= 0 && index <= 2) {
             const Mode& m = kModes[index];
             colour = o.get(*m.labelColour);
-            if (o.get(opt::picturesEach) && o.get(*m.userPanelChosen)) {
+            if (o.get(opt::pictureSetting) == opt::PictureSetting::PerMode &&
+                o.get(*m.source) == opt::PictureSource::UserFile) {
                 const QString path = o.get(*m.panelPath);
                 if (FileHelpers::FileExists(path)) board.setPicture(loadPicture(path));
             } else {

@@ -57,32 +57,25 @@ void bindCheckBox(QCheckBox& box, OptionsModel& model, const CheckKey& key) {
     });
 }
 
-void bindOptionButton(QAbstractButton& button, OptionsModel& model, const OptionKey& key) {
-    name(button, key);
+void bindChoiceButton(QAbstractButton& button, OptionsModel& model, Group group, int value,
+                      QButtonGroup* exclusive) {
+    const OptionKey* field = buttonFor(group, value);
+    if (!field) throw std::logic_error("an option button for a value its group does not have");
+    name(button, *field);
     button.setCheckable(true);
-    follow(button, model, key, [&button, &model, &key] {
-        const bool selected = model.get(key);
+    if (exclusive) exclusive->addButton(&button);
+    follow(button, model, *field, [&button, &model, group, value] {
+        const bool selected = model.choice(group) == value;
         if (button.isChecked() == selected) return;
         if (selected)
             button.setChecked(true);
         else
             uncheckInGroup(button);
     });
-    QObject::connect(&button, &QAbstractButton::toggled, &model, [&model, &key](bool checked) {
+    QObject::connect(&button, &QAbstractButton::toggled, &model, [&model, group, value](bool on) {
         // A button cleared by its group is cleared in the model by the selection itself.
-        if (checked) model.set(key, true);
+        if (on) model.setChoice(group, value);
     });
-}
-
-void bindButtonGroup(QButtonGroup& group, OptionsModel& model,
-                     std::initializer_list<ButtonFor> buttons) {
-    if (buttons.size() == 0) return;
-    const Group g = buttons.begin()->key->group;
-    for (const ButtonFor& b : buttons) {
-        if (b.key->group != g) throw std::logic_error("option buttons of different groups");
-        group.addButton(b.button);
-    }
-    for (const ButtonFor& b : buttons) bindOptionButton(*b.button, model, *b.key);
 }
 
 void bindComboBox(QComboBox& combo, OptionsModel& model, const ListKey& key) {

@@ -24,19 +24,25 @@ namespace opt {
 
 void bindCheckBox(QCheckBox& box, OptionsModel& model, const CheckKey& key);
 
-// One option button. A group in the model may have none selected, which a
-// plain exclusive radio group cannot show; the binder lifts the exclusivity
-// for the moment it clears the last checked button.
-void bindOptionButton(QAbstractButton& button, OptionsModel& model, const OptionKey& key);
-
-struct ButtonFor {
+// The option buttons of one group, bound to the group's one option: each
+// shows whether the option holds its value, and a click selects it. Each
+// button is named after its field's control; with `exclusive` the buttons
+// join that Qt group. A group with none selected (a settings file may say
+// so), which a plain exclusive radio group cannot show, shows every button
+// cleared: the binder lifts the exclusivity for the moment it clears one.
+template <class E>
+struct ChoiceButton {
     QAbstractButton* button;
-    const OptionKey* key;
+    E value;
 };
-// The buttons of one option group, added to the Qt group and each bound.
-// Every key must belong to the same opt::Group.
-void bindButtonGroup(QButtonGroup& group, OptionsModel& model,
-                     std::initializer_list<ButtonFor> buttons);
+void bindChoiceButton(QAbstractButton& button, OptionsModel& model, Group group, int value,
+                      QButtonGroup* exclusive);
+template <class E>
+void bindChoice(OptionsModel& model, const ChoiceKey<E>& key,
+                std::initializer_list<ChoiceButton<E>> buttons, QButtonGroup* exclusive = nullptr) {
+    for (const ChoiceButton<E>& b : buttons)
+        bindChoiceButton(*b.button, model, key.group, static_cast<int>(b.value), exclusive);
+}
 
 // Fills the combo box with the list's entries and binds its current index.
 void bindComboBox(QComboBox& combo, OptionsModel& model, const ListKey& key);

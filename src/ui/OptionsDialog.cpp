@@ -24,9 +24,6 @@ namespace {
 constexpr const opt::TextKey* kText2[2] = {&opt::fareFolder, &opt::announcementFolder};
 constexpr const opt::ColourKey* kCommand5[3] = {&opt::labelColourOff, &opt::labelColourOn1,
                                                 &opt::labelColourOn2};
-constexpr const opt::OptionKey* kOption3[8] = {
-    &opt::builtInPictures,   &opt::picturesEach,   &opt::on1UserPicture, &opt::on1BuiltInPicture,
-    &opt::on2BuiltInPicture, &opt::on2UserPicture, &opt::offUserPicture, &opt::offBuiltInPicture};
 constexpr const opt::TextKey* kSelectPanel[3] = {&opt::pictureOff, &opt::pictureOn1,
                                                  &opt::pictureOn2};
 constexpr const opt::ColourKey* kCommand8[3] = {&opt::digitBackColour, &opt::digitUnlitColour,
@@ -43,9 +40,6 @@ constexpr const opt::TextKey* kSelectSound[11] = {
     &opt::announceFirstSound, &opt::announceSound1, &opt::announceSound2,
     &opt::announceSound3,     &opt::steppingSound,  &opt::steppingSound1,
     &opt::steppingSound2,     &opt::steppingSound3};
-constexpr const opt::OptionKey* kOption2[4] = {&opt::oneSteppingSound, &opt::steppingSoundByColumn,
-                                               &opt::alwaysFirstAnnounceSound,
-                                               &opt::announceSoundByFlag};
 
 constexpr int kFieldHeight = 20;
 constexpr int kPickWidth = 28;  // the "..." buttons
@@ -252,16 +246,20 @@ void OptionsDialog::buildPage1() {
     pictureChoiceFrame_ =
         frame(page, QStringLiteral("Frame4"), QStringLiteral("本体パネル"), {12, 160, 509, 112});
     pictureChoices_[0] =
-        boundOption(pictureChoiceFrame_, opt::builtInPictures,
+        boundOption(pictureChoiceFrame_, opt::pictureSetting, opt::PictureSetting::BuiltIn,
                     QStringLiteral("内蔵しているパネルを自動で割り当てる"), {8, 18, 260, 18});
-    pictureChoices_[1] = boundOption(pictureChoiceFrame_, opt::picturesEach,
-                                     QStringLiteral("個別に設定する"), {280, 18, 200, 18});
+    pictureChoices_[1] =
+        boundOption(pictureChoiceFrame_, opt::pictureSetting, opt::PictureSetting::PerMode,
+                    QStringLiteral("個別に設定する"), {280, 18, 200, 18});
     struct PictureFrame {
         const char* caption;
-        int builtIn, user;
+        int builtIn, user;  // Option3's indices
+        const opt::ChoiceKey<opt::PictureSource>* source;
     };
     static constexpr PictureFrame kFrames[3] = {
-        {"バックライトOFF時の画像：", 7, 6}, {"ON1の画像：", 3, 2}, {"ON2の画像：", 4, 5}};
+        {"バックライトOFF時の画像：", 7, 6, &opt::offPictureSource},
+        {"ON1の画像：", 3, 2, &opt::on1PictureSource},
+        {"ON2の画像：", 4, 5, &opt::on2PictureSource}};
     for (int i = 0; i < 3; ++i) {
         const auto s = static_cast<size_t>(i);
         const QString title = QString::fromUtf8(kFrames[i].caption);
@@ -269,9 +267,11 @@ void OptionsDialog::buildPage1() {
             frame(pictureChoiceFrame_, indexed("Frame6", i), title, {8 + 166 * i, 40, 160, 66});
         pictureFrames_[s] = f;
         pictureChoices_[static_cast<size_t>(kFrames[i].builtIn)] =
-            boundOption(f, *kOption3[kFrames[i].builtIn], QStringLiteral("内蔵"), {6, 18, 50, 18});
-        pictureChoices_[static_cast<size_t>(kFrames[i].user)] = boundOption(
-            f, *kOption3[kFrames[i].user], QStringLiteral("ユーザーパネル"), {58, 18, 98, 18});
+            boundOption(f, *kFrames[i].source, opt::PictureSource::BuiltIn, QStringLiteral("内蔵"),
+                        {6, 18, 50, 18});
+        pictureChoices_[static_cast<size_t>(kFrames[i].user)] =
+            boundOption(f, *kFrames[i].source, opt::PictureSource::UserFile,
+                        QStringLiteral("ユーザーパネル"), {58, 18, 98, 18});
         pictureFiles_[s] = boundText(f, *kSelectPanel[i], {6, 40, 118, kFieldHeight}, title);
         picturePickers_[s] = button(f, indexed("Command6", i), QStringLiteral("..."),
                                     {126, 40, kPickWidth, kFieldHeight});
@@ -447,13 +447,14 @@ void OptionsDialog::buildSoundFrame(int index) {
                            QStringLiteral("再生方法"), {8, 20, 509, 48});
     (stepping ? stepWaitFrame_ : announceWaitFrame_) = how;
     auto& ways = stepping ? stepWaits_ : announceWaits_;
+    const auto& wait = stepping ? opt::steppingSoundWait : opt::announceSoundWait;
     ways[0] = boundOption(
-        how, stepping ? opt::waitForSteppingSound : opt::waitForAnnounceSound,
+        how, wait, opt::SoundWait::ToEnd,
         stepping ? QStringLiteral("同期再生(サウンドが完全に再生された後で運賃切り替え)")
                  : QStringLiteral("同期再生(サウンドが完全に再生された後で放送開始)"),
         {8, 12, 490, 17});
     ways[1] =
-        boundOption(how, stepping ? opt::steppingSoundNoWait : opt::announceSoundNoWait,
+        boundOption(how, wait, opt::SoundWait::NoWait,
                     stepping ? QStringLiteral("非同期再生(サウンドを再生しながら運賃切り替え)")
                              : QStringLiteral("非同期再生(サウンドを再生しながら放送開始)"),
                     {8, 29, 490, 17});
@@ -461,11 +462,12 @@ void OptionsDialog::buildSoundFrame(int index) {
     const int always = stepping ? 0 : 2;
     const int byValue = always + 1;
     const QString alwaysText = QStringLiteral("常に右記のサウンドを鳴らす");
+    const auto& rule = stepping ? opt::steppingSoundRule : opt::announceSoundRule;
     soundChoices_[static_cast<size_t>(always)] =
-        boundOption(f, *kOption2[always], alwaysText, {8, 70, 190, kFieldHeight});
+        boundOption(f, rule, opt::SoundRule::Always, alwaysText, {8, 70, 190, kFieldHeight});
     soundRow(f, stepping ? 7 : 3, {}, 198, 70, 0)->setAccessibleName(alwaysText);
     soundChoices_[static_cast<size_t>(byValue)] = boundOption(
-        f, *kOption2[byValue],
+        f, rule, opt::SoundRule::ByValue,
         stepping
             ? QStringLiteral(
                   "運賃データ(*.hy3)の特定の列のデータから判断して、以下の指定したサウンドを鳴らす"
@@ -534,13 +536,13 @@ QCheckBox* OptionsDialog::boundCheck(QWidget* parent, const opt::CheckKey& key,
     return c;
 }
 
-QRadioButton* OptionsDialog::boundOption(QWidget* parent, const opt::OptionKey& key,
+QRadioButton* OptionsDialog::boundOption(QWidget* parent, opt::Group group, int value,
                                          const QString& caption, QRect where, bool wrapped) {
     QRadioButton* r = placed(
         wrapped ? new WrappedRadioButton(caption, parent) : new QRadioButton(caption, parent),
         where, caption);
     // The buttons of one frame exclude each other, as the option's group does.
-    opt::bindOptionButton(*r, p_.options, key);
+    opt::bindChoiceButton(*r, p_.options, group, value, nullptr);
     return r;
 }
 
@@ -586,7 +588,7 @@ void OptionsDialog::followRules() {
         infoCells_[4]->setEnabled(on(opt::showColumnInCell));
     });
     follow(opt::builtInPictures, [this, &o] {
-        const bool each = !o.get(opt::builtInPictures);
+        const bool each = o.get(opt::pictureSetting) != opt::PictureSetting::BuiltIn;
         for (QGroupBox* f : pictureFrames_) {
             f->setEnabled(each);
             f->setVisible(each);

@@ -118,8 +118,14 @@ class OptionsDialog : public QDialog {
     // change, edits written to the model at once.
     QCheckBox* boundCheck(QWidget* parent, const opt::CheckKey& key, const QString& caption,
                           QRect where);
-    QRadioButton* boundOption(QWidget* parent, const opt::OptionKey& key, const QString& caption,
-                              QRect where, bool wrapped = false);
+    // An option button standing for one value of its group's option.
+    template <class E>
+    QRadioButton* boundOption(QWidget* parent, const opt::ChoiceKey<E>& key, E value,
+                              const QString& caption, QRect where, bool wrapped = false) {
+        return boundOption(parent, key.group, static_cast<int>(value), caption, where, wrapped);
+    }
+    QRadioButton* boundOption(QWidget* parent, opt::Group group, int value, const QString& caption,
+                              QRect where, bool wrapped);
     QComboBox* boundList(QWidget* parent, const opt::ListKey& key, QRect where,
                          const QString& accessibleName);
     QPushButton* boundColour(QWidget* parent, const opt::ColourKey& key, QRect where,

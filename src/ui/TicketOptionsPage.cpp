@@ -89,10 +89,11 @@ void TicketOptionsPage::buildDateFrame(QGroupBox& f) {
         Option4[i]->setGeometry(kPlaces[i]);
     }
     auto* group = new QButtonGroup(&f);
-    opt::bindButtonGroup(*group, p_.options,
-                         {{Option4[0], &opt::ticketDateToday},
-                          {Option4[1], &opt::ticketDateOfRoute},
-                          {Option4[2], &opt::ticketDateFixed}});
+    opt::bindChoice(p_.options, opt::ticketDate,
+                    {{Option4[0], opt::TicketDate::Today},
+                     {Option4[1], opt::TicketDate::OfRoute},
+                     {Option4[2], opt::TicketDate::Fixed}},
+                    group);
     Label14 = label(&f,
                     QStringLiteral("系統設定した際の日付が保持され、日付が途中で変わっても次回系統"
                                    "設定するまで整理券の日付変更を行いません。"),

@@ -45,9 +45,9 @@ TEST(RideRender, EveryStepsToneStartsWithinAFrameOfTheBoardsChange) {
     RideRenderer render({options, fakes.ports(), [] { return nullptr; }});
     OptionsModel& o = render.program().options();
     o.set(opt::fareFolder, dir.path());
-    o.set(opt::oneSteppingSound, true);  // one stepping sound for every stop
+    o.set(opt::steppingSoundRule, opt::SoundRule::Always);  // one stepping sound for every stop
     o.set(opt::steppingSound, toneFile);
-    o.set(opt::waitForSteppingSound, false);
+    o.set(opt::steppingSoundWait, opt::SoundWait::NoWait);
     ASSERT_EQ(render.run(), 0);
 
     // The lamp test, then a departure at once and every interval after it;

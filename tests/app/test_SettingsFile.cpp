@@ -175,6 +175,16 @@ TEST_F(SettingsFileTest, FileWrittenFromTheTableLoadsIntoItsControlsAndSavesTheS
         else
             EXPECT_EQ(options().value(optionNamed(r.control)), r.number);
     }
+    // Each group of option buttons is one option, two of them with none selected.
+    EXPECT_EQ(options().get(opt::pictureSetting), opt::PictureSetting::PerMode);
+    EXPECT_EQ(options().get(opt::offPictureSource), opt::PictureSource::UserFile);
+    EXPECT_EQ(options().get(opt::on1PictureSource), opt::PictureSource::BuiltIn);
+    EXPECT_EQ(options().get(opt::on2PictureSource), opt::PictureSource::NoneSelected);
+    EXPECT_EQ(options().get(opt::steppingSoundRule), opt::SoundRule::ByValue);
+    EXPECT_EQ(options().get(opt::steppingSoundWait), opt::SoundWait::ToEnd);
+    EXPECT_EQ(options().get(opt::announceSoundRule), opt::SoundRule::NoneSelected);
+    EXPECT_EQ(options().get(opt::announceSoundWait), opt::SoundWait::NoWait);
+    EXPECT_EQ(options().get(opt::ticketDate), opt::TicketDate::Fixed);
     for (int i = 0; i < 17; ++i)
         EXPECT_EQ(options().CustColors()[size_t(i)], 0x100000u + i * 0x010101u);
     for (int cell = 1; cell <= 60; ++cell) {
@@ -218,7 +228,7 @@ TEST_F(SettingsFileTest, FileWrittenFromTheTableLoadsIntoItsControlsAndSavesTheS
 
 TEST_F(SettingsFileTest, WhatTheOperatorChangesComesBackAtTheNextStart) {
     start();
-    options().set(opt::picturesEach, true);
+    options().set(opt::pictureSetting, opt::PictureSetting::PerMode);
     options().set(opt::ticketCell, -1);
     options().set(opt::steppingSound, "送り.wav");
     options().setCustColor(16, 0x123456);

@@ -35,12 +35,12 @@ class BacklightTest : public BoardTest {
         return path(name);
     }
     void userPanel(int mode, const QString& file) {
-        options.set(opt::picturesEach, true);
-        static const opt::OptionKey* const kUser[3] = {&opt::offUserPicture, &opt::on1UserPicture,
-                                                       &opt::on2UserPicture};
+        options.set(opt::pictureSetting, opt::PictureSetting::PerMode);
+        static const opt::ChoiceKey<opt::PictureSource>* const kSource[3] = {
+            &opt::offPictureSource, &opt::on1PictureSource, &opt::on2PictureSource};
         static const opt::TextKey* const kPath[3] = {&opt::pictureOff, &opt::pictureOn1,
                                                      &opt::pictureOn2};
-        options.set(*kUser[mode], true);
+        options.set(*kSource[mode], opt::PictureSource::UserFile);
         options.set(*kPath[mode], file);
     }
     void click(int16_t index) { Backlight::switchBoard(board, options, fakes.messages, index); }
@@ -80,7 +80,7 @@ TEST_F(BacklightTest, AMissingUserPanelChangesOnlyTheLabels) {
     }
     EXPECT_TRUE(fakes.messages.shown.empty());
     // Back to built-in pictures for all modes.
-    options.set(opt::builtInPictures, true);
+    options.set(opt::pictureSetting, opt::PictureSetting::BuiltIn);
     click(1);
     EXPECT_EQ(board.Picture(), PanelPicture::builtIn());
 }

@@ -94,8 +94,8 @@ TEST_F(BoardScreenshots, BacklightOn1AndOn2) {
     QImage panel(500, 200, QImage::Format_RGB32);
     panel.fill(QColor(0x20, 0x20, 0x60));
     ASSERT_TRUE(panel.save(dir.filePath("on2.png")));
-    options.set(opt::picturesEach, true);
-    options.set(opt::on2UserPicture, true);
+    options.set(opt::pictureSetting, opt::PictureSetting::PerMode);
+    options.set(opt::on2PictureSource, opt::PictureSource::UserFile);
     options.set(opt::pictureOn2, dir.filePath("on2.png"));
     Backlight::switchBoard(board, options, fakes.messages, 2);
     img = grab();

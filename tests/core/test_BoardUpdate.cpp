@@ -156,20 +156,21 @@ TEST_F(BoardUpdateTest, PreviewIsClearedEveryTimeAndDrawnOnlyWhenOn) {
     EXPECT_EQ(preview.calls, QStringList{"clear"});
 
     struct Case {
-        const opt::OptionKey& option;
+        opt::TicketDate option;
         QString date;
     };
     data.TicketDate = "01-02-2023";
     options.set(opt::ticketFixedDate, "2025/01/01");
-    const Case cases[] = {{opt::ticketDateToday, "12-19-2024"},
-                          {opt::ticketDateOfRoute, "01-02-2023"},
-                          {opt::ticketDateFixed, "2025/01/01"}};
+    const Case cases[] = {{opt::TicketDate::Today, "12-19-2024"},
+                          {opt::TicketDate::OfRoute, "01-02-2023"},
+                          {opt::TicketDate::Fixed, "2025/01/01"}};
     options.set(opt::ticketPreview, true);
     for (const Case& c : cases) {
-        options.set(c.option, true);
+        options.set(opt::ticketDate, c.option);
         preview.calls.clear();
         update.showRow(3);
-        EXPECT_EQ(preview.calls, QStringList({"clear", "draw 3 " + c.date})) << c.option.control;
+        EXPECT_EQ(preview.calls, QStringList({"clear", "draw 3 " + c.date}))
+            << c.date.toStdString();
     }
 }
 

@@ -140,9 +140,9 @@ TEST_F(OperationTest, StepsAndTheLateNightFareWriteTheBoard) {
 TEST_F(OperationTest, AStepWaitingForItsSoundHoldsTheBoardAndLaterActionsTillItEnds) {
     writeRoute("12", 4);
     setRoute("12");
-    options.set(opt::oneSteppingSound, true);
+    options.set(opt::steppingSoundRule, opt::SoundRule::Always);
     options.set(opt::steppingSound, "step.wav");
-    options.set(opt::waitForSteppingSound, true);
+    options.set(opt::steppingSoundWait, opt::SoundWait::ToEnd);
     sound.holdEnds = true;
     sound.played.clear();
     QSignalSpy stepped(&op, &Operation::stepped);

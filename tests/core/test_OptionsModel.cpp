@@ -97,7 +97,7 @@ TEST_F(OptionsModelTest, StartValues) {
 
 TEST_F(OptionsModelTest, TypedAccessReadsAndWritesTheStoredForm) {
     model.set(opt::showStopInCell, true);
-    model.set(opt::ticketDateFixed, true);
+    model.set(opt::ticketDate, opt::TicketDate::Fixed);
     model.set(opt::shownColumn, 149);
     model.set(opt::stripDotColour, 0x123456u);
     model.set(opt::routeSetSound, "音.wav");
@@ -158,30 +158,35 @@ TEST_F(OptionsModelTest, ListPositionOutsideEntriesIsRefused) {
 
 TEST_F(OptionsModelTest, OptionButtonGroups) {
     // Selecting one clears the others of its group only.
-    model.set(opt::ticketDateFixed, true);
-    EXPECT_FALSE(model.get(opt::ticketDateToday));
-    EXPECT_FALSE(model.get(opt::ticketDateOfRoute));
-    EXPECT_TRUE(model.get(opt::ticketDateFixed));
+    model.set(opt::ticketDate, opt::TicketDate::Fixed);
+    for (const opt::OptionKey* k : opt::membersOf(opt::Group::TicketDate))
+        EXPECT_EQ(model.value(*k), *k == opt::ticketDateFixed ? -1 : 0) << k->control;
 
     // Option2(0/1) and Option2(2/3) lie in different frames: separate groups.
-    model.set(opt::steppingSoundByColumn, true);
-    EXPECT_FALSE(model.get(opt::oneSteppingSound));
-    EXPECT_TRUE(model.get(opt::alwaysFirstAnnounceSound));
+    model.set(opt::steppingSoundRule, opt::SoundRule::ByValue);
+    EXPECT_EQ(model.value(opt::oneSteppingSound), 0);
+    EXPECT_EQ(model.get(opt::announceSoundRule), opt::SoundRule::Always);
 
     // Clearing leaves a group with none selected; the later selection wins.
-    model.set(opt::ticketDateFixed, false);
+    model.set(opt::ticketDate, opt::TicketDate::NoneSelected);
     for (const opt::OptionKey* k : opt::membersOf(opt::Group::TicketDate))
-        EXPECT_FALSE(model.get(*k)) << k->control;
-    model.set(opt::builtInPictures, true);
-    model.set(opt::picturesEach, true);
-    EXPECT_FALSE(model.get(opt::builtInPictures));
-    EXPECT_TRUE(model.get(opt::picturesEach));
+        EXPECT_EQ(model.value(*k), 0) << k->control;
+    model.set(opt::pictureSetting, opt::PictureSetting::BuiltIn);
+    model.set(opt::pictureSetting, opt::PictureSetting::PerMode);
+    EXPECT_EQ(model.value(opt::builtInPictures), 0);
+    EXPECT_EQ(model.value(opt::picturesEach), -1);
+
+    // A value the group does not have is refused and changes nothing.
+    for (int bad : {-1, 3})
+        EXPECT_THROW(model.setChoice(opt::Group::SteppingWait, bad), std::logic_error) << bad;
+    EXPECT_THROW(model.setChoice(opt::Group::None, 0), std::logic_error);
+    EXPECT_EQ(model.get(opt::steppingSoundWait), opt::SoundWait::NoWait);
 }
 
 TEST_F(OptionsModelTest, ChangesAreSignalledOncePerKeyThatChanged) {
     QSignalSpy spy(&model, &OptionsModel::changed);
-    model.set(opt::waitForSteppingSound, true);  // clears Option6(1)
-    model.set(opt::waitForSteppingSound, true);  // no change
+    model.set(opt::steppingSoundWait, opt::SoundWait::ToEnd);  // clears Option6(1)
+    model.set(opt::steppingSoundWait, opt::SoundWait::ToEnd);  // no change
     model.set(opt::fareFolder, "運賃");
     std::vector<int> changed;
     for (const auto& args : spy) changed.push_back(args.at(0).toInt());

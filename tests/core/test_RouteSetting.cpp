@@ -175,7 +175,7 @@ TEST_F(RouteSettingTest, TruncatedFileShowsItsDescriptionAndLeavesTheTable) {
 
 TEST_F(RouteSettingTest, FixedTicketDateTakesTheCaption) {
     writeRoute("12", 3);
-    options.set(opt::ticketDateFixed, true);
+    options.set(opt::ticketDate, opt::TicketDate::Fixed);
     options.set(opt::ticketFixedDate, "2025/01/02");
     setting.run("12", "1");
     EXPECT_EQ(data.TicketDate, "2025/01/02");

@@ -93,7 +93,7 @@ TEST_F(SteppingTest, ForwardNeverLeavesTheLoadedRowsOrTheTable) {
 }
 
 TEST_F(SteppingTest, SoundByDataColumnOfTheNewRow) {
-    options.set(opt::steppingSoundByColumn, true);
+    options.set(opt::steppingSoundRule, opt::SoundRule::ByValue);
     options.set(opt::steppingSoundColumn, 2);  // column 3
     struct Case {
         int value;
@@ -115,7 +115,7 @@ TEST_F(SteppingTest, SoundByDataColumnOfTheNewRow) {
 
 TEST_F(SteppingTest, SynchronousChoiceWaitsForTheSound) {
     setRoute(3, 0);
-    options.set(opt::waitForSteppingSound, true);
+    options.set(opt::steppingSoundWait, opt::SoundWait::ToEnd);
     stepping.step(Stepping::Forward);
     EXPECT_EQ(sound.played, QStringList{"step.wav S2 1 0"});
 }
@@ -123,7 +123,7 @@ TEST_F(SteppingTest, SynchronousChoiceWaitsForTheSound) {
 // The row is shown once the waited sound has ended, not while it plays.
 TEST_F(SteppingTest, AWaitedSoundShowsTheRowWhenItEnds) {
     setRoute(3, 0);
-    options.set(opt::waitForSteppingSound, true);
+    options.set(opt::steppingSoundWait, opt::SoundWait::ToEnd);
     sound.holdEnds = true;
     bool shown = false;
     EXPECT_TRUE(stepping.step(Stepping::Forward, [&] { shown = true; }));
@@ -143,7 +143,7 @@ TEST_F(SteppingTest, AWaitedSoundShowsTheRowWhenItEnds) {
 
 TEST_F(SteppingTest, DataColumnWithoutChosenEntryPlaysNothing) {
     setRoute(3, 0);
-    options.set(opt::steppingSoundByColumn, true);
+    options.set(opt::steppingSoundRule, opt::SoundRule::ByValue);
     options.set(opt::steppingSoundColumn, -1);
     EXPECT_TRUE(stepping.step(Stepping::Forward));
     EXPECT_TRUE(sound.played.isEmpty());

@@ -15,10 +15,9 @@
 #include "sound/DemoSounds.h"
 #include "sound/SoundFileWriter.h"
 #include "support/PulseServer.h"
+#include "support/Sanitized.h"
 #include "support/TestServices.h"
 #include "support/XSession.h"
-#include "support/Sanitized.h"
-
 
 namespace {
 
@@ -168,7 +167,7 @@ TEST(SoundRide, CommandLineRideStepsEveryStopAndEndsByItself) {
         for (const opt::TextKey* k : {&opt::steppingSound, &opt::steppingSound1,
                                       &opt::steppingSound2, &opt::steppingSound3})
             options.set(*k, d.absoluteFilePath(QStringLiteral("step.wav")));
-        options.set(opt::announceSoundByFlag, true);
+        options.set(opt::announceSoundRule, opt::SoundRule::ByValue);
         options.set(opt::announceSound1, d.absoluteFilePath(QStringLiteral("line.wav")));
         writeStartingSettings(options, where, fakes.messages, false);
     }

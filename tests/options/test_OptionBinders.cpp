@@ -58,43 +58,48 @@ TEST_F(OptionBindersTest, GreyedValueIsKeptFromEitherState) {
 TEST_F(OptionBindersTest, ButtonGroupShowsTheModelsGroupIncludingNoneSelected) {
     QRadioButton a(&frame), b(&frame), c(&frame);
     QButtonGroup group;
-    opt::bindButtonGroup(
-        group, model,
-        {{&a, &opt::ticketDateToday}, {&b, &opt::ticketDateOfRoute}, {&c, &opt::ticketDateFixed}});
+    opt::bindChoice(model, opt::ticketDate,
+                    {{&a, opt::TicketDate::Today},
+                     {&b, opt::TicketDate::OfRoute},
+                     {&c, opt::TicketDate::Fixed}},
+                    &group);
     EXPECT_EQ(b.objectName(), "Option4(1)");
+    EXPECT_EQ(group.buttons().size(), 3);
     EXPECT_TRUE(a.isChecked());
 
     c.click();
-    EXPECT_TRUE(model.get(opt::ticketDateFixed));
-    EXPECT_FALSE(model.get(opt::ticketDateToday));
+    EXPECT_EQ(model.get(opt::ticketDate), opt::TicketDate::Fixed);
     EXPECT_FALSE(a.isChecked());
 
-    model.set(opt::ticketDateOfRoute, true);
+    model.set(opt::ticketDate, opt::TicketDate::OfRoute);
     EXPECT_TRUE(b.isChecked());
     EXPECT_FALSE(c.isChecked());
 
     // The model allows a group with none selected; the buttons show it.
-    model.set(opt::ticketDateOfRoute, false);
+    model.set(opt::ticketDate, opt::TicketDate::NoneSelected);
     EXPECT_FALSE(a.isChecked() || b.isChecked() || c.isChecked());
     EXPECT_TRUE(group.exclusive());
     a.click();
-    EXPECT_TRUE(model.get(opt::ticketDateToday));
+    EXPECT_EQ(model.get(opt::ticketDate), opt::TicketDate::Today);
 
+    // A button stands for one of the group's values, never for none or one past them.
     QRadioButton other(&frame);
-    QButtonGroup mixed;
-    EXPECT_THROW(opt::bindButtonGroup(
-                     mixed, model, {{&a, &opt::ticketDateToday}, {&other, &opt::oneSteppingSound}}),
-                 std::logic_error);
+    for (int value : {0, 4})
+        EXPECT_THROW(opt::bindChoiceButton(other, model, opt::Group::TicketDate, value, nullptr),
+                     std::logic_error)
+            << value;
 }
 
 TEST_F(OptionBindersTest, LoneOptionButtonsInOneFrameCanAllBeCleared) {
     QRadioButton a(&frame), b(&frame);
-    opt::bindOptionButton(a, model, opt::waitForAnnounceSound);
-    opt::bindOptionButton(b, model, opt::announceSoundNoWait);
-    model.set(opt::waitForAnnounceSound, false);
+    opt::bindChoice(model, opt::announceSoundWait,
+                    {{&a, opt::SoundWait::ToEnd}, {&b, opt::SoundWait::NoWait}});
+    EXPECT_EQ(a.objectName(), "Option7(0)");
+    model.set(opt::announceSoundWait, opt::SoundWait::NoneSelected);
     EXPECT_FALSE(a.isChecked() || b.isChecked());
     b.click();
-    EXPECT_TRUE(model.get(opt::announceSoundNoWait));
+    EXPECT_EQ(model.get(opt::announceSoundWait), opt::SoundWait::NoWait);
+    EXPECT_FALSE(a.isChecked());
 }
 
 TEST_F(OptionBindersTest, ComboBoxOffersTheEntriesAndFollowsThePosition) {

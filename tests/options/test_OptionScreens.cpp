@@ -19,7 +19,9 @@ TEST_F(OptionDialogTest, EveryPageRendersOnTheGreyDialog) {
     dialog.show();
     for (int page = 0; page < 6; ++page) {
         dialog.showPage(page);
-        if (page == 1) options.set(opt::picturesEach, true);  // the three picture frames shown
+        if (page == 1)
+            options.set(opt::pictureSetting,
+                        opt::PictureSetting::PerMode);  // the three picture frames shown
         if (page == 5) options.set(opt::ticketPreview, true);
         const QImage img = dialog.grab().toImage();
         saveIfAsked(img, QString("options_page%1.png").arg(page));

@@ -231,7 +231,7 @@ TEST_F(OptionDialogTest, EveryButtonShowsItsOptionWhilePaging) {
     expectShown("after the sound-frame buttons");
     // Neither panel choice selected (a settings file may say so): choosing one
     // leaves the picture frames' choices as they are.
-    options.set(opt::builtInPictures, false);
+    options.set(opt::pictureSetting, opt::PictureSetting::NoneSelected);
     child<PageButton>(dialog, "Option1(1)")->click();
     child<QRadioButton>(dialog, "Option3(1)")->click();
     expectShown("after choosing pictures per state");
@@ -287,8 +287,7 @@ TEST_F(OptionDialogTest, EnabledAndShownStatesFollowTheirOptions) {
     dialog.showPage(1);
     for (QGroupBox* f : children<QGroupBox>(dialog, "Frame6", 3)) EXPECT_FALSE(f->isVisible());
     child<QRadioButton>(dialog, "Option3(1)")->click();
-    EXPECT_TRUE(options.get(opt::picturesEach));
-    EXPECT_FALSE(options.get(opt::builtInPictures));
+    EXPECT_EQ(options.get(opt::pictureSetting), opt::PictureSetting::PerMode);
     for (QGroupBox* f : children<QGroupBox>(dialog, "Frame6", 3))
         EXPECT_TRUE(f->isVisible() && f->isEnabled());
     child<QRadioButton>(dialog, "Option3(2)")->click();
@@ -296,7 +295,7 @@ TEST_F(OptionDialogTest, EnabledAndShownStatesFollowTheirOptions) {
     child<QRadioButton>(dialog, "Option3(0)")->click();
     for (QGroupBox* f : children<QGroupBox>(dialog, "Frame6", 3))
         EXPECT_FALSE(f->isVisible() || f->isEnabled());
-    EXPECT_TRUE(options.get(opt::on1UserPicture));
+    EXPECT_EQ(options.get(opt::on1PictureSource), opt::PictureSource::UserFile);
     EXPECT_EQ(options.get(opt::pictureOn1), "/panels/on1.png");
 
     // Page 5's frames follow the preview check box.
@@ -441,7 +440,7 @@ TEST_F(OptionDialogTest, OnlyOkLeavesTheDialog) {
 
 TEST_F(OptionDialogTest, TheKeyboardReachesEveryPageAndItsControls) {
     dialog.show();
-    options.set(opt::picturesEach, true);  // the picture frames shown
+    options.set(opt::pictureSetting, opt::PictureSetting::PerMode);  // the picture frames shown
     // Tab runs through the page buttons, the page in front in reading order, then OK.
     const auto chain = [this] {
         QStringList order;

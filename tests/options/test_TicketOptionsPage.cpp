@@ -224,9 +224,8 @@ TEST_F(Page5Test, FixedDateFromTheDateDialog) {
 
     // The date buttons are the model's.
     p5->Option4[2]->click();
-    EXPECT_TRUE(options.get(opt::ticketDateFixed));
-    EXPECT_FALSE(options.get(opt::ticketDateToday));
-    options.set(opt::ticketDateOfRoute, true);
+    EXPECT_EQ(options.get(opt::ticketDate), opt::TicketDate::Fixed);
+    options.set(opt::ticketDate, opt::TicketDate::OfRoute);
     EXPECT_TRUE(p5->Option4[1]->isChecked());
 }
 

@@ -50,8 +50,7 @@ void setDemoOptions(OptionsModel& options, const QDir& demo) {
     // The demo announcements' sound flags: the chime before the greeting and
     // each next stop, the melody at the terminus.
     const QString announce = demo.absoluteFilePath("sounds/announce.wav");
-    options.set(opt::alwaysFirstAnnounceSound, false);
-    options.set(opt::announceSoundByFlag, true);
+    options.set(opt::announceSoundRule, opt::SoundRule::ByValue);
     options.set(opt::announceSound1, announce);
     options.set(opt::announceSound2, announce);
     options.set(opt::announceSound3, demo.absoluteFilePath("sounds/melody.mid"));
