@@ -50,12 +50,24 @@ QFont dialogFace() {
     return f;
 }
 
+// A new control at its place, named for a screen reader.
+template <class W>
+W* placed(W* control, QRect where, const QString& accessibleName) {
+    control->setGeometry(where);
+    if (!accessibleName.isEmpty()) control->setAccessibleName(accessibleName);
+    return control;
+}
+
+// A control with a caption, under its control name.
+template <class W>
+W* named(QWidget* parent, const QString& name, const QString& caption, QRect where) {
+    W* control = placed(new W(caption, parent), where, caption);
+    control->setObjectName(name);
+    return control;
+}
+
 QGroupBox* frame(QWidget* parent, const QString& name, const QString& caption, QRect where) {
-    auto* f = new QGroupBox(caption, parent);
-    f->setObjectName(name);
-    f->setGeometry(where);
-    f->setAccessibleName(caption);
-    return f;
+    return named<QGroupBox>(parent, name, caption, where);
 }
 
 QLabel* label(QWidget* parent, const QString& text, QRect where, bool wrap = false) {
@@ -67,11 +79,22 @@ QLabel* label(QWidget* parent, const QString& text, QRect where, bool wrap = fal
 }
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption, QRect where) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setGeometry(where);
-    b->setAccessibleName(caption);
+    auto* b = named<QPushButton>(parent, name, caption, where);
     b->setAutoDefault(false);
+    return b;
+}
+
+// A button of a group that brings its page to the front when it is turned on.
+template <class Show>
+PageButton* pageButton(QButtonGroup& group, QWidget* parent, const QString& name,
+                       const QString& caption, QRect where, Show show) {
+    auto* b = named<PageButton>(parent, name, caption, where);
+    b->setAutoDefault(false);
+    group.addButton(b);
+    // Toggled, not clicked: a screen reader's Toggle action turns the page too.
+    QObject::connect(b, &QPushButton::toggled, parent, [show](bool on) {
+        if (on) show();
+    });
     return b;
 }
 
@@ -136,17 +159,11 @@ OptionsDialog::OptionsDialog(OptionDialogPorts ports, QWidget* parent)
     // Their own group: a parent's exclusivity would reach the pages' option buttons.
     auto* pageButtons = new QButtonGroup(this);
     for (int i = 0; i < 6; ++i) {
-        auto* b = new PageButton(QString::fromUtf8(kPages[i][0]), this);
-        pageButtons->addButton(b);
-        b->setObjectName(indexed("Option1", i));
-        b->setGeometry(6, 20 + 48 * i, 86, 44);
-        b->setAccessibleName(QString::fromUtf8(kPages[i][0]).remove(u'　'));
-        b->setAutoDefault(false);
+        PageButton* b =
+            pageButton(*pageButtons, this, indexed("Option1", i), QString::fromUtf8(kPages[i][0]),
+                       {6, 20 + 48 * i, 86, 44}, [this, i] { showPage(i); });
+        b->setAccessibleName(b->text().remove(u'　'));
         pageButtons_[static_cast<size_t>(i)] = b;
-        // Toggled, not clicked: a screen reader's Toggle action turns the page too.
-        connect(b, &QPushButton::toggled, this, [this, i](bool on) {
-            if (on) showPage(i);
-        });
     }
     for (int i = 0; i < 6; ++i) {
         pages_[static_cast<size_t>(i)] =
@@ -161,11 +178,11 @@ OptionsDialog::OptionsDialog(OptionDialogPorts ports, QWidget* parent)
     buildPage4();
     buildPage5();
 
-    okButton_ = button(this, QStringLiteral("Command4"), QStringLiteral("OK"),
-                       {6, 20 + kPageHeight - 30, 86, 30});
-    okButton_->setDefault(true);
-    okButton_->setAutoDefault(true);
-    connect(okButton_, &QPushButton::clicked, this, [this] { onOkPressed(); });
+    QPushButton* ok = button(this, QStringLiteral("Command4"), QStringLiteral("OK"),
+                             {6, 20 + kPageHeight - 30, 86, 30});
+    ok->setDefault(true);
+    ok->setAutoDefault(true);
+    connect(ok, &QPushButton::clicked, this, [this] { onOkPressed(); });
 
     followRules();
     connect(&p_.options, &OptionsModel::changed, this, &OptionsDialog::onOptionChanged);
@@ -194,31 +211,27 @@ void OptionsDialog::buildPage0() {
     static const char* const kOpen[2] = {"上記運賃データのフォルダーを開く",
                                          "上記放送用データのフォルダーを開く"};
     for (int i = 0; i < 2; ++i) {
-        const auto s = static_cast<size_t>(i);
         const int y = 32 + 100 * i;
         QLabel* l = label(page, QString::fromUtf8(kLabels[i]), {16, y, 480, 16});
-        dataFolders_[s] = boundText(page, *kText2[i], {16, y + 18, 464, kFieldHeight}, {});
-        caption(l, dataFolders_[s]);
-        folderPickers_[s] = button(page, indexed("Command3", i), QStringLiteral("..."),
-                                   {484, y + 18, kPickWidth, kFieldHeight});
-        connect(folderPickers_[s], &QPushButton::clicked, this,
-                [this, i] { onPickFolderPressed(i); });
-        folderOpeners_[s] = button(page, indexed("Command10", i), QString::fromUtf8(kOpen[i]),
-                                   {16, y + 44, 300, 24});
-        connect(folderOpeners_[s], &QPushButton::clicked, this,
-                [this, i] { onOpenFolderPressed(i); });
+        caption(l, boundText(page, *kText2[i], {16, y + 18, 464, kFieldHeight}, {}));
+        connect(button(page, indexed("Command3", i), QStringLiteral("..."),
+                       {484, y + 18, kPickWidth, kFieldHeight}),
+                &QPushButton::clicked, this, [this, i] { onPickFolderPressed(i); });
+        connect(button(page, indexed("Command10", i), QString::fromUtf8(kOpen[i]),
+                       {16, y + 44, 300, 24}),
+                &QPushButton::clicked, this, [this, i] { onOpenFolderPressed(i); });
         if (i > 0) continue;
         // A route of an operator's feed, written into the folders of this page.
-        routeImport_ = button(page, QStringLiteral("RouteImport"),
-                              QStringLiteral("路線データの取り込み…"), {324, y + 44, 180, 24});
-        connect(routeImport_, &QPushButton::clicked, this, &OptionsDialog::routeImportRequested);
+        connect(button(page, QStringLiteral("RouteImport"), QStringLiteral("路線データの取り込み…"),
+                       {324, y + 44, 180, 24}),
+                &QPushButton::clicked, this, &OptionsDialog::routeImportRequested);
     }
 }
 
 void OptionsDialog::buildPage1() {
     QGroupBox* page = pages_[1];
-    labelsShown_ = boundCheck(page, opt::labelsShown,
-                              QStringLiteral("整理券番号自動表示機能を使用"), {12, 20, 400, 18});
+    boundCheck(page, opt::labelsShown, QStringLiteral("整理券番号自動表示機能を使用"),
+               {12, 20, 400, 18});
 
     labelFrame_ = frame(page, QStringLiteral("Frame3"), {}, {12, 40, 509, 116});
     label(labelFrame_, QStringLiteral("整理券番号のバックライトカラー(文字色)"), {8, 6, 300, 16});
@@ -226,57 +239,46 @@ void OptionsDialog::buildPage1() {
     for (int i = 0; i < 3; ++i) {
         const int x = 8 + 96 * i;
         label(labelFrame_, QString::fromUtf8(kModes[i]), {x, 24, 36, kFieldHeight});
-        labelColours_[static_cast<size_t>(i)] =
-            boundColour(labelFrame_, *kCommand5[i], {x + 38, 24, 44, kFieldHeight},
-                        QString::fromUtf8(kModes[i]));
+        boundColour(labelFrame_, *kCommand5[i], {x + 38, 24, 44, kFieldHeight},
+                    QString::fromUtf8(kModes[i]));
     }
     QLabel* styleLabel =
         label(labelFrame_, QStringLiteral("整理券番号表示設定"), {8, 50, 120, kFieldHeight});
-    labelStyle_ = boundList(labelFrame_, opt::labelStyle, {128, 50, 260, kFieldHeight}, {});
-    caption(styleLabel, labelStyle_);
-    labelZeroPad_ =
-        boundCheck(labelFrame_, opt::labelZeroPad,
-                   QStringLiteral("数字が1桁の番号は頭に0を付け足す"), {8, 74, 400, 18});
+    caption(styleLabel, boundList(labelFrame_, opt::labelStyle, {128, 50, 260, kFieldHeight}, {}));
+    boundCheck(labelFrame_, opt::labelZeroPad, QStringLiteral("数字が1桁の番号は頭に0を付け足す"),
+               {8, 74, 400, 18});
     label(
         labelFrame_,
         QStringLiteral(
             "※ユーザーパネルに直接番号をデザインしている場合には上記チェックをOFFにしてください。"),
         {8, 94, 495, 16});
 
-    pictureChoiceFrame_ =
+    QGroupBox* choices =
         frame(page, QStringLiteral("Frame4"), QStringLiteral("本体パネル"), {12, 160, 509, 112});
-    pictureChoices_[0] =
-        boundOption(pictureChoiceFrame_, opt::pictureSetting, opt::PictureSetting::BuiltIn,
-                    QStringLiteral("内蔵しているパネルを自動で割り当てる"), {8, 18, 260, 18});
-    pictureChoices_[1] =
-        boundOption(pictureChoiceFrame_, opt::pictureSetting, opt::PictureSetting::PerMode,
-                    QStringLiteral("個別に設定する"), {280, 18, 200, 18});
+    boundOption(choices, opt::pictureSetting, opt::PictureSetting::BuiltIn,
+                QStringLiteral("内蔵しているパネルを自動で割り当てる"), {8, 18, 260, 18});
+    boundOption(choices, opt::pictureSetting, opt::PictureSetting::PerMode,
+                QStringLiteral("個別に設定する"), {280, 18, 200, 18});
     struct PictureFrame {
         const char* caption;
-        int builtIn, user;  // Option3's indices
         const opt::ChoiceKey<opt::PictureSource>* source;
     };
     static constexpr PictureFrame kFrames[3] = {
-        {"バックライトOFF時の画像：", 7, 6, &opt::offPictureSource},
-        {"ON1の画像：", 3, 2, &opt::on1PictureSource},
-        {"ON2の画像：", 4, 5, &opt::on2PictureSource}};
+        {"バックライトOFF時の画像：", &opt::offPictureSource},
+        {"ON1の画像：", &opt::on1PictureSource},
+        {"ON2の画像：", &opt::on2PictureSource}};
     for (int i = 0; i < 3; ++i) {
-        const auto s = static_cast<size_t>(i);
         const QString title = QString::fromUtf8(kFrames[i].caption);
-        QGroupBox* f =
-            frame(pictureChoiceFrame_, indexed("Frame6", i), title, {8 + 166 * i, 40, 160, 66});
-        pictureFrames_[s] = f;
-        pictureChoices_[static_cast<size_t>(kFrames[i].builtIn)] =
-            boundOption(f, *kFrames[i].source, opt::PictureSource::BuiltIn, QStringLiteral("内蔵"),
-                        {6, 18, 50, 18});
-        pictureChoices_[static_cast<size_t>(kFrames[i].user)] =
-            boundOption(f, *kFrames[i].source, opt::PictureSource::UserFile,
-                        QStringLiteral("ユーザーパネル"), {58, 18, 98, 18});
-        pictureFiles_[s] = boundText(f, *kSelectPanel[i], {6, 40, 118, kFieldHeight}, title);
-        picturePickers_[s] = button(f, indexed("Command6", i), QStringLiteral("..."),
-                                    {126, 40, kPickWidth, kFieldHeight});
-        connect(picturePickers_[s], &QPushButton::clicked, this,
-                [this, i] { onPickPanelPicturePressed(i); });
+        QGroupBox* f = frame(choices, indexed("Frame6", i), title, {8 + 166 * i, 40, 160, 66});
+        pictureFrames_[static_cast<size_t>(i)] = f;
+        boundOption(f, *kFrames[i].source, opt::PictureSource::BuiltIn, QStringLiteral("内蔵"),
+                    {6, 18, 50, 18});
+        boundOption(f, *kFrames[i].source, opt::PictureSource::UserFile,
+                    QStringLiteral("ユーザーパネル"), {58, 18, 98, 18});
+        boundText(f, *kSelectPanel[i], {6, 40, 118, kFieldHeight}, title);
+        connect(button(f, indexed("Command6", i), QStringLiteral("..."),
+                       {126, 40, kPickWidth, kFieldHeight}),
+                &QPushButton::clicked, this, [this, i] { onPickPanelPicturePressed(i); });
     }
 
     QLabel* note =
@@ -292,29 +294,27 @@ void OptionsDialog::buildPage1() {
 
 void OptionsDialog::buildPage2() {
     QGroupBox* page = pages_[2];
-    digitFrames_[0] = frame(
+    QGroupBox* colours = frame(
         page, QStringLiteral("Frame5(0)"),
         QStringLiteral("デジタル部品の背景色と文字色（時計つきの場合はこの部分も同色となります）"),
         {12, 20, 509, 96});
     static const char* const kColours[3] = {"背景色：", "未発光時の文字色：", "発光時の文字色："};
     for (int i = 0; i < 3; ++i) {
         const int y = 20 + 24 * i;
-        label(digitFrames_[0], QString::fromUtf8(kColours[i]), {12, y, 120, kFieldHeight});
-        digitColours_[static_cast<size_t>(i)] =
-            boundColour(digitFrames_[0], *kCommand8[i], {132, y, 44, kFieldHeight},
-                        QString::fromUtf8(kColours[i]));
+        label(colours, QString::fromUtf8(kColours[i]), {12, y, 120, kFieldHeight});
+        boundColour(colours, *kCommand8[i], {132, y, 44, kFieldHeight},
+                    QString::fromUtf8(kColours[i]));
     }
-    QLabel* previewLabel = label(digitFrames_[0], QStringLiteral("プレビュー"), {240, 20, 100, 16});
-    previewDigits_ = new SevenSegmentGroup(digitFrames_[0]);
+    QLabel* previewLabel = label(colours, QStringLiteral("プレビュー"), {240, 20, 100, 16});
+    previewDigits_ = new SevenSegmentGroup(colours);
     previewDigits_->setObjectName(QStringLiteral("K_Degit1"));
     previewDigits_->setSizeStep(0);
     previewDigits_->move(240, 40);
     previewDigits_->setValue(QStringLiteral("123"));
     caption(previewLabel, previewDigits_);
 
-    digitFrames_[1] = frame(page, QStringLiteral("Frame5(1)"), QStringLiteral("情報用数字の設定"),
-                            {12, 122, 509, 148});
-    QWidget* f = digitFrames_[1];
+    QWidget* f = frame(page, QStringLiteral("Frame5(1)"), QStringLiteral("情報用数字の設定"),
+                       {12, 122, 509, 148});
     // Each check box's caption has gaps in which its lists stand.
     struct Piece {
         int list;  // -1: a text
@@ -330,7 +330,6 @@ void OptionsDialog::buildPage2() {
         const int firstWidth = fontMetrics().horizontalAdvance(firstText) + 24;
         QCheckBox* c = boundCheck(f, *kCheck3[check], firstText, {x, y, firstWidth, 18});
         c->setAccessibleName(whole);
-        infoShown_[static_cast<size_t>(check)] = c;
         x += firstWidth;
         QComboBox* last = nullptr;
         for (const Piece& p : rest) {
@@ -349,7 +348,7 @@ void OptionsDialog::buildPage2() {
     };
     row(0, "停留所の順番（区間・個数）を、", {{0, nullptr, 56}, {-1, "コマ目に表示する。", 0}}, 12,
         22);
-    infoShown_[4] =
+    countFromZero_ =
         boundCheck(f, opt::stopCountFromZero, QStringLiteral("0から数える"), {36, 46, 200, 18});
     row(1, "整理券番号を、", {{1, nullptr, 56}, {-1, "コマ目に表示する。", 0}}, 12, 70);
     row(2, "系統番号を、", {{2, nullptr, 56}, {-1, "コマ目に表示する。", 0}}, 12, 94);
@@ -373,32 +372,28 @@ void OptionsDialog::buildPage3() {
     for (int i = 0; i < 2; ++i) {
         const int y = 28 + 28 * i;
         label(page, QString::fromUtf8(kColours[i]), {16, y, 120, kFieldHeight});
-        stripColours_[static_cast<size_t>(i)] = boundColour(
-            page, *kCommand9[i], {136, y, 44, kFieldHeight}, QString::fromUtf8(kColours[i]));
+        boundColour(page, *kCommand9[i], {136, y, 44, kFieldHeight},
+                    QString::fromUtf8(kColours[i]));
     }
     QLabel* l = label(page, QStringLiteral("フォントオプション："), {16, 92, 120, kFieldHeight});
-    stripFont_ = boundList(page, opt::stripFont, {136, 92, 280, kFieldHeight}, {});
-    caption(l, stripFont_);
-    stripBold_ =
-        boundCheck(page, opt::stripBold, QStringLiteral("太字（表示の不具合はサポート対象外）"),
-                   {16, 124, 400, 18});
+    caption(l, boundList(page, opt::stripFont, {136, 92, 280, kFieldHeight}, {}));
+    boundCheck(page, opt::stripBold, QStringLiteral("太字（表示の不具合はサポート対象外）"),
+               {16, 124, 400, 18});
 }
 
 QWidget* OptionsDialog::soundRow(QWidget* parent, int index, const QString& caption, int x, int y,
                                  int labelWidth) {
-    const auto s = static_cast<size_t>(index);
     QLabel* l =
         caption.isEmpty() ? nullptr : label(parent, caption, {x, y, labelWidth, kFieldHeight});
     const int boxLeft = x + labelWidth;
     const int boxWidth = parent->width() - boxLeft - kPickWidth - 12;
-    soundFiles_[s] =
+    QLineEdit* file =
         boundText(parent, *kSelectSound[index], {boxLeft, y, boxWidth, kFieldHeight}, caption);
-    if (l) ::caption(l, soundFiles_[s]);
-    soundPickers_[s] = button(parent, indexed("cmdSelectSound", index), QStringLiteral("..."),
-                              {boxLeft + boxWidth + 4, y, kPickWidth, kFieldHeight});
-    connect(soundPickers_[s], &QPushButton::clicked, this,
-            [this, index] { onPickSoundPressed(index); });
-    return soundFiles_[s];
+    if (l) ::caption(l, file);
+    connect(button(parent, indexed("cmdSelectSound", index), QStringLiteral("..."),
+                   {boxLeft + boxWidth + 4, y, kPickWidth, kFieldHeight}),
+            &QPushButton::clicked, this, [this, index] { onPickSoundPressed(index); });
+    return file;
 }
 
 void OptionsDialog::buildPage4() {
@@ -411,16 +406,9 @@ void OptionsDialog::buildPage4() {
     // Stepping first, as the page reads.
     auto* frameButtons = new QButtonGroup(page);
     for (int i : {1, 0}) {
-        auto* b = new PageButton(QString::fromUtf8(kFrameButtons[i]), page);
-        frameButtons->addButton(b);
-        b->setObjectName(indexed("Option5", i));
-        b->setGeometry(i == 1 ? 10 : 176, 66, 162, 22);
-        b->setAccessibleName(b->text());
-        b->setAutoDefault(false);
-        soundPageButtons_[static_cast<size_t>(i)] = b;
-        connect(b, &QPushButton::toggled, this, [this, i](bool on) {
-            if (on) showSoundFrame(i);
-        });
+        soundPageButtons_[static_cast<size_t>(i)] = pageButton(
+            *frameButtons, page, indexed("Option5", i), QString::fromUtf8(kFrameButtons[i]),
+            {i == 1 ? 10 : 176, 66, 162, 22}, [this, i] { showSoundFrame(i); });
     }
     buildSoundFrame(1);
     buildSoundFrame(0);
@@ -445,28 +433,21 @@ void OptionsDialog::buildSoundFrame(int index) {
 
     QGroupBox* how = frame(f, stepping ? QStringLiteral("Frame8") : QStringLiteral("Frame9"),
                            QStringLiteral("再生方法"), {8, 20, 509, 48});
-    (stepping ? stepWaitFrame_ : announceWaitFrame_) = how;
-    auto& ways = stepping ? stepWaits_ : announceWaits_;
     const auto& wait = stepping ? opt::steppingSoundWait : opt::announceSoundWait;
-    ways[0] = boundOption(
-        how, wait, opt::SoundWait::ToEnd,
-        stepping ? QStringLiteral("同期再生(サウンドが完全に再生された後で運賃切り替え)")
-                 : QStringLiteral("同期再生(サウンドが完全に再生された後で放送開始)"),
-        {8, 12, 490, 17});
-    ways[1] =
-        boundOption(how, wait, opt::SoundWait::NoWait,
-                    stepping ? QStringLiteral("非同期再生(サウンドを再生しながら運賃切り替え)")
-                             : QStringLiteral("非同期再生(サウンドを再生しながら放送開始)"),
-                    {8, 29, 490, 17});
+    boundOption(how, wait, opt::SoundWait::ToEnd,
+                stepping ? QStringLiteral("同期再生(サウンドが完全に再生された後で運賃切り替え)")
+                         : QStringLiteral("同期再生(サウンドが完全に再生された後で放送開始)"),
+                {8, 12, 490, 17});
+    boundOption(how, wait, opt::SoundWait::NoWait,
+                stepping ? QStringLiteral("非同期再生(サウンドを再生しながら運賃切り替え)")
+                         : QStringLiteral("非同期再生(サウンドを再生しながら放送開始)"),
+                {8, 29, 490, 17});
 
-    const int always = stepping ? 0 : 2;
-    const int byValue = always + 1;
     const QString alwaysText = QStringLiteral("常に右記のサウンドを鳴らす");
     const auto& rule = stepping ? opt::steppingSoundRule : opt::announceSoundRule;
-    soundChoices_[static_cast<size_t>(always)] =
-        boundOption(f, rule, opt::SoundRule::Always, alwaysText, {8, 70, 190, kFieldHeight});
+    boundOption(f, rule, opt::SoundRule::Always, alwaysText, {8, 70, 190, kFieldHeight});
     soundRow(f, stepping ? 7 : 3, {}, 198, 70, 0)->setAccessibleName(alwaysText);
-    soundChoices_[static_cast<size_t>(byValue)] = boundOption(
+    boundOption(
         f, rule, opt::SoundRule::ByValue,
         stepping
             ? QStringLiteral(
@@ -481,8 +462,7 @@ void OptionsDialog::buildSoundFrame(int index) {
     if (stepping) {
         const int x = 28;
         QLabel* l = label(f, QStringLiteral("運賃データの"), {x, y, 78, kFieldHeight});
-        soundColumn_ = boundList(f, opt::steppingSoundColumn, {x + 78, y, 62, kFieldHeight}, {});
-        caption(l, soundColumn_);
+        caption(l, boundList(f, opt::steppingSoundColumn, {x + 78, y, 62, kFieldHeight}, {}));
         label(f, QStringLiteral("列目"), {x + 144, y, 30, kFieldHeight});
         label(f, QStringLiteral("のデータが、"), {x + 176, y, 90, kFieldHeight});
         y += 22;
@@ -495,9 +475,8 @@ void OptionsDialog::buildSoundFrame(int index) {
 
 void OptionsDialog::buildPage5() {
     QGroupBox* page = pages_[5];
-    ticketPreview_ =
-        boundCheck(page, opt::ticketPreview, QStringLiteral("整理券プレビュー機能を使用する"),
-                   {12, 20, 400, 18});
+    boundCheck(page, opt::ticketPreview, QStringLiteral("整理券プレビュー機能を使用する"),
+               {12, 20, 400, 18});
     ticketPluginFrame_ = frame(page, QStringLiteral("Frame10"),
                                QStringLiteral("整理券プラグイン設定"), {12, 42, 509, 176});
     ticketDateFrame_ = frame(
@@ -519,16 +498,6 @@ void OptionsDialog::onOptionChanged(int field) {
     for (const auto& refresh : *it) refresh();
 }
 
-namespace {
-// A new control at its place, named for a screen reader.
-template <class W>
-W* placed(W* control, QRect where, const QString& accessibleName) {
-    control->setGeometry(where);
-    if (!accessibleName.isEmpty()) control->setAccessibleName(accessibleName);
-    return control;
-}
-}  // namespace
-
 QCheckBox* OptionsDialog::boundCheck(QWidget* parent, const opt::CheckKey& key,
                                      const QString& caption, QRect where) {
     auto* c = placed(new QCheckBox(caption, parent), where, caption);
@@ -536,13 +505,14 @@ QCheckBox* OptionsDialog::boundCheck(QWidget* parent, const opt::CheckKey& key,
     return c;
 }
 
-QRadioButton* OptionsDialog::boundOption(QWidget* parent, opt::Group group, int value,
+template <class E>
+QRadioButton* OptionsDialog::boundOption(QWidget* parent, const opt::ChoiceKey<E>& key, E value,
                                          const QString& caption, QRect where, bool wrapped) {
     QRadioButton* r = placed(
         wrapped ? new WrappedRadioButton(caption, parent) : new QRadioButton(caption, parent),
         where, caption);
     // The buttons of one frame exclude each other, as the option's group does.
-    opt::bindChoiceButton(*r, p_.options, group, value, nullptr);
+    opt::bindChoice(p_.options, key, {{r, value}});
     return r;
 }
 
@@ -577,7 +547,7 @@ void OptionsDialog::followRules() {
     follow(opt::labelsShown, [this, on] { labelFrame_->setEnabled(on(opt::labelsShown)); });
     follow(opt::showStopInCell, [this, on] {
         infoCells_[0]->setEnabled(on(opt::showStopInCell));
-        infoShown_[4]->setEnabled(on(opt::showStopInCell));
+        countFromZero_->setEnabled(on(opt::showStopInCell));
     });
     follow(opt::showTicketInCell,
            [this, on] { infoCells_[1]->setEnabled(on(opt::showTicketInCell)); });
@@ -613,24 +583,30 @@ void OptionsDialog::followRules() {
 
 // ---- handlers ------------------------------------------------------------
 
+namespace {
+// Only the page in front is shown, so the keyboard never reaches a page behind
+// it. False for an index past the pages.
+template <size_t N>
+bool bringToFront(const std::array<QGroupBox*, N>& pages, const std::array<PageButton*, N>& buttons,
+                  int index) {
+    if (index < 0 || index >= static_cast<int>(N)) return false;
+    const auto front = static_cast<size_t>(index);
+    for (size_t i = 0; i < N; ++i) pages[i]->setVisible(i == front);
+    pages[front]->raise();
+    buttons[front]->setChecked(true);
+    return true;
+}
+}  // namespace
+
 void OptionsDialog::showPage(int index) {
-    if (index < 0 || index > 5) return;
-    frontPage_ = index;
-    // Only the page in front is shown, so the keyboard never reaches a page behind it.
-    for (int i = 0; i < 6; ++i) pages_[static_cast<size_t>(i)]->setVisible(i == index);
-    pages_[static_cast<size_t>(index)]->raise();
-    pageButtons_[static_cast<size_t>(index)]->setChecked(true);
+    if (bringToFront(pages_, pageButtons_, index)) frontPage_ = index;
 }
 
 void OptionsDialog::showSoundFrame(int index) {
-    if (index < 0 || index > 1) return;
-    frontSoundFrame_ = index;
-    for (int i = 0; i < 2; ++i) soundPages_[static_cast<size_t>(i)]->setVisible(i == index);
-    soundPages_[static_cast<size_t>(index)]->raise();
-    soundPageButtons_[static_cast<size_t>(index)]->setChecked(true);
+    if (bringToFront(soundPages_, soundPageButtons_, index)) frontSoundFrame_ = index;
 }
 
-QString OptionsDialog::GetPathString(const QString& initial) {
+QString OptionsDialog::pickFolder(const QString& initial) {
     return p_.pickers.Mn3FolderDlg(this, QStringLiteral("フォルダーを選択してください"), initial);
 }
 
@@ -643,28 +619,27 @@ std::optional<uint32_t> OptionsDialog::chooseColour(uint32_t current) {
     return current;
 }
 
-bool OptionsDialog::GetBtnColor(const opt::ColourKey& key) {
-    const std::optional<uint32_t> colour = chooseColour(p_.options.get(key));
-    if (colour) p_.options.set(key, *colour);
-    return colour.has_value();
+void OptionsDialog::pickColour(const opt::ColourKey& key) {
+    if (const std::optional<uint32_t> colour = chooseColour(p_.options.get(key)))
+        p_.options.set(key, *colour);
 }
 
 void OptionsDialog::onLabelColourPressed(int index) {
-    if (index >= 0 && index <= 2) GetBtnColor(*kCommand5[index]);
+    if (index >= 0 && index <= 2) pickColour(*kCommand5[index]);
 }
 
 void OptionsDialog::onDigitColourPressed(int index) {
-    if (index >= 0 && index <= 2) GetBtnColor(*kCommand8[index]);
+    if (index >= 0 && index <= 2) pickColour(*kCommand8[index]);
 }
 
 void OptionsDialog::onStripColourPressed(int index) {
-    if (index >= 0 && index <= 1) GetBtnColor(*kCommand9[index]);
+    if (index >= 0 && index <= 1) pickColour(*kCommand9[index]);
 }
 
 void OptionsDialog::onPickFolderPressed(int index) {
     if (index < 0 || index > 1) return;
     // The picker opens at the folder typed in the box.
-    const QString folder = GetPathString(p_.options.get(*kText2[index]));
+    const QString folder = pickFolder(p_.options.get(*kText2[index]));
     if (!folder.isEmpty()) p_.options.set(*kText2[index], folder);
 }
 

@@ -52,10 +52,6 @@ class OptionsDialog : public QDialog {
     // Shown modally over the owner until OK.
     void showModal(QWidget* owner = nullptr);
 
-    // The folder picker; empty when none was chosen.
-    QString GetPathString(const QString& strDefPath);
-    // The colour picker on a colour option; true when a colour was chosen.
-    bool GetBtnColor(const opt::ColourKey& key);
     void applyOptions();
     // Page 5's plug-in host, once the control panel's preview exists.
     void attachTicketPage(TicketPagePorts ports);
@@ -121,18 +117,19 @@ class OptionsDialog : public QDialog {
     // An option button standing for one value of its group's option.
     template <class E>
     QRadioButton* boundOption(QWidget* parent, const opt::ChoiceKey<E>& key, E value,
-                              const QString& caption, QRect where, bool wrapped = false) {
-        return boundOption(parent, key.group, static_cast<int>(value), caption, where, wrapped);
-    }
-    QRadioButton* boundOption(QWidget* parent, opt::Group group, int value, const QString& caption,
-                              QRect where, bool wrapped);
+                              const QString& caption, QRect where, bool wrapped = false);
     QComboBox* boundList(QWidget* parent, const opt::ListKey& key, QRect where,
                          const QString& accessibleName);
     QPushButton* boundColour(QWidget* parent, const opt::ColourKey& key, QRect where,
                              const QString& labelText);
     QLineEdit* boundText(QWidget* parent, const opt::TextKey& key, QRect where,
                          const QString& accessibleName);
+    // The folder picker, opened at `initial`; empty when none was chosen.
+    QString pickFolder(const QString& initial);
+    // The colour picker, offering `current`; nullopt when none was chosen.
     std::optional<uint32_t> chooseColour(uint32_t current);
+    // The colour picker on a colour option, which takes the colour chosen.
+    void pickColour(const opt::ColourKey& key);
     void follow(const opt::Key& key, std::function<void()> refresh);
     // The enabled and visible rules that follow from option values.
     void followRules();
@@ -143,46 +140,21 @@ class OptionsDialog : public QDialog {
     int frontPage_ = 0;
     int frontSoundFrame_ = 1;
 
-    // The controls; each carries the dialog's control name as its objectName.
+    // The controls that the page switches and the rules change after they are
+    // built; the others are only built and bound. Each carries its control
+    // name as its objectName.
     std::array<PageButton*, 6> pageButtons_{};
     std::array<QGroupBox*, 6> pages_{};
-    std::array<QLineEdit*, 2> dataFolders_{};
-    std::array<QPushButton*, 2> folderPickers_{};
-    std::array<QPushButton*, 2> folderOpeners_{};
-    QPushButton* routeImport_ = nullptr;
-    QCheckBox* labelsShown_ = nullptr;
-    QGroupBox* labelFrame_ = nullptr;
-    std::array<QPushButton*, 3> labelColours_{};
-    QComboBox* labelStyle_ = nullptr;
-    QCheckBox* labelZeroPad_ = nullptr;
-    QGroupBox* pictureChoiceFrame_ = nullptr;
-    std::array<QRadioButton*, 8> pictureChoices_{};
-    std::array<QGroupBox*, 3> pictureFrames_{};
-    std::array<QLineEdit*, 3> pictureFiles_{};
-    std::array<QPushButton*, 3> picturePickers_{};
-    std::array<QGroupBox*, 2> digitFrames_{};
-    std::array<QPushButton*, 3> digitColours_{};
-    SevenSegmentGroup* previewDigits_ = nullptr;
-    std::array<QCheckBox*, 5> infoShown_{};
-    std::array<QComboBox*, 5> infoCells_{};
-    std::array<QPushButton*, 2> stripColours_{};
-    QComboBox* stripFont_ = nullptr;
-    QCheckBox* stripBold_ = nullptr;
     std::array<PageButton*, 2> soundPageButtons_{};
     std::array<QGroupBox*, 2> soundPages_{};
-    std::array<QLineEdit*, 11> soundFiles_{};
-    std::array<QPushButton*, 11> soundPickers_{};
-    QGroupBox* stepWaitFrame_ = nullptr;
-    std::array<QRadioButton*, 2> stepWaits_{};
-    std::array<QRadioButton*, 4> soundChoices_{};
-    QComboBox* soundColumn_ = nullptr;
-    QGroupBox* announceWaitFrame_ = nullptr;
-    std::array<QRadioButton*, 2> announceWaits_{};
-    QCheckBox* ticketPreview_ = nullptr;
+    QGroupBox* labelFrame_ = nullptr;
+    std::array<QGroupBox*, 3> pictureFrames_{};
+    std::array<QComboBox*, 5> infoCells_{};
+    QCheckBox* countFromZero_ = nullptr;
+    SevenSegmentGroup* previewDigits_ = nullptr;
     // Page 5's frames: the ticket plug-in's controls are placed in them.
     QGroupBox* ticketPluginFrame_ = nullptr;
     QGroupBox* ticketDateFrame_ = nullptr;
 
     std::unique_ptr<TicketOptionsPage> page5_;
-    QPushButton* okButton_ = nullptr;
 };

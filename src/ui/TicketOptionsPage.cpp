@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <array>
 
 #include "core/OptionKeys.h"
 #include "core/OptionsModel.h"
@@ -25,6 +26,21 @@ QLabel* label(QWidget* parent, const QString& text, QRect where) {
     return l;
 }
 
+QLabel* namedLabel(QWidget* parent, const char* name, const QString& text, QRect where) {
+    QLabel* l = label(parent, text, where);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, QRect where,
+                    const QString& accessibleName = {}) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(where);
+    if (!accessibleName.isEmpty()) b->setAccessibleName(accessibleName);
+    return b;
+}
+
 QString yesNo(bool yes) { return yes ? QStringLiteral("---> 可能") : QStringLiteral("---> 不可"); }
 
 }  // namespace
@@ -37,46 +53,42 @@ TicketOptionsPage::TicketOptionsPage(QGroupBox& frame10, QGroupBox& frame7, Tick
 }
 
 void TicketOptionsPage::buildPluginFrame(QGroupBox& f) {
-    Label2 = label(&f,
+    const QLabel* pluginLabel =
+        namedLabel(&f, "Label2",
                    QStringLiteral("整理券プラグイン（整理券プレビューを使用しない場合は、"
                                   "何も入れないでください）："),
                    {10, 20, 490, 16});
-    Label2->setObjectName(QStringLiteral("Label2"));
     // The path is chosen with the buttons, so that it is always one the host has checked.
-    txtSeiriPlgDir = new QLineEdit(&f);
-    txtSeiriPlgDir->setGeometry(10, 38, 436, 22);
-    txtSeiriPlgDir->setReadOnly(true);
-    opt::bindLineEdit(*txtSeiriPlgDir, p_.options, opt::ticketPlugin);
-    txtSeiriPlgDir->setAccessibleName(Label2->text());
-    Command1 = new QPushButton(QStringLiteral("..."), &f);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(450, 38, 26, 22);
-    Command1->setAccessibleName(QStringLiteral("プラグインの選択"));
-    connect(Command1, &QPushButton::clicked, this, [this] { onPickPluginPressed(); });
+    auto* path = new QLineEdit(&f);
+    path->setGeometry(10, 38, 436, 22);
+    path->setReadOnly(true);
+    opt::bindLineEdit(*path, p_.options, opt::ticketPlugin);
+    path->setAccessibleName(pluginLabel->text());
+    connect(button(&f, "Command1", QStringLiteral("..."), {450, 38, 26, 22},
+                   QStringLiteral("プラグインの選択")),
+            &QPushButton::clicked, this, [this] { onPickPluginPressed(); });
     // Marlett's "r" is a cross; without that face the cross itself stands in.
-    Command11 = new QPushButton(QStringLiteral("×"), &f);
-    Command11->setObjectName(QStringLiteral("Command11"));
-    Command11->setGeometry(478, 38, 24, 22);
-    Command11->setAccessibleName(QStringLiteral("プラグインの解除"));
-    connect(Command11, &QPushButton::clicked, this, [this] { onClearPluginPressed(); });
+    connect(button(&f, "Command11", QStringLiteral("×"), {478, 38, 24, 22},
+                   QStringLiteral("プラグインの解除")),
+            &QPushButton::clicked, this, [this] { onClearPluginPressed(); });
 
-    Label11 = label(&f, QStringLiteral("上記プラグインのプロパティ："), {10, 66, 240, 16});
-    Label11->setObjectName(QStringLiteral("Label11"));
-    List1 = new QListWidget(&f);
-    List1->setObjectName(QStringLiteral("List1"));
-    List1->setGeometry(10, 84, 240, 84);
-    List1->setAccessibleName(Label11->text());
+    const QLabel* propertiesLabel = namedLabel(
+        &f, "Label11", QStringLiteral("上記プラグインのプロパティ："), {10, 66, 240, 16});
+    properties_ = new QListWidget(&f);
+    properties_->setObjectName(QStringLiteral("List1"));
+    properties_->setGeometry(10, 84, 240, 84);
+    properties_->setAccessibleName(propertiesLabel->text());
     // A line longer than the list scrolls; its tooltip holds it whole.
-    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    Label13 = label(&f, QStringLiteral("上記プラグインの特記事項："), {258, 66, 244, 16});
-    Label13->setObjectName(QStringLiteral("Label13"));
-    txtPlginComment = new QPlainTextEdit(&f);
-    txtPlginComment->setObjectName(QStringLiteral("txtPlginComment"));
-    txtPlginComment->setGeometry(258, 84, 244, 84);
-    txtPlginComment->setReadOnly(true);
-    txtPlginComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtPlginComment->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #C0C0C0; }"));
-    txtPlginComment->setAccessibleName(Label13->text());
+    properties_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    const QLabel* commentLabel =
+        namedLabel(&f, "Label13", QStringLiteral("上記プラグインの特記事項："), {258, 66, 244, 16});
+    comment_ = new QPlainTextEdit(&f);
+    comment_->setObjectName(QStringLiteral("txtPlginComment"));
+    comment_->setGeometry(258, 84, 244, 84);
+    comment_->setReadOnly(true);
+    comment_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    comment_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #C0C0C0; }"));
+    comment_->setAccessibleName(commentLabel->text());
 }
 
 void TicketOptionsPage::buildDateFrame(QGroupBox& f) {
@@ -84,34 +96,32 @@ void TicketOptionsPage::buildDateFrame(QGroupBox& f) {
         "システムの日付を使用（整理券印字と同時に日付を更新、デフォルト）",
         "システムの日付を使用（系統設定した時点の日付を保持）", "右記の日付に固定"};
     static const QRect kPlaces[3] = {{10, 18, 490, 18}, {10, 37, 490, 18}, {10, 80, 130, 18}};
+    std::array<QRadioButton*, 3> dates{};
     for (size_t i = 0; i < 3; ++i) {
-        Option4[i] = new QRadioButton(QString::fromUtf8(kCaptions[i]), &f);
-        Option4[i]->setGeometry(kPlaces[i]);
+        dates[i] = new QRadioButton(QString::fromUtf8(kCaptions[i]), &f);
+        dates[i]->setGeometry(kPlaces[i]);
     }
-    auto* group = new QButtonGroup(&f);
     opt::bindChoice(p_.options, opt::ticketDate,
-                    {{Option4[0], opt::TicketDate::Today},
-                     {Option4[1], opt::TicketDate::OfRoute},
-                     {Option4[2], opt::TicketDate::Fixed}},
-                    group);
-    Label14 = label(&f,
-                    QStringLiteral("系統設定した際の日付が保持され、日付が途中で変わっても次回系統"
-                                   "設定するまで整理券の日付変更を行いません。"),
-                    {28, 55, 474, 24});
-    Label14->setObjectName(QStringLiteral("Label14"));
-    Label14->setWordWrap(true);
-    QFont small = Label14->font();
+                    {{dates[0], opt::TicketDate::Today},
+                     {dates[1], opt::TicketDate::OfRoute},
+                     {dates[2], opt::TicketDate::Fixed}},
+                    new QButtonGroup(&f));
+    QLabel* note =
+        namedLabel(&f, "Label14",
+                   QStringLiteral("系統設定した際の日付が保持され、日付が途中で変わっても次回系統"
+                                  "設定するまで整理券の日付変更を行いません。"),
+                   {28, 55, 474, 24});
+    note->setWordWrap(true);
+    QFont small = note->font();
     small.setPointSizeF(small.pointSizeF() * 0.8);
-    Label14->setFont(small);
-    Label10 = new QLabel(&f);
-    Label10->setGeometry(144, 79, 90, 20);
-    Label10->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Label10->setAlignment(Qt::AlignCenter);
-    opt::bindLabel(*Label10, p_.options, opt::ticketFixedDate);
-    Command7 = new QPushButton(QStringLiteral("日付選択..."), &f);
-    Command7->setObjectName(QStringLiteral("Command7"));
-    Command7->setGeometry(240, 78, 90, 22);
-    connect(Command7, &QPushButton::clicked, this, [this] { onPickDatePressed(); });
+    note->setFont(small);
+    auto* fixedDate = new QLabel(&f);
+    fixedDate->setGeometry(144, 79, 90, 20);
+    fixedDate->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    fixedDate->setAlignment(Qt::AlignCenter);
+    opt::bindLabel(*fixedDate, p_.options, opt::ticketFixedDate);
+    connect(button(&f, "Command7", QStringLiteral("日付選択..."), {240, 78, 90, 22}),
+            &QPushButton::clicked, this, [this] { onPickDatePressed(); });
 }
 
 QWidget* TicketOptionsPage::owner() const { return frame10_->window(); }
@@ -168,10 +178,10 @@ void TicketOptionsPage::showPluginOf(const QString& fileName) {
 }
 
 void TicketOptionsPage::showProperties(const QString& fileName, const PlgInfo& info) {
-    p_.library.MN4_SetPlgComment(fileName, *txtPlginComment);
-    List1->clear();
+    p_.library.MN4_SetPlgComment(fileName, *comment_);
+    properties_->clear();
     for (const QString& line : propertyLines(info)) {
-        auto* item = new QListWidgetItem(line, List1);
+        auto* item = new QListWidgetItem(line, properties_);
         item->setToolTip(line);
     }
 }
@@ -205,8 +215,8 @@ void TicketOptionsPage::onPickPluginPressed() {
 
 void TicketOptionsPage::onClearPluginPressed() {
     p_.options.set(opt::ticketPlugin, QString());
-    List1->clear();
-    txtPlginComment->clear();
+    properties_->clear();
+    comment_->clear();
 }
 
 QString TicketOptionsPage::fixedDateText(int year, int month, int day) {

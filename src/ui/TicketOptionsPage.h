@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -12,14 +11,9 @@
 class DateDialog;
 class MessageBoxes;
 class OptionsModel;
-class QComboBox;
 class QGroupBox;
-class QLabel;
-class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
 class SeirikenLibrary;
 
 struct TicketPagePorts {
@@ -62,19 +56,6 @@ class TicketOptionsPage : public QObject {
     static QStringList propertyLines(const PlgInfo& info);
     static QString fixedDateText(int year, int month, int day);
 
-    QLabel* Label2 = nullptr;
-    QLineEdit* txtSeiriPlgDir = nullptr;
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command11 = nullptr;
-    QLabel* Label11 = nullptr;
-    QListWidget* List1 = nullptr;
-    QLabel* Label13 = nullptr;
-    QPlainTextEdit* txtPlginComment = nullptr;
-    std::array<QRadioButton*, 3> Option4{};
-    QLabel* Label14 = nullptr;
-    QLabel* Label10 = nullptr;
-    QPushButton* Command7 = nullptr;
-
   private:
     void buildPluginFrame(QGroupBox& frame);
     void buildDateFrame(QGroupBox& frame);
@@ -83,4 +64,8 @@ class TicketOptionsPage : public QObject {
 
     TicketPagePorts p_;
     QGroupBox* frame10_;
+    // What the plug-in in use can print and its comment; the page's other
+    // controls are only built and bound.
+    QListWidget* properties_ = nullptr;
+    QPlainTextEdit* comment_ = nullptr;
 };

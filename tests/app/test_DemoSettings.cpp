@@ -62,7 +62,7 @@ TEST(DemoSettings, FirstStartOfTheDemoSoundsAndTheFileIsNeverReplaced) {
         program.start();
         EXPECT_TRUE(fakes.messages.shown.empty());
         // The restored ticket plug-in is loaded: page 5 lists what it can print.
-        EXPECT_GT(program.optionDialog().page5()->List1->count(), 0);
+        EXPECT_GT(child<QListWidget>(program.optionDialog(), "List1")->count(), 0);
         EXPECT_TRUE(child<QPushButton>(*program.panel(), "Check4")->isChecked());
         for (Qt::Key k : {Qt::Key_Slash, Qt::Key_1, Qt::Key_2, Qt::Key_Asterisk, Qt::Key_1,
                           Qt::Key_Return, Qt::Key_Right})

@@ -13,6 +13,7 @@
 #include "core/OptionsModel.h"
 #include "platform/dialogs/Dlg111.h"
 #include "platform/dialogs/Dlg111Dialog.h"
+#include "support/FindWidget.h"
 #include "support/RecordingSeiriken.h"
 #include "support/TestServices.h"
 #include "ui/TicketOptionsPage.h"
@@ -91,9 +92,13 @@ struct Page5Test : ::testing::Test {
         b.PrevHeight = 114;
         library.plugins["/p/barcode.4SP"] = {b, "バーコード", {"甲交通", "乙バス", "丙観光"}};
     }
+    QListWidget* list() const { return child<QListWidget>(page, "List1"); }
+    QString comment() const {
+        return child<QPlainTextEdit>(page, "txtPlginComment")->toPlainText();
+    }
     QStringList lines() const {
         QStringList l;
-        for (int i = 0; i < p5->List1->count(); ++i) l << p5->List1->item(i)->text();
+        for (int i = 0; i < list()->count(); ++i) l << list()->item(i)->text();
         return l;
     }
 };
@@ -105,7 +110,7 @@ TEST_F(Page5Test, CapabilityLinesAsWritten) {
     EXPECT_EQ(lines(), QStringList({"日付の印字 ---> 可能", "時刻の印字 ---> 不可",
                                     "系統番号の印字 ---> 可能", "停名の印字 ---> 可能",
                                     "バーコード印字 ---> 不可", "社名切り替え:---> 不可"}));
-    EXPECT_EQ(p5->txtPlginComment->toPlainText(), "普通の整理券");
+    EXPECT_EQ(comment(), "普通の整理券");
     EXPECT_EQ(preview.size, QSize(200, 100));
     EXPECT_EQ(preview.list.count(), 0) << "no companies offered";
 
@@ -120,9 +125,9 @@ TEST_F(Page5Test, CapabilityLinesAsWritten) {
     EXPECT_EQ(preview.list.count(), 3);
     EXPECT_EQ(preview.list.currentIndex(), -1);
     // Lines wider than the list are not cut: it scrolls, and each shows whole as a tooltip.
-    EXPECT_NE(p5->List1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    for (int i = 0; i < p5->List1->count(); ++i)
-        EXPECT_EQ(p5->List1->item(i)->toolTip(), p5->List1->item(i)->text());
+    EXPECT_NE(list()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    for (int i = 0; i < list()->count(); ++i)
+        EXPECT_EQ(list()->item(i)->toolTip(), list()->item(i)->text());
 
     // "Can" fields count only when exactly 1; any scheme but 1 is route + flag.
     PlgInfo odd = plainInfo();
@@ -139,7 +144,7 @@ TEST_F(Page5Test, NotAPluginChangesNothing) {
     EXPECT_EQ(p5->loadPlugin(""), 0);
     EXPECT_EQ(p5->loadPlugin("/p/other.4SP"), 0);
     EXPECT_EQ(lines().size(), 6);
-    EXPECT_EQ(p5->txtPlginComment->toPlainText(), "普通の整理券");
+    EXPECT_EQ(comment(), "普通の整理券");
     EXPECT_EQ(preview.size, QSize(200, 100));
     EXPECT_FALSE(library.calls.contains("info "));  // an empty name never reaches the library
 }
@@ -151,7 +156,7 @@ TEST_F(Page5Test, ChoosingAFile) {
               QString("整理券プラグイン(*.4SP)") + QChar(0) + "*.4SP" + QChar(0) + QChar(0));
     EXPECT_EQ(titleAsked, "プラグインの選択");
     EXPECT_EQ(options.get(opt::ticketPlugin), "/p/barcode.4SP");
-    EXPECT_EQ(p5->txtSeiriPlgDir->text(), "/p/barcode.4SP");
+    EXPECT_EQ(child<QLineEdit>(page, "txtSeiriPlgDir")->text(), "/p/barcode.4SP");
     EXPECT_EQ(preview.list.count(), 3);
     EXPECT_TRUE(fakes.messages.shown.empty());
 
@@ -187,7 +192,7 @@ TEST_F(Page5Test, CancelOrABadFileKeepsThePluginInUse) {
         }
         EXPECT_EQ(options.get(opt::ticketPlugin), "/p/barcode.4SP");
         EXPECT_EQ(lines().size(), 10);
-        EXPECT_EQ(p5->txtPlginComment->toPlainText(), "バーコード");
+        EXPECT_EQ(comment(), "バーコード");
         EXPECT_EQ(preview.list.count(), 3);
         EXPECT_EQ(preview.list.currentText(), "乙バス");
     }
@@ -198,15 +203,15 @@ TEST_F(Page5Test, ClearingLeavesThePreviewSizeAndCompanies) {
     p5->onPickPluginPressed();
     p5->onClearPluginPressed();
     EXPECT_EQ(options.get(opt::ticketPlugin), "");
-    EXPECT_EQ(p5->List1->count(), 0);
-    EXPECT_EQ(p5->txtPlginComment->toPlainText(), "");
+    EXPECT_EQ(list()->count(), 0);
+    EXPECT_EQ(comment(), "");
     EXPECT_EQ(preview.size, QSize(200, 114));
     EXPECT_EQ(preview.list.count(), 3);
 }
 
 TEST_F(Page5Test, FixedDateFromTheDateDialog) {
     const QString before = options.get(opt::ticketFixedDate);
-    EXPECT_EQ(p5->Label10->text(), before);
+    EXPECT_EQ(child<QLabel>(page, "Label10")->text(), before);
     p5->onPickDatePressed();  // cancelled
     EXPECT_EQ(dates.calls, 1);
     EXPECT_EQ(dates.given.wYear, 0) << "the record starts cleared";
@@ -219,14 +224,14 @@ TEST_F(Page5Test, FixedDateFromTheDateDialog) {
     dates.answer.wHour = 23;
     p5->onPickDatePressed();
     EXPECT_EQ(options.get(opt::ticketFixedDate), "2009/03/07");
-    EXPECT_EQ(p5->Label10->text(), "2009/03/07");
+    EXPECT_EQ(child<QLabel>(page, "Label10")->text(), "2009/03/07");
     EXPECT_EQ(TicketOptionsPage::fixedDateText(987, 12, 31), "987/12/31");
 
     // The date buttons are the model's.
-    p5->Option4[2]->click();
+    child<QRadioButton>(page, "Option4(2)")->click();
     EXPECT_EQ(options.get(opt::ticketDate), opt::TicketDate::Fixed);
     options.set(opt::ticketDate, opt::TicketDate::OfRoute);
-    EXPECT_TRUE(p5->Option4[1]->isChecked());
+    EXPECT_TRUE(child<QRadioButton>(page, "Option4(1)")->isChecked());
 }
 
 TEST_F(Page5Test, PageAndDateDialogScreenshots) {
