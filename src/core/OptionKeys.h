@@ -77,7 +77,7 @@ struct CheckKey : Key {
 struct OptionKey : Key {
     template <class E>
     constexpr OptionKey(int field, const char* control, const ChoiceKey<E>& of, E value)
-        : Key{field,    control,       Kind::Option,          of.start == value ? kSelected : 0,
+        : Key{field,    control,       Kind::Option,           of.start == value ? kSelected : 0,
               of.group, Entries::None, static_cast<int>(value)} {}
 };
 
@@ -90,7 +90,8 @@ struct ListKey : Key {
 // A colour button's back colour, 0x00BBGGRR.
 struct ColourKey : Key {
     constexpr ColourKey(int field, const char* control, uint32_t start)
-        : Key{field, control, Kind::Colour, static_cast<int>(start), Group::None, Entries::None, 0} {}
+        : Key{field,         control, Kind::Colour, static_cast<int>(start), Group::None,
+              Entries::None, 0} {}
 };
 
 // A text box's text or a label's caption.

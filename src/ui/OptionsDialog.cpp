@@ -557,6 +557,8 @@ void OptionsDialog::followRules() {
         infoCells_[3]->setEnabled(on(opt::showColumnInCell));
         infoCells_[4]->setEnabled(on(opt::showColumnInCell));
     });
+    // The frames depend only on whether the built-in button is the one
+    // selected, so its field is the one to follow.
     follow(opt::builtInPictures, [this, &o] {
         const bool each = o.get(opt::pictureSetting) != opt::PictureSetting::BuiltIn;
         for (QGroupBox* f : pictureFrames_) {
