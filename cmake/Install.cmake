@@ -30,8 +30,22 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 # plug-ins, the speech data, Qt's window-system plug-in and translations.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
+# The libraries opened at first use (espeak-ng, MeCab, libzint, libzip) are not
+# linked, so the binaries do not name them: their packages are added here.
+get_property(opened_libraries GLOBAL PROPERTY MILNEA_OPENED_LIBRARIES)
+set(opened_packages "")
+foreach(library ${opened_libraries})
+  get_filename_component(real ${library} REALPATH)
+  execute_process(COMMAND dpkg-query -S ${real} OUTPUT_VARIABLE owner
+    RESULT_VARIABLE status ERROR_QUIET)
+  if(status EQUAL 0 AND owner MATCHES "^([^:, ]+)")
+    string(APPEND opened_packages "${CMAKE_MATCH_1}, ")
+  else()
+    message(WARNING "no package found for ${real}: the .deb does not depend on it")
+  endif()
+endforeach()
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "fonts-dseg, xfonts-shinonome, fonts-ipafont-gothic, fonts-ipafont-mincho, fonts-dejavu-extra, \
+  "${opened_packages}fonts-dseg, xfonts-shinonome, fonts-ipafont-gothic, fonts-ipafont-mincho, fonts-dejavu-extra, \
 gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, \
 gstreamer1.0-alsa, timgm6mb-soundfont, espeak-ng-data, mecab-ipadic-utf8, qt6-qpa-plugins, qt6-translations-l10n")
 # The HTS voices speak through Open JTalk; without it espeak-ng speaks.

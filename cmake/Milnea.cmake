@@ -17,6 +17,20 @@ function(milnea_layer name)
   endif()
 endfunction()
 
+# The name the dynamic loader knows a library by (its SONAME), for code that
+# opens the library at first use instead of linking it. The library is kept in
+# the global property MILNEA_OPENED_LIBRARIES, for the package's dependencies.
+function(milnea_soname var library)
+  set_property(GLOBAL APPEND PROPERTY MILNEA_OPENED_LIBRARIES ${library})
+  execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${library} OUTPUT_VARIABLE dump
+    RESULT_VARIABLE status)
+  string(REGEX MATCH "SONAME +([^ \n]+)" found "${dump}")
+  if(NOT status EQUAL 0 OR NOT CMAKE_MATCH_1)
+    message(FATAL_ERROR "no SONAME found in ${library}")
+  endif()
+  set(${var} ${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()
+
 # One GoogleTest test executable made of the given sources and the shared test
 # main (offscreen Qt application); extra ctest properties may follow.
 # CORE: a test main without a QApplication and support without widgets.

@@ -8,6 +8,7 @@
 
 #include "ToolText.h"
 #include "platform/FileHelpers.h"
+#include "platform/LibraryOnDemand.h"
 
 QString GtfsFeed::tooLarge(const QString& name) const {
     return ToolText::say(
@@ -18,6 +19,27 @@ QString GtfsFeed::tooLarge(const QString& name) const {
 }
 
 namespace {
+
+#define LIBZIP_FUNCTIONS(F)                                                              \
+    F(zip_fclose)                                                                        \
+    F(zip_fread) F(zip_file_strerror) F(zip_discard) F(zip_name_locate) F(zip_stat_init) \
+        F(zip_stat_index) F(zip_fopen_index) F(zip_strerror) F(zip_error_strerror)       \
+            F(zip_error_fini) F(zip_open) F(zip_error_init_with_code) F(zip_error_init)  \
+                F(zip_source_buffer_create) F(zip_open_from_source) F(zip_source_free)
+MILNEA_LIBRARY_TABLE(Libzip, MILNEA_LIBZIP_SONAME, LIBZIP_FUNCTIONS)
+
+// libzip, opened by the first zip feed: only its feeds call it.
+const Libzip& libzip() { return *functionsOf<Libzip>(); }
+
+// Whether libzip can be opened; if not, why, for the message.
+bool zipReadable(const QString& what, QString* error) {
+    QString whyNot;
+    if (functionsOf<Libzip>(&whyNot)) return true;
+    *error = ToolText::say("%1zip files cannot be read here (%2)",
+                           "%1zip ファイルはここでは読めません（%2）")
+                 .arg(what, whyNot);
+    return false;
+}
 
 class FolderFeed : public GtfsFeed {
   public:
@@ -51,7 +73,7 @@ class ZipMember : public QIODevice {
         : file_(file), left_(cap), tooLarge_(std::move(tooLarge)) {
         QIODevice::open(ReadOnly | Unbuffered);
     }
-    ~ZipMember() override { zip_fclose(file_); }
+    ~ZipMember() override { libzip().zip_fclose(file_); }
     bool isSequential() const override { return true; }
     // What the archive says it unpacks to, for progress.
     qint64 size() const override { return size_; }
@@ -61,9 +83,9 @@ class ZipMember : public QIODevice {
     qint64 readData(char* data, qint64 maxSize) override {
         // One byte past the cap tells a member that is too large.
         const qint64 ask = std::min(maxSize, left_ + 1);
-        const zip_int64_t got = zip_fread(file_, data, static_cast<zip_uint64_t>(ask));
+        const zip_int64_t got = libzip().zip_fread(file_, data, static_cast<zip_uint64_t>(ask));
         if (got < 0) {
-            setErrorString(QString::fromUtf8(zip_file_strerror(file_)));
+            setErrorString(QString::fromUtf8(libzip().zip_file_strerror(file_)));
             return -1;
         }
         if (got > left_) {
@@ -85,25 +107,26 @@ class ZipMember : public QIODevice {
 class ZipFeed : public GtfsFeed {
   public:
     explicit ZipFeed(zip_t* archive) : archive_(archive) {}
-    ~ZipFeed() override { zip_discard(archive_); }
+    ~ZipFeed() override { libzip().zip_discard(archive_); }
 
     std::unique_ptr<QIODevice> member(const QString& name, QString* error) override {
         // At the top of the archive first, else in whatever folder it was packed.
         const QByteArray utf8 = name.toUtf8();
-        zip_int64_t index = zip_name_locate(archive_, utf8.constData(), ZIP_FL_NOCASE);
+        zip_int64_t index = libzip().zip_name_locate(archive_, utf8.constData(), ZIP_FL_NOCASE);
         if (index < 0)
-            index = zip_name_locate(archive_, utf8.constData(), ZIP_FL_NOCASE | ZIP_FL_NODIR);
+            index =
+                libzip().zip_name_locate(archive_, utf8.constData(), ZIP_FL_NOCASE | ZIP_FL_NODIR);
         if (index < 0) return nullptr;
         zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) == 0 &&
+        libzip().zip_stat_init(&stat);
+        if (libzip().zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) == 0 &&
             (stat.valid & ZIP_STAT_SIZE) && stat.size > static_cast<zip_uint64_t>(memberCap())) {
             *error = tooLarge(name);
             return nullptr;
         }
-        zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
+        zip_file_t* file = libzip().zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
         if (!file) {
-            *error = QString::fromUtf8(zip_strerror(archive_));
+            *error = QString::fromUtf8(libzip().zip_strerror(archive_));
             return nullptr;
         }
         auto member = std::make_unique<ZipMember>(file, memberCap(), tooLarge(name));
@@ -116,8 +139,8 @@ class ZipFeed : public GtfsFeed {
 };
 
 QString zipMessage(zip_error_t& error) {
-    const QString text = QString::fromUtf8(zip_error_strerror(&error));
-    zip_error_fini(&error);
+    const QString text = QString::fromUtf8(libzip().zip_error_strerror(&error));
+    libzip().zip_error_fini(&error);
     return text;
 }
 
@@ -132,11 +155,13 @@ std::unique_ptr<GtfsFeed> GtfsFeed::open(const QString& path, QString* error) {
                      .arg(path);
         return nullptr;
     }
+    if (!zipReadable(path + QStringLiteral(": "), error)) return nullptr;
     int code = 0;
-    zip_t* archive = zip_open(QFile::encodeName(info.filePath()).constData(), ZIP_RDONLY, &code);
+    zip_t* archive =
+        libzip().zip_open(QFile::encodeName(info.filePath()).constData(), ZIP_RDONLY, &code);
     if (!archive) {
         zip_error_t e;
-        zip_error_init_with_code(&e, code);
+        libzip().zip_error_init_with_code(&e, code);
         *error = ToolText::say("%1: not a readable zip file (%2)",
                                "%1: 読める zip ファイルではありません（%2）")
                      .arg(path, zipMessage(e));
@@ -146,18 +171,19 @@ std::unique_ptr<GtfsFeed> GtfsFeed::open(const QString& path, QString* error) {
 }
 
 std::unique_ptr<GtfsFeed> GtfsFeed::fromZipData(const QByteArray& bytes, QString* error) {
+    if (!zipReadable({}, error)) return nullptr;
     zip_error_t e;
-    zip_error_init(&e);
-    zip_source_t* source =
-        zip_source_buffer_create(bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0, &e);
-    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &e) : nullptr;
+    libzip().zip_error_init(&e);
+    zip_source_t* source = libzip().zip_source_buffer_create(
+        bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0, &e);
+    zip_t* archive = source ? libzip().zip_open_from_source(source, ZIP_RDONLY, &e) : nullptr;
     if (!archive) {
-        if (source) zip_source_free(source);
+        if (source) libzip().zip_source_free(source);
         *error =
             ToolText::say("not a readable zip file (%1)", "読める zip ファイルではありません（%1）")
                 .arg(zipMessage(e));
         return nullptr;
     }
-    zip_error_fini(&e);
+    libzip().zip_error_fini(&e);
     return std::make_unique<ZipFeed>(archive);
 }

@@ -5,11 +5,27 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/LibraryOnDemand.h"
 #include "platform/seiriken/SeirikenLibrary.h"
 
 namespace seiriken {
 
 namespace {
+
+#define ZINT_FUNCTIONS(F) F(ZBarcode_Create) F(ZBarcode_Delete) F(ZBarcode_Encode_and_Buffer_Vector)
+MILNEA_LIBRARY_TABLE(Zint, MILNEA_ZINT_SONAME, ZINT_FUNCTIONS)
+
+// libzint at the first barcode; without it tickets print without barcodes, said once.
+const Zint* zint() {
+    static const Zint* const z = [] {
+        QString whyNot;
+        const Zint* found = functionsOf<Zint>(&whyNot);
+        if (!found) qWarning("386: no barcodes on tickets: %s", qPrintable(whyNot));
+        return found;
+    }();
+    return z;
+}
+
 QString zeroFilled(int value, int digits) {
     return QStringLiteral("%1").arg(value, digits, 10, QLatin1Char('0'));
 }
@@ -26,9 +42,10 @@ QString barcodeDigits(const BarcodeSettings& s, int number, const SeirikenValues
 
 BarcodeBars barcodeBars(Symbology symbology, const QString& digits) {
     BarcodeBars bars;
-    if (digits.isEmpty()) return bars;
-    const std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(ZBarcode_Create(),
-                                                                      ZBarcode_Delete);
+    const Zint* z = digits.isEmpty() ? nullptr : zint();
+    if (!z) return bars;
+    const std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(z->ZBarcode_Create(),
+                                                                      z->ZBarcode_Delete);
     if (!symbol) return bars;
     symbol->show_hrt = 0;
     QByteArray data = digits.toLatin1();
@@ -38,7 +55,7 @@ BarcodeBars barcodeBars(Symbology symbology, const QString& digits) {
     } else {
         symbol->symbology = BARCODE_C25INTER;
     }
-    const int rc = ZBarcode_Encode_and_Buffer_Vector(
+    const int rc = z->ZBarcode_Encode_and_Buffer_Vector(
         symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()),
         static_cast<int>(data.size()), 0);
     if (rc >= ZINT_ERROR || !symbol->vector || symbol->vector->width <= 0 ||

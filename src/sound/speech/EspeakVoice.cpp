@@ -6,10 +6,18 @@
 #include <QFileInfo>
 #include <atomic>
 
+#include "platform/LibraryOnDemand.h"
 #include "sound/speech/KanaReader.h"
 #include "sound/speech/SpeechText.h"
 
 namespace {
+
+#define ESPEAK_FUNCTIONS(F) \
+    F(espeak_Initialize)    \
+    F(espeak_SetVoiceByName) F(espeak_SetSynthCallback) F(espeak_SetParameter) F(espeak_Synth)
+MILNEA_LIBRARY_TABLE(Espeak, MILNEA_ESPEAK_NG_SONAME, ESPEAK_FUNCTIONS)
+// Opened by the voice's first start, on the speech worker.
+const Espeak* espeak = nullptr;
 
 constexpr int kBufferMs = 40;      // a piece of speech handed over at a time
 constexpr int kDontExit = 0x8000;  // espeakINITIALIZE_DONT_EXIT: fail instead of exiting
@@ -37,9 +45,16 @@ int onSamples(short* wav, int count, espeak_EVENT*) {
 // (espeak_Terminate) can hang waiting for its own helper thread.
 int startEspeak() {
     static const int rate = [] {
-        const int r = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, kBufferMs, nullptr, kDontExit);
-        if (r <= 0 || espeak_SetVoiceByName("ja") != EE_OK) return 0;
-        espeak_SetSynthCallback(&onSamples);
+        QString whyNot;
+        espeak = functionsOf<Espeak>(&whyNot);
+        if (!espeak) {
+            qWarning("386: espeak-ng does not speak: %s", qPrintable(whyNot));
+            return 0;
+        }
+        const int r =
+            espeak->espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, kBufferMs, nullptr, kDontExit);
+        if (r <= 0 || espeak->espeak_SetVoiceByName("ja") != EE_OK) return 0;
+        espeak->espeak_SetSynthCallback(&onSamples);
         return r;
     }();
     return rate;
@@ -92,13 +107,14 @@ bool EspeakVoice::synthesise(const QString& text, const VoiceSettings& voice, co
     const QByteArray utf8 = spokenForm(text).toUtf8();
     if (utf8.isEmpty()) return true;
     const VoiceSettings v = voice.clamped();
-    espeak_SetParameter(espeakRATE, v.rate, 0);
-    espeak_SetParameter(espeakPITCH, v.pitch, 0);
-    espeak_SetParameter(espeakVOLUME, v.volume, 0);
+    espeak->espeak_SetParameter(espeakRATE, v.rate, 0);
+    espeak->espeak_SetParameter(espeakPITCH, v.pitch, 0);
+    espeak->espeak_SetParameter(espeakVOLUME, v.volume, 0);
     currentSink = &sink;
     stoppedBySink = false;
-    const espeak_ERROR result = espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0,
-                                             POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+    const espeak_ERROR result =
+        espeak->espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0,
+                             espeakCHARS_UTF8, nullptr, nullptr);
     currentSink = nullptr;
     return result == EE_OK && !stoppedBySink;
 }

@@ -6,6 +6,11 @@
 #include <QFileInfo>
 #include <QList>
 
+#include "platform/LibraryOnDemand.h"
+
+#define MECAB_FUNCTIONS(F) F(mecab_new2) F(mecab_destroy) F(mecab_sparse_tonode2)
+MILNEA_LIBRARY_TABLE(MeCabFunctions, MILNEA_MECAB_SONAME, MECAB_FUNCTIONS)
+
 namespace {
 
 constexpr int kPronunciationField = 8;  // ipadic: ..., base form, reading, pronunciation
@@ -19,7 +24,9 @@ bool allDigits(const QString& s) {
 
 }  // namespace
 
-KanaReader::KanaReader() {
+KanaReader::KanaReader() : mecab_(functionsOf<MeCabFunctions>()) {
+    // Without the library the text is read as it is written, as without the dictionary.
+    if (!mecab_) return;
     // The UTF-8 IPA dictionary by its own path, whichever dictionary the
     // system's MeCab chooses by default.
     const char* const dictionaries[] = {"/var/lib/mecab/dic/ipadic-utf8",
@@ -28,20 +35,21 @@ KanaReader::KanaReader() {
     for (const char* dic : dictionaries) {
         if (!QFileInfo(QLatin1String(dic)).isDir()) continue;
         const QByteArray args = QByteArray("-d ") + dic;
-        tagger_ = mecab_new2(args.constData());
+        tagger_ = mecab_->mecab_new2(args.constData());
         if (tagger_) return;
     }
-    tagger_ = mecab_new2("");
+    tagger_ = mecab_->mecab_new2("");
 }
 
 KanaReader::~KanaReader() {
-    if (tagger_) mecab_destroy(tagger_);
+    if (tagger_) mecab_->mecab_destroy(tagger_);
 }
 
 QString KanaReader::reading(const QString& text) const {
     if (!tagger_ || text.isEmpty()) return text;
     const QByteArray utf8 = text.toUtf8();
-    const mecab_node_t* node = mecab_sparse_tonode2(tagger_, utf8.constData(), size_t(utf8.size()));
+    const mecab_node_t* node =
+        mecab_->mecab_sparse_tonode2(tagger_, utf8.constData(), size_t(utf8.size()));
     if (!node) return text;
     QString out;
     for (; node; node = node->next) {

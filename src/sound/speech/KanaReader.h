@@ -3,6 +3,7 @@
 #include <QString>
 
 typedef struct mecab_t mecab_t;
+struct MeCabFunctions;
 
 // The reading of Japanese text in katakana, from MeCab with the IPA
 // dictionary, so that kanji are spoken as the words they are. Words the
@@ -24,5 +25,6 @@ class KanaReader {
     QString reading(const QString& text) const;
 
   private:
+    const MeCabFunctions* mecab_;  // the library's functions, opened with the first reader
     mecab_t* tagger_ = nullptr;
 };
