@@ -2,16 +2,34 @@
 
 #include "core/OptionKeys.h"
 #include "core/OptionsModel.h"
+#include "sound/GstFramework.h"
 #include "sound/SoundChannels.h"
 
-void warmFirstSounds(SoundChannels& sound, const OptionsModel& options) {
+FirstSounds::FirstSounds(SoundChannels& sound, const OptionsModel& options)
+    : sound_(sound), options_(options) {}
+
+FirstSounds::~FirstSounds() {
+    // A posted open that has not run yet is dropped with this object.
+    if (framework_.joinable()) framework_.join();
+}
+
+void FirstSounds::warm() {
+    if (framework_.joinable()) return;
+    framework_ = std::thread([this] {
+        if (GstFramework::start())
+            QMetaObject::invokeMethod(
+                this, [this] { open(); }, Qt::QueuedConnection);
+    });
+}
+
+void FirstSounds::open() {
     // The route-setting sound is left out: the lamp test follows it, and its
     // channel is the keys' own, already warm.
-    sound.warm(SoundChannel::Keys, options.get(opt::keySound));
-    for (const opt::TextKey* k : {&opt::steppingSound, &opt::steppingSound1,
-                                  &opt::steppingSound2, &opt::steppingSound3})
-        if (!options.get(*k).isEmpty()) {
-            sound.warm(SoundChannel::Stepping, options.get(*k));
+    sound_.warm(SoundChannel::Keys, options_.get(opt::keySound));
+    for (const opt::TextKey* k :
+         {&opt::steppingSound, &opt::steppingSound1, &opt::steppingSound2, &opt::steppingSound3})
+        if (!options_.get(*k).isEmpty()) {
+            sound_.warm(SoundChannel::Stepping, options_.get(*k));
             break;
         }
 }

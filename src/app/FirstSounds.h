@@ -1,11 +1,33 @@
 #pragma once
 
+#include <QObject>
+#include <thread>
+
 class OptionsModel;
 class SoundChannels;
 
 // The sounds of the first presses (the key sound, the stepping sound) opened
 // once on their channels and closed, silently, so that the first press does
 // not wait for the decoders and the sound output to load. It costs about
-// 5 MB of memory (the decoders, the sound server's client, two playbins) and
-// saves some 20 ms on the first key press.
-void warmFirstSounds(SoundChannels& sound, const OptionsModel& options);
+// 4 MB of memory (the decoders, the sound server's client, two playbins) and
+// saves some 20 ms on the first key press. The framework's start (its
+// registry read, some 10 ms) is waited for on a thread of its own, so that the
+// windows stay responsive meanwhile; the channels are then opened on the GUI
+// thread, which owns them.
+class FirstSounds : public QObject {
+  public:
+    FirstSounds(SoundChannels& sound, const OptionsModel& options);
+    ~FirstSounds() override;
+    FirstSounds(const FirstSounds&) = delete;
+    FirstSounds& operator=(const FirstSounds&) = delete;
+
+    // Starts the warming; the channels are opened once the framework is up.
+    void warm();
+
+  private:
+    void open();
+
+    SoundChannels& sound_;
+    const OptionsModel& options_;
+    std::thread framework_;
+};

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
@@ -93,7 +94,8 @@ Program::Program(Parts parts)
                    .voiceFolders = VoiceCatalog::folders(services_.app.executableFolder()),
                    .output = silent ? AnnouncementEngine::Output::Null
                                     : AnnouncementEngine::Output::Device,
-                   .report = report_.get()});
+                   .report = report_.get(),
+                   .start = AnnouncementEngine::Start::WhenAsked});
               engine_ = engine.get();
               if (engine)
                   connect(engine.get(), &AnnouncementEngine::voiceNotSaved, this,
@@ -224,10 +226,14 @@ bool Program::start(const StartOptions& options) {
         if (!v.save(path)) reportNotSaved(path);
     });
     board_->show();
-    // Once the windows are on the screen, the first presses' sounds are opened ahead.
-    if (realSound_)
-        OnceShown::run({board_.get(), panel_.get()}, this,
-                       [this] { warmFirstSounds(*realSound_, *options_); });
+    // Once the windows are on the screen (not while they are first drawn): the
+    // speech worker loads the voice, and the first presses' sounds are opened ahead.
+    if (realSound_) firstSounds_ = std::make_unique<FirstSounds>(*realSound_, *options_);
+    OnceShown::run({board_.get(), panel_.get()}, this,
+                   [this, engine = QPointer<AnnouncementEngine>(engine_)] {
+                       if (engine) engine->start();
+                       if (firstSounds_) firstSounds_->warm();
+                   });
     if (options.nextStopDisplay) displays_->showNextStop(true);
     if (!options.route.isEmpty() || !options.recordPath.isEmpty()) {
         // Once the windows are up, so that the lamp test shows; a ride once the route is set.

@@ -14,6 +14,7 @@
 struct ProgramFileLocation;
 class BoardLink;
 class BoardRecording;
+class FirstSounds;
 class PlayReport;
 class DisplaysLink;
 class CalendarDateDialog;
@@ -158,6 +159,7 @@ class Program : public QObject {
     std::unique_ptr<SettingsFile> ini_;
     std::unique_ptr<SettingsLock> settingsLock_;
     std::unique_ptr<RideLink> rideLink_;
+    std::unique_ptr<FirstSounds> firstSounds_;  // goes first: it opens sound_'s channels
     RideSettings rideSettings_;
     AnnouncementEngine* engine_ = nullptr;
     RideClock* rideClock_ = nullptr;

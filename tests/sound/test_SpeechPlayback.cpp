@@ -1,5 +1,6 @@
 // The real speech engine played in real time on the null sink: a short line to
-// its end and a long one stopped at once, and a line given before its start.
+// its end and a long one stopped at once, and a line given before its start
+// (with the event loop, or when asked).
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -92,6 +93,27 @@ TEST(AnnouncementEngine, ALinePressedBeforeTheVoiceHasLoadedWaitsForItAndIsSpoke
     waitFor([] { return false; }, 300);
     EXPECT_EQ(engine->channel().renderedSamples(), 0);
     EXPECT_EQ(spokenAgain.count(), 0);
+}
+
+TEST(AnnouncementEngine, AnEngineThatStartsWhenAskedWaitsForTheAskOrItsFirstLine) {
+    QTemporaryDir dir;
+    AnnouncementEngine::Setup setup{dir.filePath("v.ini"), {}, AnnouncementEngine::Output::Null};
+    setup.start = AnnouncementEngine::Start::WhenAsked;
+    auto engine = AnnouncementEngine::create(setup);
+    if (!engine) GTEST_SKIP() << "espeak-ng's Japanese voice is not installed";
+    bool reported = false, canSpeak = false;
+    engine->whenStarted([&](bool ok) { reported = true, canSpeak = ok; });
+    // The event loop runs, and nothing of the engine starts.
+    waitFor([] { return false; }, 300);
+    EXPECT_FALSE(reported);
+    EXPECT_EQ(engine->StateValue(), SpeechEngine::Starting);
+    // A line pressed before anyone asked starts it, and is spoken.
+    QSignalSpy spoken(engine.get(), &AnnouncementEngine::spoken);
+    engine->Speak("ア");
+    ASSERT_TRUE(waitFor([&] { return spoken.count() == 1; }, 10000));
+    EXPECT_TRUE(reported);
+    EXPECT_TRUE(canSpeak);
+    EXPECT_GT(engine->channel().renderedSamples(), 2000);
 }
 
 TEST(AnnouncementEngine, ARecordedLinePlaysOnTheSpeechChannelToItsEnd) {

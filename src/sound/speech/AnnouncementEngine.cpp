@@ -41,8 +41,7 @@ AnnouncementEngine::AnnouncementEngine(const Setup& setup, std::vector<VoiceCata
       voice_(VoiceSettings::load(setup.settingsPath)),
       runDialog_([](QDialog& d) { return d.exec(); }),
       readyVoice_(voice_) {
-    // The windows are shown before the event loop first runs.
-    QTimer::singleShot(0, this, [this] { start(); });
+    if (setup.start == Start::WithEventLoop) QTimer::singleShot(0, this, [this] { start(); });
 }
 
 void AnnouncementEngine::start() {
@@ -67,6 +66,7 @@ void AnnouncementEngine::Speak(const QString& text) { speakWith({text, {}}, voic
 void AnnouncementEngine::PlayRecording(const QString& file) { speakWith({{}, file}, voice_); }
 
 void AnnouncementEngine::speakWith(const SpeechPiece& piece, const VoiceSettings& voice) {
+    start();
     StopSpeaking();
     // Before the start the line waits as the worker's job; after a failed one
     // nothing is said.
@@ -172,6 +172,7 @@ void AnnouncementEngine::ShowSettingsDialog(QWidget* owner, const QString& title
 }
 
 void AnnouncementEngine::Prepare(const std::vector<SpeechPiece>& nearestFirst) {
+    start();
     {
         std::lock_guard lock(mutex_);
         upcoming_ = nearestFirst;

@@ -25,8 +25,9 @@ class Synthesiser;
 // The speech engine of the announcements: the chosen voice (an HTS voice
 // through Open JTalk, or espeak-ng's Japanese voice) made on a worker thread
 // and played on the speech channel. Making the engine only lists the voices;
-// the worker, started once the event loop runs (the windows are up), opens the
-// speech channel and loads the voice. A line given before that waits for it.
+// the worker, started once the event loop runs or when its owner says (once
+// the windows are on the screen), opens the speech channel and loads the
+// voice. A line given before that starts it and waits for it.
 // The GUI thread never waits for the synthesis; the end of a piece of speech
 // comes back to it as a queued signal. The lines given to Prepare are made
 // beforehand, nearest first, up to a bound, so that a ready line starts at once.
@@ -37,17 +38,22 @@ class AnnouncementEngine : public QObject, public SpeechEngine {
         Device,  // the sound device when there is one, else the null sink
         Null,    // always the real-time null sink (tests, benchmarks)
     };
+    enum class Start {
+        WithEventLoop,  // the worker starts as soon as the event loop runs
+        WhenAsked,      // at start(), or at the first line given
+    };
     struct Setup {
         QString settingsPath;      // the voice settings file
         QStringList voiceFolders;  // where HTS voice files are looked for
         Output output = Output::Device;
         qint64 readyBytes = 32 * 1024 * 1024;  // audio kept ready, at most
         PlayListener* report = nullptr;        // told of every piece played
+        Start start = Start::WithEventLoop;
     };
 
     // None when no voice is installed or another engine exists.
     static std::unique_ptr<AnnouncementEngine> create(const Setup& setup);
-    // Starts the worker now rather than from the event loop (idempotent).
+    // Starts the worker now (idempotent).
     void start();
     ~AnnouncementEngine() override;
 
