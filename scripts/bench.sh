@@ -6,13 +6,16 @@
 #   scripts/bench.sh --table   only the measurements of the table
 #   scripts/bench.sh --startup only the start-up rounds (start-up, memory, first
 #                              key press, a step), the demo settings beside a bare program
+#   scripts/bench.sh --startup --beside OTHER_BUILD_DIR
+#                              the same, another release build's program in the same
+#                              rounds (a change against its base, side by side)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build build-release
 report_args=(build-release)
-[ "${1:-}" = "--startup" ] && report_args+=(--startup)
+[ "${1:-}" = "--startup" ] && report_args+=("$@")
 if [ "${1:-}" != "--table" ] && [ "${1:-}" != "--startup" ]; then
   for b in build-release/bench/bench_*; do
     [ -f "$b" ] && [ -x "$b" ] || continue

@@ -1,6 +1,7 @@
-// bench_report BUILD_DIR [--startup]: runs the measurements of the limits side
-// by side in one go and prints one table, each figure beside its goal;
-// --startup only the start-up rounds.
+// bench_report BUILD_DIR [--startup [--beside OTHER_BUILD_DIR]]: runs the
+// measurements of the limits side by side in one go and prints one table, each
+// figure beside its goal; --startup only the start-up rounds, and with
+// --beside another build's program in the same rounds (a change against its base).
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,7 +27,7 @@ constexpr int kStartRounds = 15;
 
 using Values = QMap<QString, double>;
 
-QString bin, demo;
+QString build, bin, demo;
 
 Values parse(const QByteArray& out) {
     Values v;
@@ -37,11 +38,13 @@ Values parse(const QByteArray& out) {
     return v;
 }
 
-Values runProbe(const QString& program, const QStringList& args, int timeoutMs = 120000) {
+// The program by its path, in the demo folder unless another is given.
+Values runProbe(const QString& program, const QStringList& args, const QString& folder = {},
+                int timeoutMs = 120000) {
     QProcess p;
-    p.setWorkingDirectory(demo);
+    p.setWorkingDirectory(folder.isEmpty() ? demo : folder);
     p.setProcessChannelMode(QProcess::SeparateChannels);
-    p.start(bin + '/' + program, args);
+    p.start(program, args);
     if (!p.waitForFinished(timeoutMs)) p.kill();
     return parse(p.readAllStandardOutput());
 }
@@ -113,72 +116,106 @@ void printTable(const QStringList& rows) {
 
 using Row = std::function<void(const QString&, const QString&, const QString&, bool)>;
 
+// One program's start-up rounds: each figure's value per round.
+struct StartUpSamples {
+    std::vector<double> shown, rss, firstKey, stepMs, noPreviewMs, boardOnlyMs;
+    std::map<QString, std::vector<double>> dialogs;
+
+    void add(const Values& a) {
+        if (a.contains("shown_s")) shown.push_back(a["shown_s"]), rss.push_back(a["rss_mb"]);
+        if (a.value("first_key_ms") > 0) firstKey.push_back(a["first_key_ms"]);
+        if (a.value("step_ms") > 0) stepMs.push_back(a["step_ms"]);
+        if (a.value("step_no_preview_ms") > 0) noPreviewMs.push_back(a["step_no_preview_ms"]);
+        if (a.value("step_board_only_ms") > 0) boardOnlyMs.push_back(a["step_board_only_ms"]);
+        for (const char* d : {"options_dialog_ms", "cell_dialog_ms", "voice_dialog_ms"})
+            if (a.value(QLatin1String(d)) > 0) dialogs[QLatin1String(d)].push_back(a[d]);
+    }
+};
+
+// The start-up figures of one program's rounds as rows; `which` names the
+// build when another one was measured beside it.
+void startUpRows(const Row& row, const StartUpSamples& s, double bareStartS, double bareRssMb,
+                 const QString& which) {
+    const double startS = median(s.shown);
+    const double startRatio = bareStartS > 0 ? startS / bareStartS : 0;
+    const QString rounds = QStringLiteral("median of %1 rounds").arg(kStartRounds);
+    const auto figure = [&which](const char* text) {
+        return which.isEmpty() ? QString::fromUtf8(text)
+                               : QStringLiteral("%1 [%2]").arg(QString::fromUtf8(text), which);
+    };
+    row(figure("start-up to both windows shown (demo settings)"),
+        QStringLiteral(
+            "%1 s, %2 × a bare Qt widgets program showing two windows (%3 s) beside it; %4")
+            .arg(num(startS, 3), num(startRatio, 2), num(bareStartS, 3), rounds),
+        "< 1.5 ×", startRatio > 0 && startRatio < 1.5);
+    row(figure("RSS after start-up (demo settings)"),
+        QStringLiteral("%1 MB (bare Qt: %2 MB); %3")
+            .arg(num(median(s.rss), 1), num(bareRssMb, 1), rounds),
+        "< 42 MB", median(s.rss) > 0 && median(s.rss) < 42);
+    row(figure("first key press after start-up to its first audio buffer"),
+        QStringLiteral("%1 ms; %2 (%3 of %4 rounds heard)")
+            .arg(num(median(s.firstKey), 2), rounds)
+            .arg(s.firstKey.size())
+            .arg(kStartRounds),
+        "< 5 ms", !s.firstKey.empty() && median(s.firstKey) < 5);
+    row(figure("a step with the demo settings, its repaint included (wall)"),
+        QStringLiteral("%1 ms; %2 of each round's median of 30 steps (without the ticket "
+                       "preview %3 ms; without the stepping sound too, the board alone, %4 ms)")
+            .arg(num(median(s.stepMs), 2), rounds, num(median(s.noPreviewMs), 2),
+                 num(median(s.boardOnlyMs), 2)),
+        "< 1.5 ms", !s.stepMs.empty() && median(s.stepMs) < 1.5);
+    const auto dialog = [&](const char* key) {
+        const auto it = s.dialogs.find(QLatin1String(key));
+        return it == s.dialogs.end() ? 0.0 : median(it->second);
+    };
+    const double options = dialog("options_dialog_ms"), cell = dialog("cell_dialog_ms"),
+                 voice = dialog("voice_dialog_ms");
+    row(figure("first opening of a dialog, to on the screen"),
+        QStringLiteral("options %1 ms, cell %2 ms, voice %3 ms; %4")
+            .arg(num(options, 1), num(cell, 1), num(voice, 1), rounds),
+        "≤ 30 ms each",
+        options > 0 && cell > 0 && voice > 0 && std::max({options, cell, voice}) <= 30);
+}
+
 // Start-up, memory, the first key press and a step, the real program with the
-// demo settings beside the bare two-window program, in interleaved rounds.
-void startUpRounds(const Row& row) {
+// demo settings beside the bare two-window program, in interleaved rounds;
+// with another build (`beside`), its program too in the same rounds.
+void startUpRounds(const Row& row, const QString& beside) {
     std::fprintf(stderr,
                  "measuring start-up, the first key press and a step with the demo settings, "
                  "beside a bare Qt program (%d interleaved rounds)...\n",
                  kStartRounds);
-    std::vector<double> shown, bareShown, rss, bareRss, firstKey, stepMs, noPreviewMs, boardOnlyMs;
-    std::map<QString, std::vector<double>> dialogs;
+    std::vector<double> bareShown, bareRss;
+    StartUpSamples ours, theirs;
     {
         // The program's sounds go to a sound server, as on a desktop.
         PulseServer server;
         if (!server.ok())
             std::fprintf(stderr, "  no sound server (%s): the null sink\n",
                          qPrintable(server.whyNot()));
+        // Each build's program in its own demo folder.
+        const auto program = [](const QString& buildDir, StartUpSamples& samples) {
+            samples.add(runProbe(buildDir + QStringLiteral("/bench/probe-demo/386"),
+                                 {"startup", QString::number(nowNs())},
+                                 buildDir + QStringLiteral("/demo")));
+        };
         for (int i = 0; i < kStartRounds; ++i) {
             const auto bare = [&] {
-                Values b = runProbe("bare_two_windows", {QString::number(nowNs())});
+                Values b = runProbe(bin + "/bare_two_windows", {QString::number(nowNs())});
                 if (b.contains("shown_s"))
                     bareShown.push_back(b["shown_s"]), bareRss.push_back(b["rss_mb"]);
             };
-            // Which of the two goes first alternates, so neither always has the warmer caches.
+            // Which goes first alternates, so none always has the warmer caches.
             if (i % 2 == 0) bare();
-            Values a = runProbe("probe-demo/386", {"startup", QString::number(nowNs())});
-            if (a.contains("shown_s")) shown.push_back(a["shown_s"]), rss.push_back(a["rss_mb"]);
-            if (a.value("first_key_ms") > 0) firstKey.push_back(a["first_key_ms"]);
-            if (a.value("step_ms") > 0) stepMs.push_back(a["step_ms"]);
-            if (a.value("step_no_preview_ms") > 0) noPreviewMs.push_back(a["step_no_preview_ms"]);
-            if (a.value("step_board_only_ms") > 0) boardOnlyMs.push_back(a["step_board_only_ms"]);
-            for (const char* d : {"options_dialog_ms", "cell_dialog_ms", "voice_dialog_ms"})
-                if (a.value(QLatin1String(d)) > 0) dialogs[QLatin1String(d)].push_back(a[d]);
+            if (!beside.isEmpty() && i % 2 == 1) program(beside, theirs);
+            program(build, ours);
+            if (!beside.isEmpty() && i % 2 == 0) program(beside, theirs);
             if (i % 2 == 1) bare();
         }
     }
-    const double startS = median(shown), bareStartS = median(bareShown);
-    const double startRatio = bareStartS > 0 ? startS / bareStartS : 0;
-    const QString rounds = QStringLiteral("median of %1 rounds").arg(kStartRounds);
-    row("start-up to both windows shown (demo settings)",
-        QStringLiteral(
-            "%1 s, %2 × a bare Qt widgets program showing two windows (%3 s) beside it; %4")
-            .arg(num(startS, 3), num(startRatio, 2), num(bareStartS, 3), rounds),
-        "< 1.5 ×", startRatio > 0 && startRatio < 1.5);
-    row("RSS after start-up (demo settings)",
-        QStringLiteral("%1 MB (bare Qt: %2 MB); %3")
-            .arg(num(median(rss), 1), num(median(bareRss), 1), rounds),
-        "< 42 MB", median(rss) > 0 && median(rss) < 42);
-    row("first key press after start-up to its first audio buffer",
-        QStringLiteral("%1 ms; %2 (%3 of %4 rounds heard)")
-            .arg(num(median(firstKey), 2), rounds)
-            .arg(firstKey.size())
-            .arg(kStartRounds),
-        "< 5 ms", !firstKey.empty() && median(firstKey) < 5);
-    row("a step with the demo settings, its repaint included (wall)",
-        QStringLiteral("%1 ms; %2 of each round's median of 30 steps (without the ticket "
-                       "preview %3 ms; without the stepping sound too, the board alone, %4 ms)")
-            .arg(num(median(stepMs), 2), rounds, num(median(noPreviewMs), 2),
-                 num(median(boardOnlyMs), 2)),
-        "< 1.5 ms", !stepMs.empty() && median(stepMs) < 1.5);
-    const auto dialog = [&](const char* key) { return median(dialogs[QLatin1String(key)]); };
-    const double options = dialog("options_dialog_ms"), cell = dialog("cell_dialog_ms"),
-                 voice = dialog("voice_dialog_ms");
-    row("first opening of a dialog, to on the screen",
-        QStringLiteral("options %1 ms, cell %2 ms, voice %3 ms; %4")
-            .arg(num(options, 1), num(cell, 1), num(voice, 1), rounds),
-        "≤ 30 ms each",
-        options > 0 && cell > 0 && voice > 0 && std::max({options, cell, voice}) <= 30);
+    const double bareStartS = median(bareShown), bareRssMb = median(bareRss);
+    startUpRows(row, ours, bareStartS, bareRssMb, beside.isEmpty() ? QString() : build);
+    if (!beside.isEmpty()) startUpRows(row, theirs, bareStartS, bareRssMb, beside);
 }
 
 }  // namespace
@@ -186,10 +223,15 @@ void startUpRounds(const Row& row) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc < 2) {
-        std::fputs("usage: bench_report BUILD_DIR [--startup]\n", stderr);
+        std::fputs("usage: bench_report BUILD_DIR [--startup [--beside OTHER_BUILD_DIR]]\n",
+                   stderr);
         return 2;
     }
-    const QString build = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    build = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    const bool startUpOnly = argc > 2 && QByteArray(argv[2]) == "--startup";
+    const QString beside = startUpOnly && argc > 4 && QByteArray(argv[3]) == "--beside"
+                               ? QDir(QString::fromLocal8Bit(argv[4])).absolutePath()
+                               : QString();
     bin = build + "/bench";
     demo = build + "/demo";
     QStringList rows;
@@ -197,8 +239,8 @@ int main(int argc, char** argv) {
         rows << QStringLiteral("| %1 | %2 | %3 | %4 |").arg(figure, now, goal, verdict(met));
         std::fprintf(stderr, "  %s: %s\n", qPrintable(figure), qPrintable(now));
     };
-    startUpRounds(row);
-    if (argc > 2 && QByteArray(argv[2]) == "--startup") {
+    startUpRounds(row, beside);
+    if (startUpOnly) {
         printTable(rows);
         return 0;
     }
@@ -244,7 +286,7 @@ int main(int argc, char** argv) {
     const auto [scroll, bareStrip] = scrollBesideBareStrip(10);
 
     std::fputs("stepping 100 000 times...\n", stderr);
-    const Values steps = runProbe("probe/386", {"steps", "100000"}, 600000);
+    const Values steps = runProbe(bin + "/probe/386", {"steps", "100000"}, {}, 600000);
     const double growth = steps.value("rss_after_mb") - steps.value("rss_before_mb");
 
     row("60-cell board update (`DispData`)",
