@@ -20,12 +20,14 @@ QString GtfsFeed::tooLarge(const QString& name) const {
 
 namespace {
 
-#define LIBZIP_FUNCTIONS(F)                                                              \
-    F(zip_fclose)                                                                        \
-    F(zip_fread) F(zip_file_strerror) F(zip_discard) F(zip_name_locate) F(zip_stat_init) \
-        F(zip_stat_index) F(zip_fopen_index) F(zip_strerror) F(zip_error_strerror)       \
-            F(zip_error_fini) F(zip_open) F(zip_error_init_with_code) F(zip_error_init)  \
-                F(zip_source_buffer_create) F(zip_open_from_source) F(zip_source_free)
+// clang-format off
+#define LIBZIP_FUNCTIONS(F)                                               \
+    F(zip_open) F(zip_open_from_source) F(zip_discard) F(zip_name_locate) \
+    F(zip_stat_init) F(zip_stat_index) F(zip_fopen_index) F(zip_fread)    \
+    F(zip_fclose) F(zip_strerror) F(zip_file_strerror) F(zip_error_init)  \
+    F(zip_error_init_with_code) F(zip_error_strerror) F(zip_error_fini)   \
+    F(zip_source_buffer_create) F(zip_source_free)
+// clang-format on
 MILNEA_LIBRARY_TABLE(Libzip, MILNEA_LIBZIP_SONAME, LIBZIP_FUNCTIONS)
 
 // libzip, opened by the first zip feed: only its feeds call it.
@@ -35,8 +37,8 @@ const Libzip& libzip() { return *functionsOf<Libzip>(); }
 bool zipReadable(const QString& what, QString* error) {
     QString whyNot;
     if (functionsOf<Libzip>(&whyNot)) return true;
-    *error = ToolText::say("%1zip files cannot be read here (%2)",
-                           "%1zip ファイルはここでは読めません（%2）")
+    *error = ToolText::say("%1zip files cannot be read without libzip (%2)",
+                           "%1libzip がないため zip ファイルを読めません（%2）")
                  .arg(what, whyNot);
     return false;
 }
