@@ -1,6 +1,6 @@
 // How soon an announcement is heard and how fast speech is made, for each
 // engine (espeak-ng, and Open JTalk with the calm female HTS voice): the time
-// from the forward press of the tape (TapeNext) to the first audio buffer
+// from the forward press of the tape (nextLine) to the first audio buffer
 // rendered on the speech channel, for a line of 20 characters with kanji made
 // ready before the press and not, and the time the press itself takes to
 // return; the time a route's lines take to be made ready; and the synthesis
@@ -65,7 +65,7 @@ void pressToFirstBuffer(benchmark::State& state, const QString& line, Voice voic
                                      return e;
                                  },
                                  dir.filePath("no-readings.csv")}};
-    tape.InitSpeech();
+    tape.startSpeech();
     if (!engine || !engine->waitUntilStarted() ||
         engine->activeVoice() != QLatin1String(voice.name)) {
         state.SkipWithError("the voice is not installed");
@@ -76,7 +76,7 @@ void pressToFirstBuffer(benchmark::State& state, const QString& line, Voice voic
         f.open(QIODevice::WriteOnly);
         f.write(Cp932::encode(QString("%1,0,0\r\n").arg(line).repeated(1000)));
     }
-    tape.LoadTapeData(dir.path() + "/", "1");
+    tape.loadRoute(dir.path() + "/", "1");
     if (ready) engine->waitUntilPrepared(600000);
 
     std::vector<double> returnMs, firstMs;
@@ -84,7 +84,7 @@ void pressToFirstBuffer(benchmark::State& state, const QString& line, Voice voic
     const TapeSoundOptions options;
     for (auto _ : state) {
         const int64_t start = nowNs();
-        tape.TapeNext(options);
+        tape.nextLine(options);
         const int64_t returned = nowNs();
         int64_t first = 0;
         const auto deadline = Clock::now() + std::chrono::seconds(5);
@@ -100,7 +100,7 @@ void pressToFirstBuffer(benchmark::State& state, const QString& line, Voice voic
             ++missed;
             state.SetIterationTime(5.0);
         }
-        tape.StopSpeech();
+        tape.stopSpeaking();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     state.counters["press_return_median_ms"] = percentile(returnMs, 0.5);

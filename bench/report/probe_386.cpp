@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
                        qobject_cast<BoardWindow*>(board())->cell(0).ShowSetDlg();
                    }));
         probe::put("voice_dialog_ms",
-                   firstOpeningMs([&] { program.tape().ShowSpeechSettings(panel()); }));
+                   firstOpeningMs([&] { program.tape().showVoiceSettings(panel()); }));
         putStepParts(program.options(), 30);
     } else if (mode == QLatin1String("scroll")) {
         const int seconds = given ? int(given) : 10;

@@ -156,10 +156,9 @@ Program::~Program() {
     recording_.reset();
     // The dialog and the panel refer to the board; they go first.
     optionDialog_.reset();
-    ini_.reset();
+    settingsFile_.reset();
     rideLink_.reset();
     // The preview area goes with the panel.
-    if (operation_) operation_->setTicketPreview(nullptr);
     panel_.reset();
     // The panel wrote through the feed.
     displays_.reset();
@@ -273,7 +272,10 @@ void Program::keyRoute(const QString& route, const QString& section) {
 void Program::showControlPanel() {
     // The panel takes the preview area over as its child.
     auto* previewArea = new TicketPreviewArea({*seiriken_, services_.messages, &askPngSavePath});
-    operation_->setTicketPreview(previewArea);
+    // The preview draws the ticket each board update leaves in the state.
+    const OperationState& state = operation_->state();
+    connect(&state, &OperationState::ticketCleared, previewArea, &TicketPreviewArea::clearPreview);
+    connect(&state, &OperationState::ticketDrawn, previewArea, &TicketPreviewArea::drawTicket);
     ControlPanelPorts ports{*operation_, *link_, services_, version()};
     ports.saveSettings = [this] { saveSettings(); };
     ports.endProgram = endProgram_;
@@ -388,14 +390,14 @@ void Program::startRide(const std::optional<RideRequest>& request) {
 void Program::loadSettings() {
     settings::SettingsFileLocation where = fileLocation();
     panelSettings_ = std::make_unique<settings::PanelStateSettings>(*operation_, *panel_);
-    ini_ = std::make_unique<SettingsFile>(SettingsFile::Ports{
+    settingsFile_ = std::make_unique<SettingsFile>(SettingsFile::Ports{
         *options_, operation_->board(), *look_, *boardSettings_, *panelSettings_, *optionDialog_,
         services_.messages, std::move(where), readOnly_});
-    ini_->load();
+    settingsFile_->load();
 }
 
 void Program::saveSettings() {
-    if (ini_) ini_->save();
+    if (settingsFile_) settingsFile_->save();
 }
 
 bool Program::eventFilter(QObject* watched, QEvent* event) {

@@ -156,7 +156,7 @@ class Program : public QObject {
     std::unique_ptr<BoardRecording> recording_;
     std::unique_ptr<DisplaysLink> displays_;
     std::unique_ptr<settings::PanelStateSettings> panelSettings_;
-    std::unique_ptr<SettingsFile> ini_;
+    std::unique_ptr<SettingsFile> settingsFile_;
     std::unique_ptr<SettingsLock> settingsLock_;
     std::unique_ptr<RideLink> rideLink_;
     std::unique_ptr<FirstSounds> firstSounds_;  // goes first: it opens sound_'s channels

@@ -28,30 +28,28 @@ void RideLink::stepForward() {
     if (p_.stepForward) p_.stepForward();
 }
 
-int32_t RideLink::lineCount() const {
-    return p_.tape.readyToAnnounce() ? p_.tape.GetTapeCount() : 0;
-}
+int32_t RideLink::lineCount() const { return p_.tape.readyToAnnounce() ? p_.tape.lineCount() : 0; }
 
 RideLine RideLink::line(int32_t i) const {
-    const auto& list = p_.tape.TapeList();
+    const auto& list = p_.tape.lines();
     if (i < 1 || size_t(i) > list.size()) return {};
     return {list[size_t(i - 1)].StepFlag == 1, list[size_t(i - 1)].AtArrival};
 }
 
 QString RideLink::soundBefore(int32_t i) const {
-    return soundForward(tapeSoundOptions(p_.options), p_.tape.GetSoundFlag(i));
+    return soundForward(tapeSoundOptions(p_.options), p_.tape.soundFlag(i));
 }
 
 void RideLink::speakLine(int32_t i) {
     p_.tape.moveTo(i);
-    p_.tape.SpeakTapeLine(i);
+    p_.tape.speakLine(i);
 }
 
 void RideLink::speakText(const QString& text) {
-    if (SpeechEngine* s = p_.tape.Speech()) s->Speak(text);
+    if (SpeechEngine* s = p_.tape.engine()) s->Speak(text);
 }
 
-void RideLink::stopSpeech() { p_.tape.StopSpeech(); }
+void RideLink::stopSpeech() { p_.tape.stopSpeaking(); }
 
 void RideLink::playSound(SoundChannel channel, const QString& file) {
     if (!file.isEmpty()) p_.sound.play(channel, file, Wait::No);
@@ -64,7 +62,7 @@ void RideLink::whenSoundEnded(SoundChannel channel, std::function<void()> then) 
 void RideLink::whenSpeechEnded(std::function<void()> then) {
     whenQuiet(
         [this] {
-            const SpeechEngine* s = p_.tape.Speech();
+            const SpeechEngine* s = p_.tape.engine();
             return !s || s->StateValue() != SpeechEngine::Speaking;
         },
         std::move(then));

@@ -229,7 +229,7 @@ void RenderTime::after(qint64 ms, QObject* context, std::function<void()> then) 
                       std::move(then)});
 }
 
-void RenderTime::processPendingEvents() {
+void RenderTime::runPendingEvents() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
@@ -251,10 +251,10 @@ void RenderTime::runUntil(int64_t ns) {
             Timed t = std::move(*first);
             timed_.erase(first);
             if (t.context) t.then();
-            processPendingEvents();
+            runPendingEvents();
         } else {
             ++nextFrame_;
-            processPendingEvents();
+            runPendingEvents();
             onFrame_(now_);
         }
     }

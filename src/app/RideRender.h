@@ -33,7 +33,6 @@ class RenderTime : public Waiter, public RideClock {
 
     void waitMs(int milliseconds) override;
     void after(int milliseconds, QObject* context, std::function<void()> then) override;
-    void processPendingEvents() override;
     // RideClock
     qint64 nowMs() const override { return now_ / 1'000'000; }
     void after(qint64 ms, QObject* context, std::function<void()> then) override;
@@ -43,6 +42,9 @@ class RenderTime : public Waiter, public RideClock {
     void runUntil(int64_t ns);
 
   private:
+    // Posted events and window updates, run between the timed steps and frames.
+    static void runPendingEvents();
+
     struct Timed {
         int64_t due;
         uint64_t order;

@@ -14,13 +14,13 @@ class AnnouncementTape : public TapeLoader {
   public:
     // One line forward or back; true when the line reached says the board
     // moves with it. Nothing happens unless the current route's data loaded.
-    virtual bool TapeNext(const TapeSoundOptions& options) = 0;
-    virtual bool TapeBack(const TapeSoundOptions& options) = 0;
-    virtual void StopSpeech() = 0;
-    virtual bool SpeechAvailable() const = 0;
-    virtual void InitSpeech() = 0;
-    virtual void ReleaseSpeech() = 0;
-    virtual void ShowSpeechSettings(QWidget* owner) = 0;
+    virtual bool nextLine(const TapeSoundOptions& options) = 0;
+    virtual bool previousLine(const TapeSoundOptions& options) = 0;
+    virtual void stopSpeaking() = 0;
+    virtual bool speechAvailable() const = 0;
+    virtual void startSpeech() = 0;
+    virtual void releaseSpeech() = 0;
+    virtual void showVoiceSettings(QWidget* owner) = 0;
     // Where the state goes; nullptr detaches.
     virtual void reportTo(OperationState* state) = 0;
 };

@@ -42,8 +42,8 @@ void BoardUpdate::writeInfoCell(int cell, const ScalarValue& value) {
     if (cell >= 1 && cell <= BoardCells::kCellCount) p_.cells.SetCellValue(cell, value);
 }
 
-void BoardUpdate::showRow(int nIndex) {
-    const StopRecord& row = p_.data.row(nIndex);
+void BoardUpdate::showRow(int rowNumber) {
+    const StopRecord& row = p_.data.row(rowNumber);
     const OptionsModel& o = p_.options;
 
     const bool doubled = p_.lateNight && p_.lateNight();
@@ -58,7 +58,7 @@ void BoardUpdate::showRow(int nIndex) {
     }
 
     if (o.get(opt::showStopInCell)) {
-        const int order = o.get(opt::stopCountFromZero) ? nIndex - 1 : nIndex;
+        const int order = o.get(opt::stopCountFromZero) ? rowNumber - 1 : rowNumber;
         writeInfoCell(o.listNumber(opt::stopCell), order);
     }
     if (o.get(opt::showTicketInCell))
@@ -74,7 +74,7 @@ void BoardUpdate::showRow(int nIndex) {
     p_.preview.clearPreview();
     if (o.get(opt::ticketPreview))
         p_.preview.drawTicket(o.get(opt::ticketPlugin),
-                              ticketValues(p_.data, o, nIndex, date, p_.services.clock));
+                              ticketValues(p_.data, o, rowNumber, date, p_.services.clock));
 
     // No pending events are run here to force the board's paint: the strip
     // scrolls from a timer, so the board and the strip repaint together in the

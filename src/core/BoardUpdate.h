@@ -34,7 +34,7 @@ class BoardUpdate {
     // Row 1 to 301. Fails with overflow when a doubled fare leaves 16 bits
     // (cells before it are already written) and with subscript out of range
     // for a row outside the table; the caller reports it.
-    void showRow(int nIndex);
+    void showRow(int rowNumber);
 
     // The date handed to the ticket preview.
     static QString ticketDate(const OptionsModel& options, const RouteTable& data,

@@ -39,6 +39,8 @@ QString path(const QString& folder, const QString& routeNo) {
     return FileHelpers::join(folder, routeStem(routeNo) + QStringLiteral(".hy3"));
 }
 
+bool exists(const QString& path) { return FileHelpers::FileExists(path); }
+
 QString operatorFile(const QString& fareFile) {
     const QFileInfo info(FileHelpers::toNative(fareFile));
     return info.dir().filePath(info.completeBaseName() + QStringLiteral("op.txt"));
@@ -51,7 +53,7 @@ QString operatorOf(const QString& fareFile) {
 }
 
 Reader::Reader(const QString& path) : path_(path) {
-    if (!FileHelpers::FileExists(path)) throw Failure::fileNotFound();
+    if (!exists(path)) throw Failure::fileNotFound();
     file_.setFileName(FileHelpers::resolve(path));
     if (!file_.open(QIODevice::ReadOnly)) throw Failure::make(Failure::PathFileAccessError);
     char header[2];

@@ -17,6 +17,9 @@ namespace FareFile {
 QString routeStem(const QString& routeNo);
 // Folder (separator appended unless empty) + stem + ".hy3".
 QString path(const QString& folder, const QString& routeNo);
+// Whether the file is there by the program's file rules (found ignoring case;
+// a folder or a hidden file counts as missing).
+bool exists(const QString& path);
 
 // The operator's name a route imported from a feed keeps beside its fare data
 // file (<stem>op.txt, its first line), and that file's path.

@@ -21,7 +21,7 @@ Operation::Operation(OperationPorts ports, QObject* parent)
                      },
                      nullptr, [this] { runHeld(); }}),
       stepping_({p_.data, p_.options, p_.sound, [this](int row) { showStop(row); }}),
-      displayClear_({board_, state_, [this] { return p_.tape.SpeechAvailable(); },
+      displayClear_({board_, state_, [this] { return p_.tape.speechAvailable(); },
                      [this] { showStop(p_.data.StopIndex + 1); }}) {
     p_.tape.reportTo(&state_);
     publishEntry();
@@ -34,12 +34,10 @@ void Operation::setMessageOwner(QWidget* owner) {
     routeSetting_.setMessageOwner(owner);
 }
 
-void Operation::clearPreview() {
-    if (preview_) preview_->clearPreview();
-}
+void Operation::clearPreview() { state_.clearTicket(); }
 
 void Operation::drawTicket(const QString& plugin, const SeirikenValues& values) {
-    if (preview_) preview_->drawTicket(plugin, values);
+    state_.showTicket(plugin, values);
 }
 
 void Operation::publishEntry() {
@@ -131,21 +129,21 @@ void Operation::switchBacklight(int16_t index) {
 
 void Operation::announceNext() {
     whenIdle([this] {
-        if (p_.tape.TapeNext(tapeSoundOptions(p_.options))) stepThen(Stepping::Forward, {});
+        if (p_.tape.nextLine(tapeSoundOptions(p_.options))) stepThen(Stepping::Forward, {});
     });
 }
 
 void Operation::announceBack() {
     whenIdle([this] {
-        if (p_.tape.TapeBack(tapeSoundOptions(p_.options))) stepThen(Stepping::Back, {});
+        if (p_.tape.previousLine(tapeSoundOptions(p_.options))) stepThen(Stepping::Back, {});
     });
 }
 
-void Operation::announceStop() { p_.tape.StopSpeech(); }
+void Operation::announceStop() { p_.tape.stopSpeaking(); }
 
-void Operation::initSpeech() { p_.tape.InitSpeech(); }
+void Operation::startSpeech() { p_.tape.startSpeech(); }
 
-void Operation::showVoiceSettings(QWidget* owner) { p_.tape.ShowSpeechSettings(owner); }
+void Operation::showVoiceSettings(QWidget* owner) { p_.tape.showVoiceSettings(owner); }
 
 void Operation::showRow(int row) {
     const auto report = [this, row] {
@@ -181,6 +179,6 @@ QuitSteps Operation::quitSteps() {
         stepping_.dropPending();  // its row is not shown over the quit
         p_.sound.closeAllChannels();
     };
-    steps.releaseSpeech = [this] { p_.tape.ReleaseSpeech(); };
+    steps.releaseSpeech = [this] { p_.tape.releaseSpeech(); };
     return steps;
 }

@@ -50,8 +50,6 @@ class Operation : public QObject, private TicketPreview {
     RouteEntry& entry() { return entry_; }
     const RouteEntry& entry() const { return entry_; }
 
-    // The ticket preview each board update clears and draws; none by default.
-    void setTicketPreview(TicketPreview* preview) { preview_ = preview; }
     // The window the operation's messages are shown over.
     void setMessageOwner(QWidget* owner);
 
@@ -76,7 +74,7 @@ class Operation : public QObject, private TicketPreview {
     void announceBack();
     void announceStop();
     // Starts the speech engine; the announcements report what they can do.
-    void initSpeech();
+    void startSpeech();
     // The voice settings dialog over owner.
     void showVoiceSettings(QWidget* owner);
 
@@ -98,7 +96,8 @@ class Operation : public QObject, private TicketPreview {
     void stepped(int direction);
 
   private:
-    // TicketPreview, forwarded to the one set.
+    // TicketPreview: the board update's ticket goes into the state, where the
+    // preview follows it.
     void clearPreview() override;
     void drawTicket(const QString& plugin, const SeirikenValues& values) override;
     // The board update of stepping and display clear: a failure is shown, the program goes on.
@@ -114,7 +113,6 @@ class Operation : public QObject, private TicketPreview {
     OperationPorts p_;
     BoardState board_;
     OperationState state_;
-    TicketPreview* preview_ = nullptr;
     QWidget* owner_ = nullptr;
     RouteEntry entry_;
     BoardUpdate boardUpdate_;

@@ -34,6 +34,20 @@ void OperationState::setPreviewOpen(bool open) {
     if (assign(previewOpen_, open)) emit previewOpenChanged(open);
 }
 
+void OperationState::clearTicket() {
+    ticketShown_ = false;
+    ticketPlugin_.clear();
+    ticket_ = {};
+    emit ticketCleared();
+}
+
+void OperationState::showTicket(const QString& plugin, const SeirikenValues& values) {
+    ticketShown_ = true;
+    ticketPlugin_ = plugin;
+    ticket_ = values;
+    emit ticketDrawn(plugin, values);
+}
+
 void OperationState::setStepEnabled(bool on) {
     if (assign(stepEnabled_, on)) emit controlsChanged();
 }

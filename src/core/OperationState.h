@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/StopRecord.h"
+#include "platform/TicketValues.h"
 
 // The operation's state that the windows draw and other parts follow: the
 // route set and the stop shown, what the operator may press now, the entry
@@ -21,6 +22,8 @@
 //   readyToAnnounceChanged   speech exists and the current route's broadcast data loaded
 //   lateNightChanged         the late-night fare toggle (its greyed look included)
 //   previewOpenChanged       the ticket preview beside the panel opened or hidden
+//   ticketCleared()          a board update cleared the ticket preview
+//   ticketDrawn(plugin, v)   then drew the stop's ticket (the preview option is on)
 class OperationState : public QObject {
     Q_OBJECT
   public:
@@ -45,6 +48,14 @@ class OperationState : public QObject {
 
     bool previewOpen() const { return previewOpen_; }
     void setPreviewOpen(bool open);
+
+    // The ticket the preview shows: cleared at every board update, drawn
+    // after it only while the preview option is on. Both are told every time.
+    bool ticketShown() const { return ticketShown_; }
+    const QString& ticketPlugin() const { return ticketPlugin_; }
+    const SeirikenValues& ticket() const { return ticket_; }
+    void clearTicket();
+    void showTicket(const QString& plugin, const SeirikenValues& values);
 
     // The data buttons; the display-clear toggle; the entry panels and the
     // scroll frame (held while the display is cleared).
@@ -78,6 +89,8 @@ class OperationState : public QObject {
     void displayClearedChanged(bool on);
     void lateNightChanged(OperationState::Toggle toggle);
     void previewOpenChanged(bool open);
+    void ticketCleared();
+    void ticketDrawn(const QString& plugin, const SeirikenValues& values);
     void controlsChanged();
     void entryChanged();
     void announcementsChanged();
@@ -90,6 +103,9 @@ class OperationState : public QObject {
     bool displayCleared_ = false;
     Toggle lateNight_ = Toggle::Off;
     bool previewOpen_ = false;
+    bool ticketShown_ = false;
+    QString ticketPlugin_;
+    SeirikenValues ticket_;
     bool stepEnabled_ = false;
     bool displayClearEnabled_ = false;
     bool entryEnabled_ = true;

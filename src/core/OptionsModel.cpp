@@ -96,15 +96,15 @@ void OptionsModel::setText(const opt::Key& key, const QString& text) {
     emit changed(key.field);
 }
 
-void OptionsModel::setCustColors(const CustomColours& colours) {
-    if (custColors_ == colours) return;
-    custColors_ = colours;
-    emit custColorsChanged();
+void OptionsModel::setCustomColours(const CustomColours& colours) {
+    if (customColours_ == colours) return;
+    customColours_ = colours;
+    emit customColoursChanged();
 }
 
 void OptionsModel::setCustColor(int index, uint32_t colour) {
     if (index < 0 || index >= kCustomColourCount) throw Failure::subscriptOutOfRange();
-    if (custColors_[index] == colour) return;
-    custColors_[index] = colour;
-    emit custColorsChanged();
+    if (customColours_[index] == colour) return;
+    customColours_[index] = colour;
+    emit customColoursChanged();
 }

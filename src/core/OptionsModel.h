@@ -68,15 +68,15 @@ class OptionsModel : public QObject {
     void setText(const opt::Key& key, const QString& text);
 
     // The colour picker's custom colours, used by it in place.
-    const CustomColours& CustColors() const { return custColors_; }
-    void setCustColors(const CustomColours& colours);
+    const CustomColours& customColours() const { return customColours_; }
+    void setCustomColours(const CustomColours& colours);
     void setCustColor(int index, uint32_t colour);
 
   signals:
     // A key's value changed; a group's change is told as the fields of the
     // button cleared, then of the button selected.
     void changed(int field);
-    void custColorsChanged();
+    void customColoursChanged();
 
   private:
     struct Slot {
@@ -89,5 +89,5 @@ class OptionsModel : public QObject {
 
     std::vector<Slot> slots_;  // by field number - 1
     std::array<int, opt::kGroupCount> choices_{};
-    CustomColours custColors_{};
+    CustomColours customColours_{};
 };

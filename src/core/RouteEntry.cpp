@@ -10,15 +10,15 @@ void RouteEntry::playKeySound() {
 void RouteEntry::pressKey(int index) {
     playKeySound();
     if (index >= 0 && index <= 9) {
-        QString& target = EntryMode == -1 ? route_ : section_;
-        const int limit = EntryMode == -1 ? kRouteDigits : kSectionDigits;
+        QString& target = digitsToRoute ? route_ : section_;
+        const int limit = digitsToRoute ? kRouteDigits : kSectionDigits;
         if (target.size() >= limit) return;
         target += QChar(u'0' + index);
     } else if (index == kRouteKey) {
-        EntryMode = -1;
+        digitsToRoute = true;
         route_.clear();
     } else if (index == kSectionKey) {
-        EntryMode = 0;
+        digitsToRoute = false;
         section_.clear();
     }
 }

@@ -21,14 +21,14 @@ class RouteEntry {
 
     // A keypad key, 0 to 11. Every key sounds, also when it is then ignored.
     void pressKey(int index);
-    // A digit chosen in a route list (List2) or a section list (List3).
+    // A digit chosen in a route list or a section list.
     void routeListClicked();
     void sectionListClicked();
 
     // The panel switch: the double-clicked panel goes to the back.
-    void sendPanelBack(int index) { PanelIndex = static_cast<int16_t>(index); }
+    void sendPanelBack(int index) { backPanel = static_cast<int16_t>(index); }
     // The panel in front: the one not last sent back.
-    int frontPanel() const { return PanelIndex == 1 ? 0 : 1; }
+    int frontPanel() const { return backPanel == 1 ? 0 : 1; }
 
     const QString& routeDisplay() const { return route_; }
     const QString& sectionDisplay() const { return section_; }
@@ -37,9 +37,11 @@ class RouteEntry {
     // a selection adds nothing.
     static QString joinSelected(const QStringList& selectedDigits);
 
-    // -1: digit keys go to the route display; 0: to the section display.
-    int16_t EntryMode = 0;
-    int16_t PanelIndex = 0;
+    // Where the digit keys go: the route display after "系統", the section
+    // display after "区間" and at the start.
+    bool digitsToRoute = false;
+    // The panel last sent to the back (0 lists, 1 keypad), as the settings file keeps it.
+    int16_t backPanel = 0;
 
   private:
     void playKeySound();

@@ -11,14 +11,12 @@
 #include "core/SoundPlayer.h"
 #include "core/TapeLoader.h"
 #include "platform/Failure.h"
-#include "platform/FileHelpers.h"
 #include "platform/ScalarValue.h"
 
 void RouteSetting::showMessage(const QString& text) { p_.services.messages.show(p_.owner, text); }
 
 void RouteSetting::run(const QString& routeText, const QString& sectionText) {
     const QString path = FareFile::path(p_.options.get(opt::fareFolder), routeText);
-    const QString tapeFolder = FileHelpers::withSeparator(p_.options.get(opt::announcementFolder));
 
     p_.sound.play(SoundChannel::Keys, p_.options.get(opt::routeSetSound), Wait::No);
 
@@ -34,7 +32,7 @@ void RouteSetting::run(const QString& routeText, const QString& sectionText) {
     try {
         // A rejected route leaves the position variables, and the broadcast
         // data whose step flags move them, on the route that is loaded.
-        if (!FileHelpers::FileExists(path)) {
+        if (!FareFile::exists(path)) {
             showMessage(RouteMessages::noData());
             return;
         }
@@ -54,7 +52,7 @@ void RouteSetting::run(const QString& routeText, const QString& sectionText) {
         }
 
         d.loadRecords(reader.readRecords());
-        p_.tape.LoadTapeData(tapeFolder, stem);
+        p_.tape.loadRoute(p_.options.get(opt::announcementFolder), stem);
         d.RouteNo = routeText;
         d.SectionNo = sectionNo;
         d.StopCount = n;
@@ -62,11 +60,10 @@ void RouteSetting::run(const QString& routeText, const QString& sectionText) {
 
         p_.strip.showName(QStringLiteral("系統設定"));
 
-        Waiter& waiter = p_.services.waiter;
+        // The event loop paints the lit board while the timer runs.
         for (int i = 1; i <= BoardCells::kCellCount; ++i) p_.cells.lightAll(i, true);
-        waiter.processPendingEvents();
         lampTestRunning_ = true;
-        waiter.after(kLampTestMs, &timerContext_, [this] { endLampTest(); });
+        p_.services.waiter.after(kLampTestMs, &timerContext_, [this] { endLampTest(); });
     } catch (const Failure& f) {
         showMessage(f.description());
     }

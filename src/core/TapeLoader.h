@@ -2,10 +2,11 @@
 
 #include <QString>
 
-// Loads a route's broadcast data for the announcements. It deals with its own
-// failures and never stops route setting.
+// Loads a route's broadcast data for the announcements: <stem>tp.csv in the
+// folder as the options give it. It deals with its own failures and never
+// stops route setting.
 class TapeLoader {
   public:
     virtual ~TapeLoader() = default;
-    virtual void LoadTapeData(const QString& folder, const QString& stem) = 0;
+    virtual void loadRoute(const QString& folder, const QString& stem) = 0;
 };

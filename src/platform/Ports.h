@@ -39,8 +39,6 @@ class Waiter {
     virtual ~Waiter() = default;
     virtual void waitMs(int milliseconds) = 0;
     virtual void after(int milliseconds, QObject* context, std::function<void()> then) = 0;
-    // Lets pending window updates and events run once (without user input).
-    virtual void processPendingEvents() = 0;
 };
 
 class AppInfo {

@@ -28,7 +28,7 @@ PanelSettings PanelStateSettings::panelSettings() const {
     const BoardState& board = operation_.board();
     const OperationState& state = operation_.state();
     PanelSettings info;
-    info.PanelIndex = operation_.entry().PanelIndex;
+    info.backPanel = operation_.entry().backPanel;
     info.scrollSpeed = board.scrollSpeed();
     info.scrollPause = board.scrollStartWait();
     info.lateNight = static_cast<int16_t>(state.lateNightToggle());
@@ -49,13 +49,13 @@ void PanelStateSettings::restorePanelSettings(const PanelSettings& info) {
     const int32_t pause = scrollValue(info.scrollPause, BoardState::kMinScrollStartWait,
                                       BoardState::kMaxScrollStartWait);
     if (pause != board.scrollStartWait()) operation_.setScroll(board.scrollSpeed(), pause);
-    if (info.PanelIndex < 0 || info.PanelIndex > 1) throw Failure::subscriptOutOfRange();
-    operation_.entry().PanelIndex = info.PanelIndex;
+    if (info.backPanel < 0 || info.backPanel > 1) throw Failure::subscriptOutOfRange();
+    operation_.entry().backPanel = info.backPanel;
     // The preview toggle has no greyed look: 2 opens it as 1 does.
     operation_.setPreviewOpen(toggleValue(info.preview) != 0);
     operation_.setLateNight(static_cast<OperationState::Toggle>(toggleValue(info.lateNight)));
     // The same panel goes to the back as when the file was written.
-    operation_.sendPanelBack(info.PanelIndex);
+    operation_.sendPanelBack(info.backPanel);
 }
 
 }  // namespace settings

@@ -21,7 +21,7 @@ struct OptionField {
 
 // Fields 62 to 68: the control panel's share.
 struct PanelSettings {
-    int16_t PanelIndex = 0;
+    int16_t backPanel = 0;
     int32_t scrollSpeed = 0;
     int32_t scrollPause = 0;  // ms
     int16_t lateNight = 0;    // Check2
@@ -40,9 +40,9 @@ struct BoardPosition {
 
 // One cell of field 73.
 struct CellSetting {
-    int16_t Shift = 0;
-    int16_t ZeroMode = 0;
-    int16_t FillZero = 0;
+    int16_t shift = 0;
+    int16_t zeroMode = 0;
+    int16_t fillZero = 0;
     friend bool operator==(const CellSetting&, const CellSetting&) = default;
 };
 
@@ -50,7 +50,7 @@ struct SettingsBlock {
     std::array<OptionField, kOptionFieldCount> options{};  // index = field - 1
     PanelSettings panel;
     BoardPosition boardPosition;
-    std::array<uint32_t, kCustomColourCount> CustColors{};
+    std::array<uint32_t, kCustomColourCount> customColours{};
     std::array<CellSetting, kCellCount> cellFormats{};  // cells 1 to 60
 
     OptionField& field(int number) { return options[static_cast<size_t>(number - 1)]; }

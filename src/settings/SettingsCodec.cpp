@@ -34,7 +34,7 @@ void visitFields(Block& b, Visitor& v) {
         v.endField();
     }
     auto& c = b.panel;
-    v.i16(c.PanelIndex), v.endField();
+    v.i16(c.backPanel), v.endField();
     v.i32(c.scrollSpeed), v.endField();
     v.i32(c.scrollPause), v.endField();
     v.i16(c.lateNight), v.endField();
@@ -43,14 +43,14 @@ void visitFields(Block& b, Visitor& v) {
     v.i32(c.top), v.endField();
     v.i32(b.boardPosition.left), v.endField();
     v.i32(b.boardPosition.top), v.endField();
-    for (auto& colour : b.CustColors) v.i32(colour);
+    for (auto& colour : b.customColours) v.i32(colour);
     v.endField();
     v.cellCount();
     v.endField();
     for (auto& cell : b.cellFormats) {
-        v.i16(cell.Shift);
-        v.i16(cell.ZeroMode);
-        v.i16(cell.FillZero);
+        v.i16(cell.shift);
+        v.i16(cell.zeroMode);
+        v.i16(cell.fillZero);
     }
     v.endField();
 }

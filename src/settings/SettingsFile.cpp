@@ -84,7 +84,7 @@ void SettingsFile::load() {
         block_ = decoded.block;
         keepStartValuesPastTheEnd(block_, fromControls(), decoded.wholeFields);
         // The colour picker works on these in place.
-        p_.options.setCustColors(block_.CustColors);
+        p_.options.setCustomColours(block_.customColours);
         apply();
     } catch (const Failure& f) {
         keepUnapplied();
@@ -130,7 +130,7 @@ SettingsBlock SettingsFile::fromControls() const {
     b.options = optionFields(p_.options);
     b.panel = p_.panel.panelSettings();
     b.boardPosition = p_.placement.boardPosition();
-    b.CustColors = p_.options.CustColors();
+    b.customColours = p_.options.customColours();
     return b;
 }
 
@@ -141,7 +141,7 @@ void SettingsFile::apply() {
     };
     for (int i = 1; i <= kCellCount; ++i) {
         const CellSetting& s = block_.cellFormats[static_cast<size_t>(i - 1)];
-        p_.board.setFormat(i, {s.Shift, s.ZeroMode, s.FillZero});
+        p_.board.setFormat(i, {s.shift, s.zeroMode, s.fillZero});
         // No loaded cell shows a number before the first board update.
         p_.board.SetCellValue(i, QStringLiteral(" "));
     }

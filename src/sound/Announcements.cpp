@@ -57,19 +57,19 @@ void Announcements::reportReady() {
     if (state_) state_->setReadyToAnnounce(readyToAnnounce());
 }
 
-void Announcements::InitSpeech() {
-    if (p_.createEngine) Speech_ = p_.createEngine();
+void Announcements::startSpeech() {
+    if (p_.createEngine) engine_ = p_.createEngine();
     // The engine's making is a cheap check; its voice loads later and may
     // still fail, and then the frame says so.
-    showAvailability(Speech_ != nullptr);
-    if (Speech_)
-        Speech_->whenStarted([this](bool canSpeak) {
+    showAvailability(engine_ != nullptr);
+    if (engine_)
+        engine_->whenStarted([this](bool canSpeak) {
             if (!canSpeak) showAvailability(false);
         });
 }
 
 void Announcements::showAvailability(bool available) {
-    SpeechAvailable_ = available;
+    speechAvailable_ = available;
     if (state_) {
         state_->setSpeechAvailable(available);
         state_->setAnnouncementsEnabled(available);
@@ -78,12 +78,12 @@ void Announcements::showAvailability(bool available) {
     reportReady();
 }
 
-void Announcements::ReleaseSpeech() { Speech_.reset(); }
+void Announcements::releaseSpeech() { engine_.reset(); }
 
-void Announcements::LoadTapeData(const QString& folder, const QString& stem) {
+void Announcements::loadRoute(const QString& folder, const QString& stem) {
     loadedForRoute_ = false;
     try {
-        load(folder + stem + QStringLiteral("tp.csv"));
+        load(FileHelpers::join(folder, stem + QStringLiteral("tp.csv")));
         loadedForRoute_ = true;
     } catch (const Failure&) {
         report(false, false);
@@ -94,7 +94,7 @@ void Announcements::LoadTapeData(const QString& folder, const QString& stem) {
     const Readings readings = Readings::forFolder(
         folder, p_.userReadings.isEmpty() ? Readings::userTable() : p_.userReadings);
     pieces_.clear();
-    for (const TapeLine& line : TapeList_) {
+    for (const TapeFile::Line& line : lines_) {
         const QString recording = recordingOf(folder, line.Text);
         pieces_.push_back(recording.isEmpty()
                               ? SpeechPiece{readings.apply(SpeechText::cutForSpeech(line.Text)), {}}
@@ -108,7 +108,7 @@ SpeechPiece Announcements::pieceOf(int32_t i) const {
 }
 
 void Announcements::prepareAround(int32_t position) {
-    if (!Speech_ || pieces_.empty()) return;
+    if (!engine_ || pieces_.empty()) return;
     std::vector<SpeechPiece> order;
     const int32_t n = int32_t(pieces_.size());
     const int32_t at = std::clamp(position, 1, n);
@@ -117,7 +117,7 @@ void Announcements::prepareAround(int32_t position) {
         if (at + d <= n) order.push_back(pieces_[size_t(at + d - 1)]);
         if (d > 0 && at - d >= 1) order.push_back(pieces_[size_t(at - d - 1)]);
     }
-    Speech_->Prepare(order);
+    engine_->Prepare(order);
 }
 
 void Announcements::load(const QString& path) {
@@ -129,83 +129,81 @@ void Announcements::load(const QString& path) {
     file.close();
 
     const QStringList lines = TapeFile::splitLines(TapeFile::decode(bytes));
-    TapeCount_ = int32_t(lines.size());
+    lineCount_ = int32_t(lines.size());
     // A file without lines leaves the list as it was.
-    if (TapeCount_ < 1) throw Failure::subscriptOutOfRange();
-    TapeList_.assign(size_t(TapeCount_), TapeLine{});
+    if (lineCount_ < 1) throw Failure::subscriptOutOfRange();
+    lines_.assign(size_t(lineCount_), TapeFile::Line{});
 
-    TapePos_ = 0;
+    position_ = 0;
     for (const QString& line : lines) {
-        ++TapePos_;
-        TapeFile::readLine(line, TapeList_[size_t(TapePos_ - 1)]);
+        ++position_;
+        TapeFile::readLine(line, lines_[size_t(position_ - 1)]);
     }
-    if (SpeechAvailable_) report(true, true);
-    TapePos_ = 0;
+    if (speechAvailable_) report(true, true);
+    position_ = 0;
 }
 
-int16_t Announcements::GetStepFlag(int32_t i) const {
-    return i >= 1 && i <= TapeCount_ && size_t(i) <= TapeList_.size()
-               ? TapeList_[size_t(i - 1)].StepFlag
-               : 0;
+int16_t Announcements::stepFlag(int32_t i) const {
+    return i >= 1 && i <= lineCount_ && size_t(i) <= lines_.size() ? lines_[size_t(i - 1)].StepFlag
+                                                                   : 0;
 }
 
-int16_t Announcements::GetSoundFlag(int32_t i) const {
-    return i >= 1 && i <= TapeCount_ && size_t(i) <= TapeList_.size()
-               ? TapeList_[size_t(i - 1)].SoundFlag
-               : 0;
+int16_t Announcements::soundFlag(int32_t i) const {
+    return i >= 1 && i <= lineCount_ && size_t(i) <= lines_.size() ? lines_[size_t(i - 1)].SoundFlag
+                                                                   : 0;
 }
 
-bool Announcements::TapeNext(const TapeSoundOptions& options) {
+bool Announcements::nextLine(const TapeSoundOptions& options) {
     if (!loadedForRoute_) return false;
-    ++TapePos_;
-    if (TapePos_ > TapeCount_) {
-        TapePos_ = TapeCount_;
-        return GetStepFlag(TapePos_) == 1;
+    ++position_;
+    if (position_ > lineCount_) {
+        position_ = lineCount_;
+        return stepFlag(position_) == 1;
     }
-    const QString sound = soundForward(options, GetSoundFlag(TapePos_));
+    const QString sound = soundForward(options, soundFlag(position_));
     if (!sound.isEmpty())
         p_.sound.play(SoundChannel::Announcement, sound, waitIf(options.waitForSound));
-    SpeakTapeLine(TapePos_);
-    return GetStepFlag(TapePos_) == 1;
+    speakLine(position_);
+    return stepFlag(position_) == 1;
 }
 
-bool Announcements::TapeBack(const TapeSoundOptions& options) {
+bool Announcements::previousLine(const TapeSoundOptions& options) {
     if (!loadedForRoute_) return false;
-    --TapePos_;
-    if (TapePos_ < 1) {
-        TapePos_ = 1;
-        return GetStepFlag(TapePos_) == 1;
+    --position_;
+    if (position_ < 1) {
+        position_ = 1;
+        return stepFlag(position_) == 1;
     }
-    const QString sound = soundForFlag(options, GetSoundFlag(TapePos_));
+    const QString sound = soundForFlag(options, soundFlag(position_));
     if (!sound.isEmpty())
         p_.sound.play(SoundChannel::Stepping, sound, waitIf(options.waitForSound));
-    SpeakTapeLine(TapePos_);
-    return GetStepFlag(TapePos_) == 1;
+    speakLine(position_);
+    return stepFlag(position_) == 1;
 }
 
-void Announcements::SpeakTapeLine(int32_t i) {
+void Announcements::speakLine(int32_t i) {
     // Without an engine, or for a line that is not there, nothing is said.
-    if (!Speech_ || i < 1 || size_t(i) > TapeList_.size()) return;
-    Speech_->StopSpeaking();
+    if (!engine_ || i < 1 || size_t(i) > lines_.size()) return;
+    engine_->StopSpeaking();
     const SpeechPiece piece = size_t(i) <= pieces_.size()
                                   ? pieces_[size_t(i - 1)]
-                                  : SpeechPiece{TapeList_[size_t(i - 1)].Text, {}};
+                                  : SpeechPiece{lines_[size_t(i - 1)].Text, {}};
     if (piece.recording.isEmpty())
-        Speech_->Speak(piece.text);
+        engine_->Speak(piece.text);
     else
-        Speech_->PlayRecording(piece.recording);
-    if (Speech_->StateValue() == SpeechEngine::Starting) Speech_->StopSpeaking();
+        engine_->PlayRecording(piece.recording);
+    if (engine_->StateValue() == SpeechEngine::Starting) engine_->StopSpeaking();
     prepareAround(i + 1);
 }
 
 void Announcements::moveTo(int32_t i) {
-    if (TapeCount_ > 0) TapePos_ = std::clamp(i, 1, TapeCount_);
+    if (lineCount_ > 0) position_ = std::clamp(i, 1, lineCount_);
 }
 
-void Announcements::StopSpeech() {
-    if (Speech_) Speech_->StopSpeaking();
+void Announcements::stopSpeaking() {
+    if (engine_) engine_->StopSpeaking();
 }
 
-void Announcements::ShowSpeechSettings(QWidget* owner) {
-    if (Speech_) Speech_->ShowSettingsDialog(owner, QString::fromUtf8(kSettingsTitle));
+void Announcements::showVoiceSettings(QWidget* owner) {
+    if (engine_) engine_->ShowSettingsDialog(owner, QString::fromUtf8(kSettingsTitle));
 }

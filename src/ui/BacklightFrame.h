@@ -15,7 +15,7 @@ class BacklightFrame : public QFrame {
 
     explicit BacklightFrame(QWidget* parent = nullptr);
 
-    std::array<QRadioButton*, 3> Option4{};
+    std::array<QRadioButton*, 3> buttons{};
 
     // Selects the mode's button without counting as a click.
     void showMode(int16_t mode);

@@ -320,7 +320,7 @@ void ControlPanel::buildRightSide() {
     auto* backlight = new BacklightFrame(surface_);
     keepDesktopFace(backlight);
     backlight->setGeometry(4, kEntryHeight + kTapeRowHeight, kWidth - 8, BacklightFrame::kHeight);
-    backlightButtons_ = backlight->Option4;
+    backlightButtons_ = backlight->buttons;
     connect(backlight, &BacklightFrame::clicked, this,
             [this](int i) { onBacklightPressed(static_cast<int16_t>(i)); });
     BacklightMode& mode = op_.board().backlight();
@@ -445,7 +445,7 @@ void ControlPanel::onLoad() {
     p_.board.setCaption(QStringLiteral("ミルネア - 型番:") + p_.services.app.executableName());
     const QRegion shape = roundedKeyRegion();
     for (QPushButton* key : keys_) key->setMask(shape);
-    op_.initSpeech();
+    op_.startSpeech();
 }
 
 void ControlPanel::closeEvent(QCloseEvent* event) {
@@ -585,7 +585,9 @@ void ControlPanel::onAnnounceStopPressed() { op_.announceStop(); }
 void ControlPanel::onVoiceSettingsPressed() { op_.showVoiceSettings(this); }
 
 void ControlPanel::actOnKey(Target target) {
-    const bool keypadInFront = op_.entry().frontPanel() == 1;
+    // The panel in front as the panel shows it.
+    const int front = op_.state().frontPanel();
+    const bool keypadInFront = front == 1;
     // A key does what its button does, and only while that button takes clicks.
     const auto act = [](QAbstractButton* button, const std::function<void()>& action) {
         if (button->isEnabled()) action();
@@ -593,12 +595,11 @@ void ControlPanel::actOnKey(Target target) {
     switch (target) {
         case Target::None:
             return;
-        case Target::Reset: {
-            const int front = op_.entry().frontPanel();
+        case Target::Reset:
+            // Enter is the front panel's reset button.
             act(resetButtons_[static_cast<size_t>(front)],
                 [this, front] { onResetPressed(front); });
             return;
-        }
         case Target::Forward:
             act(stepButtons_[1], [this] { onStepPressed(1); });
             return;

@@ -614,9 +614,9 @@ QString OptionsDialog::pickFolder(const QString& initial) {
 
 std::optional<uint32_t> OptionsDialog::chooseColour(uint32_t current) {
     // The picker may change the custom colours whatever it returns.
-    OptionsModel::CustomColours custom = p_.options.CustColors();
+    OptionsModel::CustomColours custom = p_.options.customColours();
     const int chosen = p_.pickers.Mn3ChooseColor(this, current, custom);
-    p_.options.setCustColors(custom);
+    p_.options.setCustomColours(custom);
     if (chosen == 0) return std::nullopt;
     return current;
 }

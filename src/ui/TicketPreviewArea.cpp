@@ -56,50 +56,51 @@ void PreviewPicture::mousePressEvent(QMouseEvent* event) {
 TicketPreviewArea::TicketPreviewArea(TicketPreviewAreaPorts ports, QWidget* parent)
     : QWidget(parent), p_(std::move(ports)) {
     setObjectName(QStringLiteral("TicketPreviewArea"));
-    Label4 = new QLabel(QStringLiteral("整理券プレビュー"), this);
-    Label4->setObjectName(QStringLiteral("Label4"));
-    Label4->move(5, 9);
-    QPalette white = Label4->palette();
+    heading = new QLabel(QStringLiteral("整理券プレビュー"), this);
+    heading->setObjectName(QStringLiteral("Label4"));
+    heading->move(5, 9);
+    QPalette white = heading->palette();
     white.setColor(QPalette::WindowText, Qt::white);
-    Label4->setPalette(white);
-    Label4->adjustSize();
+    heading->setPalette(white);
+    heading->adjustSize();
 
-    picSeirikenPrev = new PreviewPicture(this);
-    picSeirikenPrev->move(kPictureLeft, kPictureTop);
-    connect(picSeirikenPrev, &PreviewPicture::rightButtonDown, this,
-            &TicketPreviewArea::onPreviewPressed);
+    picture = new PreviewPicture(this);
+    picture->move(kPictureLeft, kPictureTop);
+    connect(picture, &PreviewPicture::rightButtonDown, this, &TicketPreviewArea::onPreviewPressed);
 
-    Combo1 = new QComboBox(this);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setGeometry(TicketPreviewLayout::kCompanyLeft, kCompanyTop,
-                        TicketPreviewLayout::kCompanyWidth, kCompanyHeight);
-    Combo1->setAccessibleName(QStringLiteral("社名"));
+    companies = new QComboBox(this);
+    companies->setObjectName(QStringLiteral("Combo1"));
+    companies->setGeometry(TicketPreviewLayout::kCompanyLeft, kCompanyTop,
+                           TicketPreviewLayout::kCompanyWidth, kCompanyHeight);
+    companies->setAccessibleName(QStringLiteral("社名"));
 
-    MnuHide = new QMenu(this);
-    MnuHide->setObjectName(QStringLiteral("MnuHide"));
-    MnuHideCopy = MnuHide->addAction(QStringLiteral("コピー(&C)"));
-    MnuHideCopy->setObjectName(QStringLiteral("MnuHideCopy"));
-    connect(MnuHideCopy, &QAction::triggered, this, &TicketPreviewArea::onHideCopyChosen);
-    MnuHideSave = MnuHide->addAction(QStringLiteral("画像として保存(&S)..."));
-    MnuHideSave->setObjectName(QStringLiteral("MnuHideSave"));
-    connect(MnuHideSave, &QAction::triggered, this, &TicketPreviewArea::saveAsImage);
+    menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("MnuHide"));
+    copyAction = menu->addAction(QStringLiteral("コピー(&C)"));
+    copyAction->setObjectName(QStringLiteral("MnuHideCopy"));
+    connect(copyAction, &QAction::triggered, this, &TicketPreviewArea::onCopyChosen);
+    saveAction = menu->addAction(QStringLiteral("画像として保存(&S)..."));
+    saveAction->setObjectName(QStringLiteral("MnuHideSave"));
+    connect(saveAction, &QAction::triggered, this, &TicketPreviewArea::saveAsImage);
 
     setFixedWidth(kWidth);
 }
 
-void TicketPreviewArea::clearPreview() { picSeirikenPrev->clear(); }
+void TicketPreviewArea::clearPreview() { picture->clear(); }
 
 void TicketPreviewArea::drawTicket(const QString& plugin, const SeirikenValues& values) {
     SeirikenValues v = values;
     v.company = company();
-    p_.library.MN4_DrawSeiriken(plugin, picSeirikenPrev->image(), v);
-    picSeirikenPrev->update();
+    p_.library.MN4_DrawSeiriken(plugin, picture->image(), v);
+    picture->update();
 }
 
-int16_t TicketPreviewArea::company() const { return static_cast<int16_t>(Combo1->currentIndex()); }
+int16_t TicketPreviewArea::company() const {
+    return static_cast<int16_t>(companies->currentIndex());
+}
 
 void TicketPreviewArea::resizePicture(int width, int height) {
-    picSeirikenPrev->resizeImage(width, height);
+    picture->resizeImage(width, height);
     layoutParts();
 }
 
@@ -107,9 +108,9 @@ QSize TicketPreviewArea::pictureRoom() const { return TicketPreviewLayout::pictu
 
 void TicketPreviewArea::layoutParts() {
     const TicketPreviewLayout::Parts parts =
-        TicketPreviewLayout::place(picSeirikenPrev->image().size(), size());
-    picSeirikenPrev->showAs(parts.picture.size());
-    Combo1->setGeometry(parts.companies);
+        TicketPreviewLayout::place(picture->image().size(), size());
+    picture->showAs(parts.picture.size());
+    companies->setGeometry(parts.companies);
 }
 
 void TicketPreviewArea::resizeEvent(QResizeEvent* event) {
@@ -118,12 +119,12 @@ void TicketPreviewArea::resizeEvent(QResizeEvent* event) {
 }
 
 // Not blocking: the menu stays open while the program runs on.
-void TicketPreviewArea::onPreviewPressed(QPoint globalPos) { MnuHide->popup(globalPos); }
+void TicketPreviewArea::onPreviewPressed(QPoint globalPos) { menu->popup(globalPos); }
 
-void TicketPreviewArea::onHideCopyChosen() {
+void TicketPreviewArea::onCopyChosen() {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
-    clipboard->setImage(picSeirikenPrev->image());
+    clipboard->setImage(picture->image());
 }
 
 void TicketPreviewArea::saveAsImage() {
@@ -134,7 +135,7 @@ void TicketPreviewArea::saveAsImage() {
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    if (!picSeirikenPrev->image().save(&buffer, "PNG") ||
+    if (!picture->image().save(&buffer, "PNG") ||
         FileReplacer::writeWhole(path, png) != FileReplacer::Error::None)
         p_.messages.show(window(), QStringLiteral("画像を保存できませんでした：\n") + path,
                          QString(), MessageBoxes::Buttons::Ok, MessageBoxes::Icon::Error);

@@ -4,8 +4,8 @@
 #include <QWidget>
 #include <functional>
 
-#include "core/PanelPorts.h"
 #include "core/TicketPreviewLayout.h"
+#include "platform/TicketValues.h"
 #include "platform/seiriken/SeirikenLibrary.h"
 #include "ui/PluginPreviewTarget.h"
 
@@ -50,7 +50,7 @@ struct TicketPreviewAreaPorts {
 // The preview area of the control panel: heading, ticket picture, company
 // list and the picture's pop-up menu. Its place is the strip that opens to the
 // right of the designed panel; positions are relative to that strip.
-class TicketPreviewArea : public QWidget, public PluginPreviewTarget, public TicketPreview {
+class TicketPreviewArea : public QWidget, public PluginPreviewTarget {
     Q_OBJECT
   public:
     static constexpr int kWidth = TicketPreviewLayout::kWidth;
@@ -63,26 +63,26 @@ class TicketPreviewArea : public QWidget, public PluginPreviewTarget, public Tic
 
     explicit TicketPreviewArea(TicketPreviewAreaPorts ports, QWidget* parent = nullptr);
 
-    void clearPreview() override;
+    void clearPreview();
     // Draws the plug-in's ticket with the company chosen here and shows it.
-    void drawTicket(const QString& plugin, const SeirikenValues& values) override;
+    void drawTicket(const QString& plugin, const SeirikenValues& values);
     // The selected company's position, -1 when none is selected.
     int16_t company() const;
     void resizePicture(int width, int height) override;
-    QComboBox& companyList() override { return *Combo1; }
+    QComboBox& companyList() override { return *companies; }
     // Where the picture may go: the area's width, and its height above the company list.
     QSize pictureRoom() const;
 
     void onPreviewPressed(QPoint globalPos);
-    void onHideCopyChosen();
+    void onCopyChosen();
     void saveAsImage();
 
-    QLabel* Label4 = nullptr;
-    PreviewPicture* picSeirikenPrev = nullptr;
-    QComboBox* Combo1 = nullptr;
-    QMenu* MnuHide = nullptr;
-    QAction* MnuHideCopy = nullptr;
-    QAction* MnuHideSave = nullptr;
+    QLabel* heading = nullptr;
+    PreviewPicture* picture = nullptr;
+    QComboBox* companies = nullptr;
+    QMenu* menu = nullptr;
+    QAction* copyAction = nullptr;
+    QAction* saveAction = nullptr;
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

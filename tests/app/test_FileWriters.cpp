@@ -57,7 +57,7 @@ TEST(FileWriters, EachFailsOnAFullDiskAndLeavesTheOldFile) {
          [&](const QString& p) {
              pngPath = p;
              fakes.messages.shown.clear();
-             area.MnuHideSave->trigger();
+             area.saveAction->trigger();
              return fakes.messages.shown.empty();
          }},
     };

@@ -161,7 +161,7 @@ TEST_F(ProgramTest, ListPanelResetWorksOnceItIsInFront) {
     // Keys of the keypad do nothing while the list panel is in front.
     QTest::mouseDClick(child<PanelFrame>(panel(), "Frame1(1)"), Qt::LeftButton, Qt::NoModifier,
                        QPoint(3, 150));
-    EXPECT_EQ(panel().entry().PanelIndex, 1);
+    EXPECT_EQ(panel().entry().backPanel, 1);
     EXPECT_EQ(panel().childAt(QPoint(60, 150)), child<QPushButton>(panel(), "Command1(0)"));
     keys({Qt::Key_Slash, Qt::Key_1});
     EXPECT_EQ(display(0), "");

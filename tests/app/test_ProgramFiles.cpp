@@ -62,7 +62,7 @@ struct ProgramFilesTest : ::testing::Test {
         QTimer::singleShot(0, [] {
             if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->accept();
         });
-        program->tape().ShowSpeechSettings(program->panel());
+        program->tape().showVoiceSettings(program->panel());
     }
     void zoomTo(int percent) { program->board().setView({percent, false}); }
     QStringList notSaved() const {

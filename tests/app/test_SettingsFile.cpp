@@ -72,7 +72,7 @@ QString fieldText(const settings::SettingsBlock& b, int field) {
     const auto& c = b.panel;
     switch (field) {
         case 62:
-            return QString::number(c.PanelIndex);
+            return QString::number(c.backPanel);
         case 63:
             return QString::number(c.scrollSpeed);
         case 64:
@@ -91,13 +91,13 @@ QString fieldText(const settings::SettingsBlock& b, int field) {
             return QString::number(b.boardPosition.top);
         case 71: {
             QStringList colours;
-            for (uint32_t colour : b.CustColors) colours << QString::number(colour, 16);
+            for (uint32_t colour : b.customColours) colours << QString::number(colour, 16);
             return colours.join(',');
         }
         case 73: {
             QStringList cells;
             for (const auto& d : b.cellFormats)
-                cells << QString("%1/%2/%3").arg(d.Shift).arg(d.ZeroMode).arg(d.FillZero);
+                cells << QString("%1/%2/%3").arg(d.shift).arg(d.zeroMode).arg(d.fillZero);
             return cells.join(',');
         }
         default:
@@ -186,7 +186,7 @@ TEST_F(SettingsFileTest, FileWrittenFromTheTableLoadsIntoItsControlsAndSavesTheS
     EXPECT_EQ(options().get(opt::announceSoundWait), opt::SoundWait::NoWait);
     EXPECT_EQ(options().get(opt::ticketDate), opt::TicketDate::Fixed);
     for (int i = 0; i < 17; ++i)
-        EXPECT_EQ(options().CustColors()[size_t(i)], 0x100000u + i * 0x010101u);
+        EXPECT_EQ(options().customColours()[size_t(i)], 0x100000u + i * 0x010101u);
     for (int cell = 1; cell <= 60; ++cell) {
         const DigitRow& d = board().cell(cell);
         EXPECT_EQ(d.Shift(), cell % 3) << cell;
@@ -214,7 +214,7 @@ TEST_F(SettingsFileTest, FileWrittenFromTheTableLoadsIntoItsControlsAndSavesTheS
     EXPECT_TRUE(child<QCheckBox>(panel(), "Check2")->isChecked());
     EXPECT_TRUE(child<QPushButton>(panel(), "Check4")->isChecked());  // the preview is open
     EXPECT_GT(panel().width(), ControlPanel::kWidth);
-    EXPECT_EQ(panel().entry().PanelIndex, 1);
+    EXPECT_EQ(panel().entry().backPanel, 1);
     EXPECT_EQ(panel().entry().frontPanel(), 0);
     const QObjectList stack = child<PanelFrame>(panel(), "Frame1(0)")->parentWidget()->children();
     EXPECT_LT(stack.indexOf(child<PanelFrame>(panel(), "Frame1(1)")),
@@ -246,7 +246,7 @@ TEST_F(SettingsFileTest, WhatTheOperatorChangesComesBackAtTheNextStart) {
     EXPECT_EQ(options().value(opt::picturesEach), -1);
     EXPECT_EQ(options().value(opt::ticketCell), -1);
     EXPECT_EQ(options().text(opt::steppingSound), "送り.wav");
-    EXPECT_EQ(options().CustColors()[16], 0x123456u);
+    EXPECT_EQ(options().customColours()[16], 0x123456u);
     EXPECT_EQ(board().state().cell(7).format.zeroMode, 2);
     EXPECT_EQ(board().cell(7).ZeroMode(), 2);
     EXPECT_EQ(board().pos(), QPoint(45, 60));

@@ -57,7 +57,7 @@ namespace {
     t.start();
     if (!hidden) {
         // The voice loads, and the frame stays as it was.
-        SpeechEngine* engine = program.tape().Speech();
+        SpeechEngine* engine = program.tape().engine();
         while (engine && engine->StateValue() == SpeechEngine::Starting && t.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QCoreApplication::processEvents();

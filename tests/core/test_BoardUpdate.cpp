@@ -176,7 +176,8 @@ TEST_F(BoardUpdateTest, PreviewIsClearedEveryTimeAndDrawnOnlyWhenOn) {
 
 TEST_F(BoardUpdateTest, TheStopNameComesLastAndNoPaintIsForced) {
     update.showRow(5);
-    EXPECT_EQ(fakes.waiter.pendingEventRuns, 0);
+    // Not even a wait of 0, which would run the pending events.
+    EXPECT_TRUE(fakes.waiter.waits.empty());
     EXPECT_EQ(strip.names, QStringList{"停留所5"});
 }
 

@@ -24,7 +24,7 @@ struct ScriptedTape : AnnouncementTape {
     size_t at = 0;
     QStringList loaded;
 
-    void LoadTapeData(const QString&, const QString& stem) override {
+    void loadRoute(const QString&, const QString& stem) override {
         loaded << stem;
         at = 0;
         if (state) {
@@ -32,20 +32,20 @@ struct ScriptedTape : AnnouncementTape {
             state->setReadyToAnnounce(speech && !steps.empty());
         }
     }
-    bool TapeNext(const TapeSoundOptions&) override {
+    bool nextLine(const TapeSoundOptions&) override {
         if (!state || !state->readyToAnnounce() || at >= steps.size()) return false;
         return steps[at++];
     }
-    bool TapeBack(const TapeSoundOptions&) override { return false; }
-    void StopSpeech() override {}
-    bool SpeechAvailable() const override { return speech; }
-    void InitSpeech() override {
+    bool previousLine(const TapeSoundOptions&) override { return false; }
+    void stopSpeaking() override {}
+    bool speechAvailable() const override { return speech; }
+    void startSpeech() override {
         if (!state) return;
         state->setSpeechAvailable(speech);
         state->setAnnouncementsEnabled(speech);
     }
-    void ReleaseSpeech() override {}
-    void ShowSpeechSettings(QWidget*) override {}
+    void releaseSpeech() override {}
+    void showVoiceSettings(QWidget*) override {}
     void reportTo(OperationState* s) override { state = s; }
 };
 
@@ -65,7 +65,7 @@ struct OperationTest : ::testing::Test {
     OperationTest() {
         options.set(opt::fareFolder, dir.path());
         recordBoardState(op.board(), cells, strip, window, scroll);
-        op.initSpeech();
+        op.startSpeech();
     }
     void writeRoute(const QString& stem, int count) {
         writeBytes(dir.filePath(stem + ".hy3"), FareFile::encode(makeRoute(count)));
@@ -105,6 +105,36 @@ TEST_F(OperationTest, RouteSettingDrawsTheLampTestThenTheSectionAndTellsFollower
     EXPECT_TRUE(op.state().stepEnabled());
     EXPECT_TRUE(op.state().displayClearEnabled());
     EXPECT_EQ(op.state().routeDisplay(), "7");
+}
+
+// The preview follows the ticket in the state: every board update clears it,
+// and only with the preview option on draws the stop's ticket after that.
+TEST_F(OperationTest, EachBoardUpdateLeavesItsTicketForThePreview) {
+    writeRoute("12", 5);
+    options.set(opt::ticketPlugin, "a.4SP");
+    for (const bool previewOn : {true, false}) {
+        SCOPED_TRACE(previewOn);
+        options.set(opt::ticketPreview, previewOn);
+        QStringList told;
+        const OperationState& s = op.state();
+        const auto cleared =
+            QObject::connect(&s, &OperationState::ticketCleared, [&] { told << "cleared"; });
+        const auto drawn = QObject::connect(
+            &s, &OperationState::ticketDrawn, [&](const QString& plugin, const SeirikenValues& v) {
+                told << QString("%1 %2 %3").arg(plugin, v.stopName).arg(v.row);
+            });
+        setRoute("12", "2");
+        op.step(Stepping::Forward);
+        QObject::disconnect(cleared);
+        QObject::disconnect(drawn);
+
+        const QStringList expected =
+            previewOn ? QStringList{"cleared", "a.4SP 停留所2 2", "cleared", "a.4SP 停留所3 3"}
+                      : QStringList{"cleared", "cleared"};
+        EXPECT_EQ(told, expected);
+        EXPECT_EQ(s.ticketShown(), previewOn);
+        EXPECT_EQ(s.ticket().stopName, previewOn ? "停留所3" : "");
+    }
 }
 
 TEST_F(OperationTest, ActionsDuringTheLampTestRunInOrderAfterItAndLaterOnesAtOnce) {

@@ -92,7 +92,7 @@ TEST_F(OptionsModelTest, StartValues) {
         }
     }
     EXPECT_EQ(model.get(opt::ticketFixedDate), "2024/12/19");
-    for (uint32_t c : model.CustColors()) EXPECT_EQ(c, 0u);
+    for (uint32_t c : model.customColours()) EXPECT_EQ(c, 0u);
 }
 
 TEST_F(OptionsModelTest, TypedAccessReadsAndWritesTheStoredForm) {
@@ -195,14 +195,14 @@ TEST_F(OptionsModelTest, ChangesAreSignalledOncePerKeyThatChanged) {
 }
 
 TEST_F(OptionsModelTest, CustomColoursAreOwnedAndSignalled) {
-    QSignalSpy spy(&model, &OptionsModel::custColorsChanged);
+    QSignalSpy spy(&model, &OptionsModel::customColoursChanged);
     model.setCustColor(16, 0x0000FF);
     model.setCustColor(16, 0x0000FF);
-    EXPECT_EQ(model.CustColors()[16], 0x0000FFu);
+    EXPECT_EQ(model.customColours()[16], 0x0000FFu);
     OptionsModel::CustomColours all{};
     all.fill(0x111111);
-    model.setCustColors(all);
-    EXPECT_EQ(model.CustColors(), all);
+    model.setCustomColours(all);
+    EXPECT_EQ(model.customColours(), all);
     EXPECT_EQ(spy.count(), 2);
     EXPECT_THROW(model.setCustColor(17, 0), Failure);
 }

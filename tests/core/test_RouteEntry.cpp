@@ -25,15 +25,15 @@ TEST_F(RouteEntryTest, KeySequencesFillTheDisplays) {
     struct Case {
         std::vector<int> keys;
         QString route, section;
-        int entryMode;
+        bool digitsToRoute;
     };
     const Case cases[] = {
-        {{1, 2}, "", "12", 0},                     // start-up: digits go to the section
-        {{R, 0, 0, 0, 1, 2, 3}, "00012", "", -1},  // sixth digit ignored
-        {{S, 1, 2, 3, 4}, "", "123", 0},           // fourth digit ignored
-        {{R, 4, 5, S, 6, R}, "", "6", -1},         // a mode key clears its own display only
-        {{S, 1, 2, 3, S}, "", "", 0},
-        {{R, 1, S, 2, R, 3}, "3", "2", -1},
+        {{1, 2}, "", "12", false},                   // start-up: digits go to the section
+        {{R, 0, 0, 0, 1, 2, 3}, "00012", "", true},  // sixth digit ignored
+        {{S, 1, 2, 3, 4}, "", "123", false},         // fourth digit ignored
+        {{R, 4, 5, S, 6, R}, "", "6", true},         // a mode key clears its own display only
+        {{S, 1, 2, 3, S}, "", "", false},
+        {{R, 1, S, 2, R, 3}, "3", "2", true},
     };
     for (const Case& c : cases) {
         RouteEntry e{options, sound};
@@ -41,7 +41,7 @@ TEST_F(RouteEntryTest, KeySequencesFillTheDisplays) {
         for (int k : c.keys) e.pressKey(k);
         EXPECT_EQ(e.routeDisplay(), c.route);
         EXPECT_EQ(e.sectionDisplay(), c.section);
-        EXPECT_EQ(e.EntryMode, c.entryMode);
+        EXPECT_EQ(e.digitsToRoute, c.digitsToRoute);
         // Every key sounds, also the ignored ones.
         EXPECT_EQ(sound.played.size(), static_cast<qsizetype>(c.keys.size()));
         for (const QString& p : sound.played) EXPECT_EQ(p, "key.wav S1 0 0");
@@ -63,7 +63,7 @@ TEST_F(RouteEntryTest, ListClicksSoundOnTheFirstChannel) {
 TEST_F(RouteEntryTest, PanelSwitchSendsTheClickedPanelBack) {
     EXPECT_EQ(entry.frontPanel(), 1);  // the keypad shows at the first start
     entry.sendPanelBack(1);
-    EXPECT_EQ(entry.PanelIndex, 1);
+    EXPECT_EQ(entry.backPanel, 1);
     EXPECT_EQ(entry.frontPanel(), 0);
     entry.sendPanelBack(0);
     EXPECT_EQ(entry.frontPanel(), 1);

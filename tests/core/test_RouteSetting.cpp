@@ -44,11 +44,10 @@ TEST_F(RouteSettingTest, AcceptedRouteRunsTheWholeSequenceInOrder) {
     writeRoute("12", 5);
     setting.run("00012", "2");
     const QString folder = dir.path() + "/";
-    EXPECT_EQ(log.calls, QStringList({"sound set.wav S1 0 0", "tape " + folder + "tape/ 12",
+    EXPECT_EQ(log.calls, QStringList({"sound set.wav S1 0 0", "tape " + folder + "tape 12",
                                       "chimei 系統設定", "reset 1 1", "reset 60 1", "value 1 0",
                                       "value 60 0", "enable", "disp 2", "ended"}));
     EXPECT_EQ(fakes.waiter.waits, std::vector<int>{3000});
-    EXPECT_EQ(fakes.waiter.pendingEventRuns, 1);
     EXPECT_TRUE(messages().isEmpty());
     EXPECT_EQ(data.RouteNo, "00012");
     EXPECT_EQ(data.SectionNo, 2);

@@ -312,7 +312,7 @@ TEST_F(OptionDialogTest, EnabledAndShownStatesFollowTheirOptions) {
 TEST_F(OptionDialogTest, ColourPickerStartsFromTheButtonAndMayChangeTheCustomColours) {
     OptionsModel::CustomColours custom{};
     custom[16] = 0x123456;
-    options.setCustColors(custom);
+    options.setCustomColours(custom);
 
     // Cancelled: the colour stays, the custom colours the picker changed are kept.
     pickers.customChanges = {{0, 0x0000FF}};
@@ -321,8 +321,8 @@ TEST_F(OptionDialogTest, ColourPickerStartsFromTheButtonAndMayChangeTheCustomCol
     EXPECT_EQ(pickers.colourStarts[0], 0x72D2F8u);
     EXPECT_EQ(pickers.owners.back(), &dialog);
     EXPECT_EQ(options.get(opt::digitLitColour), 0x72D2F8u);
-    EXPECT_EQ(options.CustColors()[0], 0x0000FFu);
-    EXPECT_EQ(options.CustColors()[16], 0x123456u);
+    EXPECT_EQ(options.customColours()[0], 0x0000FFu);
+    EXPECT_EQ(options.customColours()[16], 0x123456u);
 
     // Chosen: the option takes it, and the preview digit follows at once.
     pickers.colourChosen = true;

@@ -62,7 +62,6 @@ struct ControlPanelTest : ::testing::Test {
                                  }}};
     RecordingCells cells;
     RecordingStrip strip;
-    RecordingPreview preview;
     RecordingBoardWindow board;
     RecordingScroll scroll;
     Operation op{{data, options, sound, tape, fakes.ports()}};
@@ -78,7 +77,6 @@ struct ControlPanelTest : ::testing::Test {
              std::initializer_list<CallLog**>{&sound.log, &cells.log, &strip.log, &board.log})
             *l = &log;
         recordBoardState(op.board(), cells, strip, board, scroll);
-        op.setTicketPreview(&preview);
         make();
     }
     void make() {
@@ -268,8 +266,8 @@ TEST_F(ControlPanelTest, StartStateBeforeAnyRoute) {
     EXPECT_FALSE(
         child<QPushButton>(*panel, "Command4")->isEnabled());  // until the options dialog exists
     EXPECT_TRUE(child<QPushButton>(*panel, "Command8")->isEnabled());
-    EXPECT_EQ(panel->entry().EntryMode, 0);
-    EXPECT_EQ(panel->entry().PanelIndex, 0);
+    EXPECT_FALSE(panel->entry().digitsToRoute);
+    EXPECT_EQ(panel->entry().backPanel, 0);
     EXPECT_TRUE(scroll.set.empty());
 }
 
@@ -329,7 +327,7 @@ TEST_F(ControlPanelTest, DoubleClickOnAPanelBackgroundSendsItBack) {
     const QPoint resetSpot = child<QPushButton>(*panel, "Command1(1)")->geometry().center();
     QTest::mouseDClick(child<PanelFrame>(*panel, "Frame1(1)"), Qt::LeftButton, Qt::NoModifier,
                        QPoint(3, 150));
-    EXPECT_EQ(panel->entry().PanelIndex, 1);
+    EXPECT_EQ(panel->entry().backPanel, 1);
     EXPECT_EQ(panel->childAt(resetSpot), child<QPushButton>(*panel, "Command1(0)"));
     // A double-click on a display label is not the background.
     QTest::mouseDClick(child<PanelFrame>(*panel, "Frame1(0)"), Qt::LeftButton, Qt::NoModifier,
@@ -337,7 +335,7 @@ TEST_F(ControlPanelTest, DoubleClickOnAPanelBackgroundSendsItBack) {
     EXPECT_EQ(panel->childAt(resetSpot), child<QPushButton>(*panel, "Command1(1)"));
     QTest::mouseDClick(child<QLabel>(*panel, "Label2(0)"), Qt::LeftButton, Qt::NoModifier,
                        QPoint(5, 5));
-    EXPECT_EQ(panel->entry().PanelIndex, 0);
+    EXPECT_EQ(panel->entry().backPanel, 0);
     EXPECT_EQ(panel->childAt(resetSpot), child<QPushButton>(*panel, "Command1(1)"));
 }
 
@@ -745,7 +743,7 @@ TEST_F(ControlPanelTapeTest, ButtonsSpeakTheLinesAndStepTheBoardWhereTheySay) {
 
     setRoute(5, 0);
     writeTape("12", "次は一丁目です,1,0\r\n発車します,0,0\r\n次は終点です,1,0\r\n");
-    tape.LoadTapeData(folder(), "12");
+    tape.loadRoute(folder(), "12");
     for (QPushButton* b :
          {child<QPushButton>(*panel, "cmdTapeBack"), child<QPushButton>(*panel, "cmdTapeNext"),
           child<QPushButton>(*panel, "cmdTapeStop"), child<QPushButton>(*panel, "cmdTapeSet")})
@@ -782,12 +780,12 @@ TEST_F(ControlPanelTapeTest, RouteSettingWithoutBroadcastDataStillShowsTheFares)
     writeTape("12", "a,0,0\r\nb,0,0\r\n");
     enterRoute({1, 2}, 1);
     EXPECT_TRUE(child<QGroupBox>(*panel, "grpK_Tape")->isEnabled());
-    EXPECT_EQ(tape.GetTapeCount(), 2);
+    EXPECT_EQ(tape.lineCount(), 2);
 
     enterRoute({3}, 1);  // no 3tp.csv
     EXPECT_FALSE(child<QGroupBox>(*panel, "grpK_Tape")->isEnabled());
-    EXPECT_EQ(tape.GetTapeCount(), 2);
-    EXPECT_EQ(tape.TapeList().at(1).Text, "b");
+    EXPECT_EQ(tape.lineCount(), 2);
+    EXPECT_EQ(tape.lines().at(1).Text, "b");
     EXPECT_EQ(cells.at(1), "11");
     EXPECT_EQ(strip.names.last(), "停留所1");
     EXPECT_TRUE(fakes.messages.shown.empty());

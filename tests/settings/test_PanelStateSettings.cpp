@@ -20,14 +20,14 @@
 namespace {
 
 struct NoTape : AnnouncementTape {
-    void LoadTapeData(const QString&, const QString&) override {}
-    bool TapeNext(const TapeSoundOptions&) override { return false; }
-    bool TapeBack(const TapeSoundOptions&) override { return false; }
-    void StopSpeech() override {}
-    bool SpeechAvailable() const override { return false; }
-    void InitSpeech() override {}
-    void ReleaseSpeech() override {}
-    void ShowSpeechSettings(QWidget*) override {}
+    void loadRoute(const QString&, const QString&) override {}
+    bool nextLine(const TapeSoundOptions&) override { return false; }
+    bool previousLine(const TapeSoundOptions&) override { return false; }
+    void stopSpeaking() override {}
+    bool speechAvailable() const override { return false; }
+    void startSpeech() override {}
+    void releaseSpeech() override {}
+    void showVoiceSettings(QWidget*) override {}
     void reportTo(OperationState*) override {}
 };
 
@@ -85,7 +85,7 @@ TEST(PanelStateSettings, TheOperatorsValuesComeBackAtTheNextStart) {
     EXPECT_EQ(scrolls.back(), std::make_pair(700, 2250));
     EXPECT_EQ(next.op.state().lateNightToggle(), OperationState::Toggle::On);
     EXPECT_TRUE(next.op.state().previewOpen());
-    EXPECT_EQ(next.op.entry().PanelIndex, 1);
+    EXPECT_EQ(next.op.entry().backPanel, 1);
     EXPECT_EQ(next.op.state().frontPanel(), 0);
     EXPECT_EQ(next.place.topLeft(), QPoint(150, 90));
 }
@@ -139,7 +139,7 @@ TEST(PanelStateSettings, AValueOutOfItsRangeStopsTheRestoreThere) {
         EXPECT_EQ(failure, c.failure);
         EXPECT_EQ(s.op.board().scrollSpeed(), c.speed);
         EXPECT_EQ(s.op.board().scrollStartWait(), c.wait);
-        EXPECT_EQ(s.op.entry().PanelIndex, c.panelIndex);
+        EXPECT_EQ(s.op.entry().backPanel, c.panelIndex);
         EXPECT_EQ(s.op.state().previewOpen(), c.previewOpen);
         EXPECT_EQ(s.op.state().lateNightToggle(), c.lateNight);
     }

@@ -20,7 +20,7 @@ SettingsBlock sampleBlock() {
         const auto n = static_cast<int32_t>(r.number);
         switch (r.field) {
             case 62:
-                b.panel.PanelIndex = int16_t(n);
+                b.panel.backPanel = int16_t(n);
                 break;
             case 63:
                 b.panel.scrollSpeed = n;
@@ -47,13 +47,13 @@ SettingsBlock sampleBlock() {
                 b.boardPosition.top = n;
                 break;
             case 71:
-                b.CustColors[size_t(colour++)] = uint32_t(n);
+                b.customColours[size_t(colour++)] = uint32_t(n);
                 break;
             case 73: {
                 CellSetting& s = b.cellFormats[size_t(cellField / 3)];
-                (cellField % 3 == 0   ? s.Shift
-                 : cellField % 3 == 1 ? s.ZeroMode
-                                      : s.FillZero) = int16_t(n);
+                (cellField % 3 == 0   ? s.shift
+                 : cellField % 3 == 1 ? s.zeroMode
+                                      : s.fillZero) = int16_t(n);
                 ++cellField;
                 break;
             }
@@ -73,7 +73,7 @@ TEST(SettingsCodec, SizesAndPlacesOfTheLayout) {
     b.panel.scrollPause = 0;
     const QByteArray file = codec::encode(b);
     EXPECT_EQ(file.size(), 604);
-    // Fields 62 to 73 are the last 460 bytes: PanelIndex, then the speed slider.
+    // Fields 62 to 73 are the last 460 bytes: backPanel, then the speed slider.
     const QByteArray tail = file.right(460);
     EXPECT_EQ(tail.mid(2, 4), QByteArray("\x04\x03\x02\x01", 4));
     // The cell count, always 60, stands 362 bytes before the end.
@@ -125,7 +125,7 @@ TEST(SettingsCodec, ShortFileReadsWhatItHoldsAndZeroBeyond) {
             EXPECT_EQ(d.wholeFields, rowsWhole);
         }
         if (cut <= whole.size() - 2) {
-            EXPECT_EQ(d.block.cellFormats[59].FillZero, 0);
+            EXPECT_EQ(d.block.cellFormats[59].fillZero, 0);
         }
     }
 }

@@ -137,20 +137,20 @@ struct TapeTest : ::testing::Test {
     void write(const QString& stem, const QByteArray& bytes) {
         writeBytes(folder() + stem + "tp.csv", bytes);
     }
-    void load(const QString& stem) { tape.LoadTapeData(folder(), stem); }
+    void load(const QString& stem) { tape.loadRoute(folder(), stem); }
     QStringList spokenSince(qsizetype from) const { return speech->spoken().mid(from); }
 };
 
-TEST_F(TapeTest, InitSpeechSetsTheFrame) {
-    tape.InitSpeech();
-    EXPECT_TRUE(tape.SpeechAvailable());
+TEST_F(TapeTest, StartingSpeechSetsTheFrame) {
+    tape.startSpeech();
+    EXPECT_TRUE(tape.speechAvailable());
     EXPECT_TRUE(available);
     EXPECT_TRUE(groupEnabled);
     EXPECT_FALSE(buttonsEnabled);  // until the first good load
 
     engine = false;
-    tape.InitSpeech();
-    EXPECT_FALSE(tape.SpeechAvailable());
+    tape.startSpeech();
+    EXPECT_FALSE(tape.speechAvailable());
     EXPECT_FALSE(available);
     EXPECT_FALSE(groupEnabled);
 }
@@ -159,14 +159,14 @@ TEST_F(TapeTest, TheFrameFollowsTheEnginesStartOnceItIsKnown) {
     for (const bool canSpeak : {true, false}) {
         SCOPED_TRACE(canSpeak);
         holdStart = true;
-        tape.InitSpeech();
+        tape.startSpeech();
         write("1", cp932File({"a,0,0"}));
         load("1");
         EXPECT_TRUE(available);
         EXPECT_TRUE(buttonsEnabled);
         ASSERT_TRUE(speech->startReport);
         speech->startReport(canSpeak);
-        EXPECT_EQ(tape.SpeechAvailable(), canSpeak);
+        EXPECT_EQ(tape.speechAvailable(), canSpeak);
         EXPECT_EQ(available, canSpeak);  // the caption follows it
         EXPECT_EQ(state.readyToAnnounce(), canSpeak);
         EXPECT_EQ(groupEnabled, canSpeak);
@@ -179,48 +179,48 @@ TEST_F(TapeTest, TheFrameFollowsTheEnginesStartOnceItIsKnown) {
 }
 
 TEST_F(TapeTest, ForwardAndBackThroughThreeLines) {
-    tape.InitSpeech();
+    tape.startSpeech();
     write("12", cp932File({"一行目,0,0", "二行目,0,0", "三行目,0,0"}));
     load("12");
     EXPECT_TRUE(buttonsEnabled);
-    EXPECT_EQ(tape.GetTapeCount(), 3);
-    EXPECT_EQ(tape.GetTapePos(), 0);
+    EXPECT_EQ(tape.lineCount(), 3);
+    EXPECT_EQ(tape.position(), 0);
 
-    for (int i = 0; i < 4; ++i) tape.TapeNext(options);
+    for (int i = 0; i < 4; ++i) tape.nextLine(options);
     EXPECT_EQ(speech->spoken(), QStringList({"一行目", "二行目", "三行目"}));
-    EXPECT_EQ(tape.GetTapePos(), 3);
-    tape.TapeBack(options);
+    EXPECT_EQ(tape.position(), 3);
+    tape.previousLine(options);
     EXPECT_EQ(speech->spoken().last(), "二行目");
 
     // Back right after a load says nothing; the next forward says line 2.
     load("12");
     const qsizetype before = speech->spoken().size();
-    tape.TapeBack(options);
-    EXPECT_EQ(tape.GetTapePos(), 1);
+    tape.previousLine(options);
+    EXPECT_EQ(tape.position(), 1);
     EXPECT_TRUE(spokenSince(before).isEmpty());
-    tape.TapeNext(options);
+    tape.nextLine(options);
     EXPECT_EQ(spokenSince(before), QStringList({"二行目"}));
 }
 
 TEST_F(TapeTest, EachLineStopsThePreviousAndTheSecondStopComesOnlyWhileStarting) {
-    tape.InitSpeech();
+    tape.startSpeech();
     write("1", cp932File({"a,0,0", "b,0,0"}));
     load("1");
-    tape.TapeNext(options);
+    tape.nextLine(options);
     EXPECT_EQ(speech->calls, QStringList({"stop", "speak a"}));
     speech->state = SpeechEngine::Starting;
-    tape.TapeNext(options);
+    tape.nextLine(options);
     EXPECT_EQ(speech->calls.mid(2), QStringList({"stop", "speak b", "stop"}));
-    tape.StopSpeech();
+    tape.stopSpeaking();
     EXPECT_EQ(speech->calls.last(), "stop");
 }
 
 TEST_F(TapeTest, SoundsBeforeTheLine) {
-    tape.InitSpeech();
+    tape.startSpeech();
     write("1", cp932File({"a,0,1", "b,0,2", "c,0,3", "d,0,4", "e,0,0"}));
     load("1");
     options.waitForSound = true;
-    for (int i = 0; i < 5; ++i) tape.TapeNext(options);
+    for (int i = 0; i < 5; ++i) tape.nextLine(options);
     // Flag 4 and 0 play nothing; the line is still spoken.
     EXPECT_EQ(sound.played, QStringList({"one.wav S3 1 0", "two.wav S3 1 0", "three.wav S3 1 0"}));
     EXPECT_EQ(speech->spoken().size(), 5);
@@ -230,104 +230,104 @@ TEST_F(TapeTest, SoundsBeforeTheLine) {
     options.alwaysFirstSound = true;
     options.waitForSound = false;
     load("1");
-    tape.TapeNext(options);
-    tape.TapeNext(options);
-    tape.TapeNext(options);
-    tape.TapeBack(options);
+    tape.nextLine(options);
+    tape.nextLine(options);
+    tape.nextLine(options);
+    tape.previousLine(options);
     EXPECT_EQ(sound.played, QStringList({"always.wav S3 0 0", "always.wav S3 0 0",
                                          "always.wav S3 0 0", "two.wav S2 0 0"}));
     // An empty file name plays nothing.
     sound.played.clear();
     options.files = {};
-    tape.TapeNext(options);
+    tape.nextLine(options);
     EXPECT_TRUE(sound.played.isEmpty());
 }
 
 TEST_F(TapeTest, LoadsReplaceTheListAndFailuresDisableTheFrame) {
-    tape.InitSpeech();
+    tape.startSpeech();
     QStringList ten;
     for (int i = 1; i <= 10; ++i) ten << QString("line %1,%2,0").arg(i).arg(i % 2);
     write("12", cp932File(ten));
     write("7", cp932File({"a,1,0", "b,0,0", "c,0,0", "d,1,0"}));
     load("12");
     load("7");
-    EXPECT_EQ(tape.GetTapeCount(), 4);
-    for (int i = 0; i < 6; ++i) tape.TapeNext(options);
-    EXPECT_EQ(tape.GetTapePos(), 4);
-    EXPECT_EQ(tape.GetStepFlag(1), 1);
-    EXPECT_EQ(tape.GetStepFlag(4), 1);
-    EXPECT_EQ(tape.GetStepFlag(0), 0);
-    EXPECT_EQ(tape.GetStepFlag(5), 0);
+    EXPECT_EQ(tape.lineCount(), 4);
+    for (int i = 0; i < 6; ++i) tape.nextLine(options);
+    EXPECT_EQ(tape.position(), 4);
+    EXPECT_EQ(tape.stepFlag(1), 1);
+    EXPECT_EQ(tape.stepFlag(4), 1);
+    EXPECT_EQ(tape.stepFlag(0), 0);
+    EXPECT_EQ(tape.stepFlag(5), 0);
 
     // A missing file: the frame goes off, the list and the count stay.
     load("99");
     EXPECT_FALSE(groupEnabled);
-    EXPECT_EQ(tape.GetTapeCount(), 4);
-    EXPECT_EQ(tape.TapeList().at(0).Text, "a");
-    EXPECT_EQ(tape.GetTapePos(), 4);
+    EXPECT_EQ(tape.lineCount(), 4);
+    EXPECT_EQ(tape.lines().at(0).Text, "a");
+    EXPECT_EQ(tape.position(), 4);
 
     // A good load gives the frame back.
     load("7");
     EXPECT_TRUE(groupEnabled);
-    EXPECT_EQ(tape.GetTapePos(), 0);
+    EXPECT_EQ(tape.position(), 0);
 
     // A bad flag on line 2: the list is the new one as far as it was read.
     write("5", cp932File({"x,1,0", "y,oops,0", "z,0,0"}));
     load("5");
     EXPECT_FALSE(groupEnabled);
-    EXPECT_EQ(tape.GetTapeCount(), 3);
-    EXPECT_EQ(tape.GetTapePos(), 2);
-    EXPECT_EQ(tape.TapeList().at(0).Text, "x");
-    EXPECT_EQ(tape.TapeList().at(1).Text, "y");
-    EXPECT_EQ(tape.TapeList().at(2).Text, "");
+    EXPECT_EQ(tape.lineCount(), 3);
+    EXPECT_EQ(tape.position(), 2);
+    EXPECT_EQ(tape.lines().at(0).Text, "x");
+    EXPECT_EQ(tape.lines().at(1).Text, "y");
+    EXPECT_EQ(tape.lines().at(2).Text, "");
 
     // An empty file: no lines, the count says so, the list stays.
     write("6", QByteArray());
     load("6");
     EXPECT_FALSE(groupEnabled);
-    EXPECT_EQ(tape.GetTapeCount(), 0);
-    EXPECT_EQ(tape.TapeList().size(), 3u);
+    EXPECT_EQ(tape.lineCount(), 0);
+    EXPECT_EQ(tape.lines().size(), 3u);
 }
 
 TEST_F(TapeTest, WithoutAnEngineLoadsButNeverEnablesOrSpeaks) {
     engine = false;
-    tape.InitSpeech();
+    tape.startSpeech();
     write("1", cp932File({"a,1,1"}));
     load("1");
-    EXPECT_EQ(tape.GetTapeCount(), 1);
+    EXPECT_EQ(tape.lineCount(), 1);
     EXPECT_FALSE(groupEnabled);
     EXPECT_FALSE(buttonsEnabled);
-    tape.TapeNext(options);  // does not crash
-    tape.StopSpeech();
-    tape.ShowSpeechSettings(nullptr);
-    EXPECT_EQ(tape.GetTapePos(), 1);
+    tape.nextLine(options);  // does not crash
+    tape.stopSpeaking();
+    tape.showVoiceSettings(nullptr);
+    EXPECT_EQ(tape.position(), 1);
 }
 
 TEST_F(TapeTest, FileNameCaseAndUtf8FromLinux) {
-    tape.InitSpeech();
+    tape.startSpeech();
     writeBytes(folder() + "12TP.CSV", QStringLiteral("次は中央公園です,1,2\n").toUtf8());
     load("12");
-    ASSERT_EQ(tape.GetTapeCount(), 1);
-    EXPECT_EQ(tape.TapeList().at(0).Text, "次は中央公園です");
+    ASSERT_EQ(tape.lineCount(), 1);
+    EXPECT_EQ(tape.lines().at(0).Text, "次は中央公園です");
 }
 
 TEST_F(TapeTest, TheDemoRoutesBroadcastDataLoadsWhole) {
-    tape.InitSpeech();
-    tape.LoadTapeData(QStringLiteral(MILNEA_SOURCE_DIR "/data/demo/"), "12");
+    tape.startSpeech();
+    tape.loadRoute(QStringLiteral(MILNEA_SOURCE_DIR "/data/demo/"), "12");
     EXPECT_TRUE(buttonsEnabled);
-    ASSERT_GT(tape.GetTapeCount(), 26);
+    ASSERT_GT(tape.lineCount(), 26);
     int steps = 0;
-    for (const TapeLine& l : tape.TapeList()) {
+    for (const TapeFile::Line& l : tape.lines()) {
         EXPECT_FALSE(l.Text.isEmpty());
         EXPECT_TRUE(l.SoundFlag >= 0 && l.SoundFlag <= 3) << l.Text.toStdString();
         steps += l.StepFlag == 1;
     }
     EXPECT_EQ(steps, 25);  // one for each stop after the first of the 26
-    EXPECT_EQ(tape.TapeList().at(2).Text, "次は、中央通りです。");
+    EXPECT_EQ(tape.lines().at(2).Text, "次は、中央通りです。");
 }
 
 TEST_F(TapeTest, BadInputLoadsWhatItCanOrFails) {
-    tape.InitSpeech();
+    tape.startSpeech();
     QByteArray many;
     for (int i = 0; i < 100000; ++i) many += "次は中央公園です,1,2\r\n";
     const QByteArray longLine = QByteArray(10000, 'a') + ",1,2\r\n";
@@ -349,11 +349,11 @@ TEST_F(TapeTest, BadInputLoadsWhatItCanOrFails) {
         write("3", c.bytes);
         load("3");
         EXPECT_EQ(groupEnabled, c.loads) << c.name;
-        EXPECT_EQ(tape.GetTapeCount(), c.count) << c.name;
+        EXPECT_EQ(tape.lineCount(), c.count) << c.name;
     }
     write("3", longLine);
     load("3");
-    EXPECT_EQ(tape.TapeList().at(0).Text.size(), 10000);
+    EXPECT_EQ(tape.lines().at(0).Text.size(), 10000);
 }
 
 TEST(Readings, TheLongestWrittenFormWinsAndTheFirstTableBeforeTheNext) {
@@ -389,7 +389,7 @@ TEST(Readings, TheUserTableFollowsTheConfigurationFolder) {
 }
 
 TEST_F(TapeTest, LinesAreSpokenInTheirReadingsTheRouteFoldersTableFirst) {
-    tape.InitSpeech();
+    tape.startSpeech();
     // The route's table in code page 932, the user's in UTF-8 with its mark.
     writeBytes(folder() + "readings.csv",
                cp932File({"表記,読み", "母恋駅前,ぼこいえきまえ", "大和,やまと", "bad line"}));
@@ -400,27 +400,47 @@ TEST_F(TapeTest, LinesAreSpokenInTheirReadingsTheRouteFoldersTableFirst) {
                                     .toUtf8());
     write("12", cp932File({"次は、母恋駅前です。,0,0", "大和路線経由,0,0", "祝津、大和,0,0"}));
     load("12");
-    for (int i = 0; i < 3; ++i) tape.TapeNext(options);
+    for (int i = 0; i < 3; ++i) tape.nextLine(options);
     EXPECT_EQ(speech->spoken(),
               QStringList({"次は、ぼこいえきまえです。", "やまとじせん経由", "しゅくつ、やまと"}));
     // The board's text stays as written.
-    EXPECT_EQ(tape.TapeList().at(0).Text, "次は、母恋駅前です。");
+    EXPECT_EQ(tape.lines().at(0).Text, "次は、母恋駅前です。");
+}
+
+// The folder comes as the options give it: with or without its separator,
+// its broadcast data, its readings and its recordings are found.
+TEST_F(TapeTest, TheFolderIsTakenWithOrWithoutItsSeparator) {
+    tape.startSpeech();
+    writeBytes(folder() + "readings.csv", cp932File({"大和,やまと"}));
+    writeBytes(folder() + "Tsugi.wav", "RIFF");
+    write("12", cp932File({"大和,0,0", "Tsugi.wav,0,0"}));
+    const QString recording = QFileInfo(folder() + "Tsugi.wav").absoluteFilePath();
+    for (const QString& given : {dir.path(), folder()}) {
+        SCOPED_TRACE(given.toStdString());
+        speech->calls.clear();
+        tape.loadRoute(given, "12");
+        ASSERT_EQ(tape.lineCount(), 2);
+        tape.nextLine(options);
+        tape.nextLine(options);
+        EXPECT_EQ(speech->calls,
+                  QStringList({"stop", "speak やまと", "stop", "play " + recording}));
+    }
 }
 
 TEST_F(TapeTest, ALineNamingASoundFileOfTheFolderPlaysItWithItsFlags) {
-    tape.InitSpeech();
+    tape.startSpeech();
     writeBytes(folder() + "Tsugi.wav", "RIFF");
     QDir().mkpath(dir.filePath("sub"));
     writeBytes(dir.filePath("sub/x.wav"), "RIFF");
     write("12", cp932File({"Tsugi.wav,1,2", "tsugi.WAV,0,0", "missing.mp3,0,0", "sub/x.wav,0,0",
                            "Tsugi.wav は次です,0,0"}));
     load("12");
-    tape.TapeNext(options);
+    tape.nextLine(options);
     const QString recording = QFileInfo(folder() + "Tsugi.wav").absoluteFilePath();
     EXPECT_EQ(speech->calls, QStringList({"stop", "play " + recording}));
     EXPECT_EQ(sound.played.value(0), "two.wav S3 0 0");  // its sound flag still sounds
-    EXPECT_EQ(tape.GetStepFlag(1), 1);
-    for (int i = 0; i < 4; ++i) tape.TapeNext(options);
+    EXPECT_EQ(tape.stepFlag(1), 1);
+    for (int i = 0; i < 4; ++i) tape.nextLine(options);
     // Found regardless of case; a missing file, a path or more text is spoken.
     EXPECT_EQ(speech->calls.mid(2),
               QStringList({"stop", "play " + recording, "stop", "speak missing.mp3", "stop",
@@ -428,19 +448,19 @@ TEST_F(TapeTest, ALineNamingASoundFileOfTheFolderPlaysItWithItsFlags) {
 }
 
 TEST_F(TapeTest, AFailedLoadSpeaksTheLinesItLeftNotTheRouteBefore) {
-    tape.InitSpeech();
+    tape.startSpeech();
     write("1", cp932File({"前の一行目,0,0", "前の二行目,0,0"}));
     load("1");
     // The second line's flag is refused: the list holds what was read of this file.
     write("2", cp932File({"新しい一行目,0,0", "新しい二行目,x,0"}));
     load("2");
-    tape.SpeakTapeLine(1);
-    tape.SpeakTapeLine(2);
+    tape.speakLine(1);
+    tape.speakLine(2);
     EXPECT_EQ(speech->spoken(), QStringList({"新しい一行目", "新しい二行目"}));
 }
 
 TEST_F(TapeTest, TheLinesAroundThePositionAreMadeReadyNearestFirst) {
-    tape.InitSpeech();
+    tape.startSpeech();
     write("12", cp932File({"1,0,0", "2,0,0", "3,0,0", "4,0,0", "5,0,0"}));
     load("12");
     const auto texts = [this] {
@@ -449,22 +469,22 @@ TEST_F(TapeTest, TheLinesAroundThePositionAreMadeReadyNearestFirst) {
         return t;
     };
     EXPECT_EQ(texts(), QStringList({"1", "2", "3", "4", "5"}));
-    tape.TapeNext(options);
-    tape.TapeNext(options);
-    tape.TapeNext(options);
+    tape.nextLine(options);
+    tape.nextLine(options);
+    tape.nextLine(options);
     EXPECT_EQ(texts(), QStringList({"4", "5", "3", "2", "1"}));
-    tape.TapeBack(options);
+    tape.previousLine(options);
     EXPECT_EQ(texts(), QStringList({"3", "4", "2", "5", "1"}));
 }
 
 TEST_F(TapeTest, AHugeLineIsSpokenOnlyToItsCut) {
-    tape.InitSpeech();
+    tape.startSpeech();
     write("12", QByteArray(100000, 'a') + ",0,0\r\n");
     load("12");
-    tape.TapeNext(options);
+    tape.nextLine(options);
     ASSERT_EQ(speech->spoken().size(), 1);
     EXPECT_EQ(speech->spoken().at(0).size(), SpeechText::kMaxCharacters);
-    EXPECT_EQ(tape.TapeList().at(0).Text.size(), 100000);  // the line itself is kept
+    EXPECT_EQ(tape.lines().at(0).Text.size(), 100000);  // the line itself is kept
 }
 
 // The process's address space now, in bytes.
@@ -481,7 +501,7 @@ TEST_F(TapeTest, ASmallFileIsReadInProportionToItsSize) {
 #ifdef MILNEA_TEST_SANITIZED
     GTEST_SKIP() << "the sanitizer's shadow memory leaves no address space to bound";
 #endif
-    tape.InitSpeech();
+    tape.startSpeech();
     write("12", cp932File({"一行目,0,0", "二行目,0,0"}));
     const long long now = addressSpace();
     if (now <= 0) GTEST_SKIP() << "no /proc/self/status";
@@ -497,7 +517,7 @@ TEST_F(TapeTest, ASmallFileIsReadInProportionToItsSize) {
         } catch (...) {
             _exit(2);
         }
-        _exit(tape.GetTapeCount() == 2 ? 0 : 1);
+        _exit(tape.lineCount() == 2 ? 0 : 1);
     }
     int status = 0;
     waitpid(child, &status, 0);

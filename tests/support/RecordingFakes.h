@@ -82,7 +82,7 @@ struct RecordingSound : SoundPlayer {
 struct RecordingTape : TapeLoader {
     CallLog* log = nullptr;
     QStringList loaded;  // "folder stem"
-    void LoadTapeData(const QString& folder, const QString& stem) override {
+    void loadRoute(const QString& folder, const QString& stem) override {
         loaded << QString("%1 %2").arg(folder, stem);
         if (log) log->calls << "tape " + loaded.last();
     }

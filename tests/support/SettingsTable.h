@@ -127,7 +127,7 @@ inline std::vector<Row> sampleRows() {
         {59, "Option4(1)", T::I16, 0},
         {60, "Option4(2)", T::I16, -1},
         {61, "Label10", T::Text, 0, "2025/01/31"},
-        {62, nullptr, T::I16, 1},     // PanelIndex
+        {62, nullptr, T::I16, 1},     // backPanel
         {63, nullptr, T::I32, 1234},  // scroll speed
         {64, nullptr, T::I32, 2500},  // scroll pause
         {65, nullptr, T::I16, 1},     // late-night toggle

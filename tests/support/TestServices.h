@@ -43,7 +43,6 @@ class RecordingMessageBoxes : public MessageBoxes {
 class InstantWaiter : public Waiter {
   public:
     std::vector<int> waits;
-    int pendingEventRuns = 0;
     std::function<void(int ms)> onWait;
     bool holdTimed = false;
     std::vector<std::function<void()>> timed;
@@ -63,7 +62,6 @@ class InstantWaiter : public Waiter {
         timed.clear();
         for (auto& f : due) f();
     }
-    void processPendingEvents() override { ++pendingEventRuns; }
 };
 
 class FixedAppInfo : public AppInfo {

@@ -33,35 +33,35 @@ struct PreviewAreaTest : ::testing::Test {
 
 TEST_F(PreviewAreaTest, RightButtonOpensTheMenuOtherButtonsDoNothing) {
     const QPoint spot(20, 20);
-    QTest::mousePress(area.picSeirikenPrev, Qt::LeftButton, {}, spot);
-    QTest::mouseRelease(area.picSeirikenPrev, Qt::LeftButton, {}, spot);
-    EXPECT_FALSE(area.MnuHide->isVisible());
-    QTest::mousePress(area.picSeirikenPrev, Qt::MiddleButton, {}, spot);
-    QTest::mouseRelease(area.picSeirikenPrev, Qt::MiddleButton, {}, spot);
-    EXPECT_FALSE(area.MnuHide->isVisible());
+    QTest::mousePress(area.picture, Qt::LeftButton, {}, spot);
+    QTest::mouseRelease(area.picture, Qt::LeftButton, {}, spot);
+    EXPECT_FALSE(area.menu->isVisible());
+    QTest::mousePress(area.picture, Qt::MiddleButton, {}, spot);
+    QTest::mouseRelease(area.picture, Qt::MiddleButton, {}, spot);
+    EXPECT_FALSE(area.menu->isVisible());
 
-    QTest::mousePress(area.picSeirikenPrev, Qt::RightButton, {}, spot);
-    EXPECT_TRUE(area.MnuHide->isVisible());
-    const auto actions = area.MnuHide->actions();
+    QTest::mousePress(area.picture, Qt::RightButton, {}, spot);
+    EXPECT_TRUE(area.menu->isVisible());
+    const auto actions = area.menu->actions();
     ASSERT_EQ(actions.size(), 2);
     EXPECT_EQ(actions[0]->text(), QStringLiteral("コピー(&C)"));
     EXPECT_EQ(actions[1]->text(), QStringLiteral("画像として保存(&S)..."));
-    area.MnuHide->hide();
+    area.menu->hide();
 }
 
 TEST_F(PreviewAreaTest, CopyPutsThePictureAsDrawnOnTheClipboard) {
     area.resizePicture(200, 110);
-    EXPECT_EQ(area.picSeirikenPrev->size(), QSize(200, 110));
+    EXPECT_EQ(area.picture->size(), QSize(200, 110));
     drawSomething();
-    area.MnuHideCopy->trigger();
+    area.copyAction->trigger();
     QImage copied = QGuiApplication::clipboard()->image();
     ASSERT_EQ(copied.size(), QSize(200, 110));
-    EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), area.picSeirikenPrev->image());
+    EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), area.picture->image());
     EXPECT_FALSE(allWhite(copied));
 
     // An empty picture copies as a white bitmap.
     area.clearPreview();
-    area.MnuHideCopy->trigger();
+    area.copyAction->trigger();
     copied = QGuiApplication::clipboard()->image();
     EXPECT_EQ(copied.size(), QSize(200, 110));
     EXPECT_TRUE(allWhite(copied.convertToFormat(QImage::Format_RGB32)));
@@ -70,18 +70,18 @@ TEST_F(PreviewAreaTest, CopyPutsThePictureAsDrawnOnTheClipboard) {
 TEST_F(PreviewAreaTest, SaveWritesAPngWhereTheOperatorChose) {
     QTemporaryDir dir;
     drawSomething();
-    area.MnuHideSave->trigger();  // cancelled: nothing written, nothing said
+    area.saveAction->trigger();  // cancelled: nothing written, nothing said
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(fakes.messages.shown.empty());
 
     savePath = dir.filePath("ticket");
-    area.MnuHideSave->trigger();
+    area.saveAction->trigger();
     QImage saved(dir.filePath("ticket.png"));
     ASSERT_FALSE(saved.isNull()) << "the .png ending is added";
-    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), area.picSeirikenPrev->image());
+    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), area.picture->image());
 
     savePath = dir.filePath("no/such/folder/x.png");
-    area.MnuHideSave->trigger();
+    area.saveAction->trigger();
     ASSERT_EQ(fakes.messages.shown.size(), 1u);
     EXPECT_EQ(fakes.messages.shown[0].icon, MessageBoxes::Icon::Error);
 }
@@ -89,9 +89,9 @@ TEST_F(PreviewAreaTest, SaveWritesAPngWhereTheOperatorChose) {
 TEST_F(PreviewAreaTest, CompanyIsTheSelectedPositionOrMinusOne) {
     EXPECT_EQ(area.company(), -1);
     library.plugins["p"].companies = QStringList{"甲", "乙", "丙"};
-    library.MN4_SetCorpAddList("p", *area.Combo1);
+    library.MN4_SetCorpAddList("p", *area.companies);
     EXPECT_EQ(area.company(), -1) << "filling the list selects nothing";
-    area.Combo1->setCurrentIndex(2);
+    area.companies->setCurrentIndex(2);
     EXPECT_EQ(area.company(), 2);
 }
 
@@ -109,8 +109,8 @@ TEST_F(PreviewAreaTest, PictureOfAnySizeFitsAboveTheCompanyList) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.plugin.width()) + "x" + std::to_string(c.plugin.height()));
         area.resizePicture(c.plugin.width(), c.plugin.height());
-        const QRect picture = area.picSeirikenPrev->geometry();
-        const QRect companies = area.Combo1->geometry();
+        const QRect picture = area.picture->geometry();
+        const QRect companies = area.companies->geometry();
         EXPECT_TRUE(area.rect().contains(picture));
         EXPECT_TRUE(area.rect().contains(companies));
         EXPECT_FALSE(picture.intersects(companies));
@@ -120,8 +120,8 @@ TEST_F(PreviewAreaTest, PictureOfAnySizeFitsAboveTheCompanyList) {
         EXPECT_NEAR(double(picture.width()) / picture.height() /
                         (double(c.plugin.width()) / c.plugin.height()),
                     1.0, 0.03);
-        area.picSeirikenPrev->image().fill(Qt::black);
-        area.onHideCopyChosen();
+        area.picture->image().fill(Qt::black);
+        area.onCopyChosen();
         EXPECT_EQ(QGuiApplication::clipboard()->image().size(), c.plugin);
         // The whole picture shows, scaled or not: its far corner is drawn.
         const QImage shown = area.grab().toImage();

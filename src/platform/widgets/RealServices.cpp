@@ -57,7 +57,8 @@ MessageBoxes::Result QtMessageBoxes::show(QWidget* owner, const QString& text, c
 
 void EventLoopWaiter::waitMs(int milliseconds) {
     if (milliseconds <= 0) {
-        processPendingEvents();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return;
     }
     QEventLoop loop;
@@ -67,11 +68,6 @@ void EventLoopWaiter::waitMs(int milliseconds) {
 
 void EventLoopWaiter::after(int milliseconds, QObject* context, std::function<void()> then) {
     QTimer::singleShot(std::max(milliseconds, 0), context, std::move(then));
-}
-
-void EventLoopWaiter::processPendingEvents() {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 QString ProcessAppInfo::executableName() const {

@@ -29,7 +29,6 @@ class EventLoopWaiter : public Waiter {
   public:
     void waitMs(int milliseconds) override;
     void after(int milliseconds, QObject* context, std::function<void()> then) override;
-    void processPendingEvents() override;
 };
 
 class ProcessAppInfo : public AppInfo {
