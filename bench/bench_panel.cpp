@@ -20,10 +20,10 @@ struct SilentSound : SoundPlayer {
 
 void fillRoute(RouteTable& data, int rows) {
     for (int r = 1; r <= rows; ++r) {
-        data.SetRouteData(r, 1, QStringLiteral("停留所%1").arg(r));
-        data.SetRouteData(r, 2, r);
+        data.set(r, 1, QStringLiteral("停留所%1").arg(r));
+        data.set(r, 2, r);
         for (int c = 3; c <= RouteTable::kColumnCount; ++c)
-            data.SetRouteData(r, c, 100 + 10 * ((r + c) % 50));
+            data.set(r, c, 100 + 10 * ((r + c) % 50));
     }
     data.StopCount = static_cast<int16_t>(rows);
     data.SectionNo = 1;

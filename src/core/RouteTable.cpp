@@ -2,7 +2,7 @@
 
 #include "platform/Failure.h"
 
-void RouteTable::SetRouteData(int row, int column, const ScalarValue& value) {
+void RouteTable::set(int row, int column, const ScalarValue& value) {
     if (row < 1 || row > kRowCount || column < 1 || column > kColumnCount)
         throw Failure::subscriptOutOfRange();
     StopRecord& record = table_[static_cast<size_t>(row - 1)];
@@ -20,10 +20,10 @@ void RouteTable::SetRouteData(int row, int column, const ScalarValue& value) {
         record.Data[static_cast<size_t>(column - 3)] = *v;
 }
 
-void RouteTable::ClearRouteData() { table_.fill(StopRecord{}); }
+void RouteTable::clear() { table_.fill(StopRecord{}); }
 
 void RouteTable::loadRecords(const std::vector<StopRecord>& records) {
-    ClearRouteData();
+    clear();
     for (size_t k = 0; k < records.size(); ++k) {
         if (k >= table_.size()) throw Failure::subscriptOutOfRange();
         table_[k] = records[k];

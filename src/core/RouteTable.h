@@ -17,8 +17,8 @@ class RouteTable {
     // Stores one value. Fails with subscript out of range (row outside 1 to
     // 301, column outside 1 to 152), type mismatch (not a number) or overflow
     // (outside 16 bits after rounding); nothing is stored then.
-    void SetRouteData(int row, int column, const ScalarValue& value);
-    void ClearRouteData();
+    void set(int row, int column, const ScalarValue& value);
+    void clear();
     // Empties the table, then stores the records as rows 1, 2, ... A record
     // past row 301 fails with subscript out of range; the rows before it stay.
     void loadRecords(const std::vector<StopRecord>& records);

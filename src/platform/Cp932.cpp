@@ -163,4 +163,12 @@ bool canEncode(const QString& text) {
     return tryEncode(text, ignored);
 }
 
+int byteLength(const QString& text) { return static_cast<int>(encode(text).size()); }
+
+QString midBytes(const QString& text, int start, int count) {
+    const QByteArray bytes = encode(text);
+    if (start < 1 || count <= 0 || start > bytes.size()) return QString();
+    return decode(bytes.mid(start - 1, count));
+}
+
 }  // namespace Cp932

@@ -17,4 +17,11 @@ QString decode(const QByteArray& bytes);
 // True when every character of the text has a code page 932 form.
 bool canEncode(const QString& text);
 
+// The text's length in bytes of its code page 932 form.
+int byteLength(const QString& text);
+// count bytes of the code page 932 form from the 1-based byte start; empty
+// past the end. A range that cuts a double-byte character decodes the cut
+// byte as the replacement character.
+QString midBytes(const QString& text, int start, int count);
+
 }  // namespace Cp932

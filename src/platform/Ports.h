@@ -49,13 +49,13 @@ class AppInfo {
     virtual QString executableFolder() const = 0;
 };
 
-// The dialogs of the maker's helper library.
+// The small dialogs the program asks for: a digit group's format, an information box.
 class HelperDialogs {
   public:
     virtual ~HelperDialogs() = default;
     // Digit settings of one digit group; 1 = accepted with the three values edited.
-    virtual int Call_dlg100(QWidget* owner, int16_t digits, int16_t& zeroMode, int16_t& shift,
-                            int16_t& fillZero) = 0;
+    virtual int editDigitFormat(QWidget* owner, int16_t digits, int16_t& zeroMode, int16_t& shift,
+                                int16_t& fillZero) = 0;
     // Information box (the version box); shown until closed.
-    virtual void Call_dlg110(QWidget* owner, int kind, const QString& text) = 0;
+    virtual void showInformation(QWidget* owner, int kind, const QString& text) = 0;
 };

@@ -572,7 +572,7 @@ void ControlPanel::onVersionPressed() {
     const QString text =
         versionText(p_.services.app.executableName(), p_.version, p_.services.clock.today().year());
     p_.board.setBoardEnabled(false);
-    p_.services.dialogs.Call_dlg110(this, 1, text);
+    p_.services.dialogs.showInformation(this, 1, text);
     p_.board.setBoardEnabled(true);
 }
 

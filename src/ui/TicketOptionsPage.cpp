@@ -228,6 +228,6 @@ QString TicketOptionsPage::fixedDateText(int year, int month, int day) {
 
 void TicketOptionsPage::onPickDatePressed() {
     SystemTime date;
-    if (p_.dates.Call_dlg111(owner(), date) == 0) return;
+    if (p_.dates.pickDate(owner(), date) == 0) return;
     p_.options.set(opt::ticketFixedDate, fixedDateText(date.wYear, date.wMonth, date.wDay));
 }

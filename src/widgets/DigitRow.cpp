@@ -32,7 +32,7 @@ QSize DigitRow::sizeFor(int keta, int degitSize) {
 int32_t DigitRow::ShowSetDlg() {
     if (!dialogs_) return 0;
     int16_t zero = zeroMode_, shift = shift_, fill = fillZero_;
-    const int32_t result = dialogs_->Call_dlg100(dialogOwner(), keta_, zero, shift, fill);
+    const int32_t result = dialogs_->editDigitFormat(dialogOwner(), keta_, zero, shift, fill);
     // Stored as the dialog left them: the board limits them when it copies them on.
     zeroMode_ = zero;
     shift_ = shift;

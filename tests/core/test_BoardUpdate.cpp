@@ -25,7 +25,7 @@ struct BoardUpdateTest : ::testing::Test {
         data.RouteNo = "00012";
         data.SectionNo = 1;
     }
-    void setFare(int row, int cell, int value) { data.SetRouteData(row, cell + 2, value); }
+    void setFare(int row, int cell, int value) { data.set(row, cell + 2, value); }
 };
 
 TEST_F(BoardUpdateTest, FaresFromTheSectionOnAndCellsBelowItUntouched) {
@@ -126,7 +126,7 @@ TEST_F(BoardUpdateTest, OrderAndTicketAtOneCellShowTheTicketNumber) {
     options.set(opt::stopCell, 2);
     options.set(opt::showTicketInCell, true);
     options.set(opt::ticketCell, 2);
-    data.SetRouteData(2, 2, 99);
+    data.set(2, 2, 99);
     update.showRow(2);
     EXPECT_EQ(cells.at(3), "99");
 }

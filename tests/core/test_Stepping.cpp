@@ -103,7 +103,7 @@ TEST_F(SteppingTest, SoundByDataColumnOfTheNewRow) {
                           {0, ""},        {4, ""},        {-1, ""}};
     for (const Case& c : cases) {
         setRoute(3, 0);
-        data.SetRouteData(2, 3 + 2, c.value);
+        data.set(2, 3 + 2, c.value);
         log.calls.clear();
         stepping.step(Stepping::Forward);
         QStringList expected;

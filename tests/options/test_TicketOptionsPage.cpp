@@ -32,7 +32,7 @@ struct ScriptedDates : DateDialog {
     SystemTime answer;
     int calls = 0;
     SystemTime given;
-    int32_t Call_dlg111(QWidget*, SystemTime& date) override {
+    int32_t pickDate(QWidget*, SystemTime& date) override {
         ++calls;
         given = date;
         if (result) date = answer;

@@ -384,7 +384,7 @@ TEST_F(ControlPanelTest, OverflowOfABoardUpdateIsShownAndTheProgramGoesOn) {
     for (const Case& c : cases) {
         make();
         setRoute(3, 0);
-        data.SetRouteData(2, 2 + 5, 20000);
+        data.set(2, 2 + 5, 20000);
         c.before(*panel);
         fakes.messages.shown.clear();
         cells = RecordingCells{};

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "platform/ApiLib.h"
 #include "platform/Cp932.h"
 
 namespace {
@@ -104,10 +103,10 @@ TEST(Cp932, LoneSurrogateBecomesOneQuestionMarkAlone) {
     for (const Case& c : cases) EXPECT_EQ(Cp932::encode(c.text), c.bytes) << c.bytes.data();
 }
 
-TEST(ApiLib, ByteLengthAndRange) {
+TEST(Cp932Bytes, ByteLengthAndRange) {
     const QString text = QStringLiteral("Aあ東ｱ");  // 1 + 2 + 2 + 1 bytes
-    EXPECT_EQ(ApiLib::LenB_ASCII(text), 6);
-    EXPECT_EQ(ApiLib::LenB_ASCII(QString()), 0);
+    EXPECT_EQ(Cp932::byteLength(text), 6);
+    EXPECT_EQ(Cp932::byteLength(QString()), 0);
     struct Case {
         int start, count;
         QString expected;
@@ -116,8 +115,7 @@ TEST(ApiLib, ByteLengthAndRange) {
         {7, 2, ""},  {100, 2, ""}, {0, 2, ""},     {1, 0, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ApiLib::MidB_ASCII(text, c.start, c.count), c.expected)
-            << c.start << "," << c.count;
+        EXPECT_EQ(Cp932::midBytes(text, c.start, c.count), c.expected) << c.start << "," << c.count;
 }
 
 }  // namespace

@@ -88,8 +88,8 @@ class ScriptedDialogs : public HelperDialogs {
     int lastKind = 0;
     std::function<void()> during;
 
-    int Call_dlg100(QWidget* owner, int16_t digits, int16_t& zeroMode, int16_t& shift,
-                    int16_t& fillZero) override {
+    int editDigitFormat(QWidget* owner, int16_t digits, int16_t& zeroMode, int16_t& shift,
+                        int16_t& fillZero) override {
         ++dlg100Calls;
         lastDigits = digits;
         lastOwner = owner;
@@ -101,7 +101,7 @@ class ScriptedDialogs : public HelperDialogs {
         }
         return dlg100.result;
     }
-    void Call_dlg110(QWidget* owner, int kind, const QString& text) override {
+    void showInformation(QWidget* owner, int kind, const QString& text) override {
         lastOwner = owner;
         lastKind = kind;
         if (during) during();

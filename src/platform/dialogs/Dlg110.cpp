@@ -2,7 +2,7 @@
 #include "platform/widgets/RealServices.h"
 
 // Modal, owned by the given window; returns when the box is closed.
-void QtHelperDialogs::Call_dlg110(QWidget* owner, int kind, const QString& text) {
+void QtHelperDialogs::showInformation(QWidget* owner, int kind, const QString& text) {
     Dlg110Dialog dialog(owner, kind, text);
     dialog.exec();
 }

@@ -2,7 +2,7 @@
 
 #include "platform/dialogs/Dlg111Dialog.h"
 
-int32_t CalendarDateDialog::Call_dlg111(QWidget* owner, SystemTime& date) {
+int32_t CalendarDateDialog::pickDate(QWidget* owner, SystemTime& date) {
     QDate start(date.wYear, date.wMonth, date.wDay);
     if (!start.isValid()) start = QDate::currentDate();
     Dlg111Dialog dialog(owner, start);

@@ -24,11 +24,11 @@ class DateDialog {
     virtual ~DateDialog() = default;
     // 0 when cancelled; else the record holds the chosen year, month, day and
     // day of the week. A record that holds a valid date opens on it, else on today.
-    virtual int32_t Call_dlg111(QWidget* owner, SystemTime& date) = 0;
+    virtual int32_t pickDate(QWidget* owner, SystemTime& date) = 0;
 };
 
 // Ours: a calendar.
 class CalendarDateDialog : public DateDialog {
   public:
-    int32_t Call_dlg111(QWidget* owner, SystemTime& date) override;
+    int32_t pickDate(QWidget* owner, SystemTime& date) override;
 };

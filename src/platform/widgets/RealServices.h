@@ -40,9 +40,9 @@ class ProcessAppInfo : public AppInfo {
 // Our own Qt dialogs in the place of the helper library's.
 class QtHelperDialogs : public HelperDialogs {
   public:
-    int Call_dlg100(QWidget* owner, int16_t digits, int16_t& zeroMode, int16_t& shift,
-                    int16_t& fillZero) override;
-    void Call_dlg110(QWidget* owner, int kind, const QString& text) override;
+    int editDigitFormat(QWidget* owner, int16_t digits, int16_t& zeroMode, int16_t& shift,
+                        int16_t& fillZero) override;
+    void showInformation(QWidget* owner, int kind, const QString& text) override;
 };
 
 // The real services, owned by the composition root.

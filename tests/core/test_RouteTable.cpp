@@ -16,24 +16,24 @@ int failureOf(const std::function<void()>& f) {
 
 TEST(RouteTable, ColumnsAddressNameTicketAndData) {
     RouteTable d;
-    d.SetRouteData(7, 1, QStringLiteral("駅前"));
-    d.SetRouteData(7, 2, 12);
-    d.SetRouteData(7, 3, 150);
-    d.SetRouteData(7, 152, -1);
+    d.set(7, 1, QStringLiteral("駅前"));
+    d.set(7, 2, 12);
+    d.set(7, 3, 150);
+    d.set(7, 152, -1);
     EXPECT_EQ(d.row(7).StopName, "駅前");
     EXPECT_EQ(d.row(7).TicketNo, 12);
     EXPECT_EQ(d.row(7).data(1), 150);
     EXPECT_EQ(d.row(7).data(150), -1);
     // A number stored as a name becomes its text; a numeric text stores as a number.
-    d.SetRouteData(1, 1, 42);
-    d.SetRouteData(1, 2, QStringLiteral(" 7 "));
+    d.set(1, 1, 42);
+    d.set(1, 2, QStringLiteral(" 7 "));
     EXPECT_EQ(d.row(1).StopName, "42");
     EXPECT_EQ(d.row(1).TicketNo, 7);
 }
 
 TEST(RouteTable, FailuresLeaveTheCellUnchanged) {
     RouteTable d;
-    d.SetRouteData(1, 2, 5);
+    d.set(1, 2, 5);
     struct Case {
         int row, column;
         ScalarValue value;
@@ -50,7 +50,7 @@ TEST(RouteTable, FailuresLeaveTheCellUnchanged) {
         {0, 1, QStringLiteral("x"), Failure::SubscriptOutOfRange},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(failureOf([&] { d.SetRouteData(c.row, c.column, c.value); }), c.failure)
+        EXPECT_EQ(failureOf([&] { d.set(c.row, c.column, c.value); }), c.failure)
             << c.row << "," << c.column;
     }
     EXPECT_EQ(d.row(1).TicketNo, 5);
@@ -61,17 +61,17 @@ TEST(RouteTable, RoundsHalfToEvenBeforeTheRangeCheck) {
     const std::pair<double, int> cases[] = {
         {2.5, 2}, {3.5, 4}, {-2.5, -2}, {32766.5, 32766}, {-32768.4, -32768}};
     for (auto [in, out] : cases) {
-        d.SetRouteData(1, 3, in);
+        d.set(1, 3, in);
         EXPECT_EQ(d.row(1).data(1), out) << in;
     }
 }
 
 TEST(RouteTable, ClearEmptiesEveryRow) {
     RouteTable d;
-    d.SetRouteData(301, 1, QStringLiteral("終点"));
-    d.SetRouteData(301, 2, 3);
-    d.SetRouteData(301, 100, 9);
-    d.ClearRouteData();
+    d.set(301, 1, QStringLiteral("終点"));
+    d.set(301, 2, 3);
+    d.set(301, 100, 9);
+    d.clear();
     EXPECT_EQ(d.row(301), StopRecord{});
     EXPECT_EQ(failureOf([&] { d.row(302); }), Failure::SubscriptOutOfRange);
     EXPECT_EQ(failureOf([&] { d.row(0); }), Failure::SubscriptOutOfRange);
