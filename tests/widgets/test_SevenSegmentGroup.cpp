@@ -71,14 +71,14 @@ QImage digitSheet() {
     return sheet;
 }
 
-class K_DegitTest : public ::testing::Test {
+class SevenSegmentGroupTest : public ::testing::Test {
   protected:
     FakeServices fakes;
     SevenSegmentGroup degit;
-    K_DegitTest() { degit.setDialogs(fakes.dialogs); }
+    SevenSegmentGroupTest() { degit.setDialogs(fakes.dialogs); }
 };
 
-TEST_F(K_DegitTest, StartsWithTheDefaults) {
+TEST_F(SevenSegmentGroupTest, StartsWithTheDefaults) {
     EXPECT_EQ(degit.BaseForeColor(), 0x969696u);
     EXPECT_EQ(degit.LitColor(), 0x72D2F8u);
     EXPECT_EQ(degit.BackColor(), 0x808080u);
@@ -97,7 +97,7 @@ TEST_F(K_DegitTest, StartsWithTheDefaults) {
     EXPECT_TRUE(degit.WriteProperties().empty());
 }
 
-TEST_F(K_DegitTest, NewGroupShowsOnlyItsBackgroundUntilFirstRedraw) {
+TEST_F(SevenSegmentGroupTest, NewGroupShowsOnlyItsBackgroundUntilFirstRedraw) {
     const QImage s = degit.surface();
     for (int y = 0; y < s.height(); ++y)
         for (int x = 0; x < s.width(); ++x) ASSERT_EQ(s.pixel(x, y) & 0xFFFFFF, 0x808080u);
@@ -111,10 +111,10 @@ struct WriteCase {
     int16_t stored;
 };
 
-class K_DegitWrites : public K_DegitTest, public ::testing::WithParamInterface<WriteCase> {};
+class SevenSegmentGroupWrites : public SevenSegmentGroupTest, public ::testing::WithParamInterface<WriteCase> {};
 void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_P(K_DegitWrites, StoresWithinLimits) {
+TEST_P(SevenSegmentGroupWrites, StoresWithinLimits) {
     const auto& c = GetParam();
     (degit.*c.write)(c.written);
     EXPECT_EQ((degit.*c.read)(), c.stored);
@@ -140,10 +140,10 @@ const WriteCase kWrites[] = {
     {"DegitStyleSeven", &SevenSegmentGroup::setFaceStyle, &SevenSegmentGroup::FaceStyle, 7, 7},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, K_DegitWrites, ::testing::ValuesIn(kWrites),
+INSTANTIATE_TEST_SUITE_P(Cases, SevenSegmentGroupWrites, ::testing::ValuesIn(kWrites),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(K_DegitTest, KetaAndSizeStepResize) {
+TEST_F(SevenSegmentGroupTest, DigitCountAndSizeStepResize) {
     struct Case {
         int16_t keta, size;
         QSize expected;
@@ -159,7 +159,7 @@ TEST_F(K_DegitTest, KetaAndSizeStepResize) {
     }
 }
 
-TEST_F(K_DegitTest, LimitsUseKetaOfTheMomentOfTheWrite) {
+TEST_F(SevenSegmentGroupTest, LimitsUseTheDigitCountOfTheMomentOfTheWrite) {
     degit.setKeta(2);
     degit.setFillZero(7);
     degit.setShift(7);
@@ -173,7 +173,7 @@ TEST_F(K_DegitTest, LimitsUseKetaOfTheMomentOfTheWrite) {
     EXPECT_EQ(degit.Shift(), 7);
 }
 
-TEST_F(K_DegitTest, FormattingWritesTakeEffectAtTheNextRedraw) {
+TEST_F(SevenSegmentGroupTest, FormattingWritesTakeEffectAtTheNextRedraw) {
     degit.setValue(150);
     EXPECT_EQ(degit.shownText(), QStringLiteral("150"));
     degit.setShift(1);
@@ -188,7 +188,7 @@ TEST_F(K_DegitTest, FormattingWritesTakeEffectAtTheNextRedraw) {
     EXPECT_EQ(degit.shownText(), QStringLiteral("0150"));
 }
 
-TEST_F(K_DegitTest, ValueReadsBackExactlyWhatWasAssigned) {
+TEST_F(SevenSegmentGroupTest, ValueReadsBackExactlyWhatWasAssigned) {
     degit.setZeroMode(3);
     degit.setFillZero(3);
     degit.setValue(QStringLiteral(" 7 "));
@@ -199,7 +199,7 @@ TEST_F(K_DegitTest, ValueReadsBackExactlyWhatWasAssigned) {
     EXPECT_EQ(degit.Value().number(), -1.0);
 }
 
-TEST_F(K_DegitTest, ResetDegitLightsOrBlanksWhateverTheSettings) {
+TEST_F(SevenSegmentGroupTest, LightAllLightsOrBlanksWhateverTheSettings) {
     degit.setKeta(2);
     degit.setShift(1);
     degit.setZeroMode(1);
@@ -222,7 +222,7 @@ TEST_F(K_DegitTest, ResetDegitLightsOrBlanksWhateverTheSettings) {
     EXPECT_EQ(degit.FillZero(), 2);
 }
 
-TEST_F(K_DegitTest, ResetDegitReappliesLimitsToRememberedSettings) {
+TEST_F(SevenSegmentGroupTest, LightAllReappliesLimitsToRememberedSettings) {
     degit.ReadProperties({{"Shift", 9}, {"ZeroMode", 6}, {"FillZero", 9}});
     degit.lightAll(true);
     EXPECT_EQ(degit.Shift(), 3);
@@ -238,7 +238,7 @@ struct PixelCase {
     const char* expected;
 };
 
-TEST_F(K_DegitTest, RenderedPositionsFollowTheFormatting) {
+TEST_F(SevenSegmentGroupTest, RenderedPositionsFollowTheFormatting) {
     const PixelCase cases[] = {
         {150, 0, 0, 0, "_LLL"},    {0, 0, 0, 0, "____"},        {0, 1, 0, 0, "___L"},
         {-1, 0, 0, 0, "__LL"},     {-1, 1, 0, 0, "__LL"},       {-1, 2, 0, 0, "___L"},
@@ -259,7 +259,7 @@ TEST_F(K_DegitTest, RenderedPositionsFollowTheFormatting) {
     }
 }
 
-TEST_F(K_DegitTest, EveryPositionShowsItsUnlitEightAtEverySizeStep) {
+TEST_F(SevenSegmentGroupTest, EveryPositionShowsItsUnlitEightAtEverySizeStep) {
     for (int16_t size : {0, 1, 2, 3}) {
         degit.setSizeStep(size);
         for (int16_t keta : {1, 4, 15}) {
@@ -287,7 +287,7 @@ TEST_F(K_DegitTest, EveryPositionShowsItsUnlitEightAtEverySizeStep) {
     }
 }
 
-TEST_F(K_DegitTest, LitEightCoversTheUnlitEightExactly) {
+TEST_F(SevenSegmentGroupTest, LitEightCoversTheUnlitEightExactly) {
     // A lit "8" leaves none of the unlit colour visible in its position.
     degit.setBackColor(0x000000);
     degit.setBaseForeColor(0x0000FF);
@@ -298,7 +298,7 @@ TEST_F(K_DegitTest, LitEightCoversTheUnlitEightExactly) {
         for (int x = 0; x < s.width(); ++x) ASSERT_EQ(qRed(s.pixel(x, y)), 0) << x << "," << y;
 }
 
-TEST_F(K_DegitTest, WindowRepaintOnlyCopiesTheSurface) {
+TEST_F(SevenSegmentGroupTest, WindowRepaintOnlyCopiesTheSurface) {
     degit.setValue(150);
     degit.setShift(1);  // no redraw: the surface still shows the unshifted value
     const QImage shown = degit.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -308,7 +308,7 @@ TEST_F(K_DegitTest, WindowRepaintOnlyCopiesTheSurface) {
 
 // Whatever was drawn before, a redraw shows what a new group with the same
 // settings shows: nothing of an earlier colour, face or size is left behind.
-TEST_F(K_DegitTest, RedrawMatchesAFreshGroupAfterEveryChange) {
+TEST_F(SevenSegmentGroupTest, RedrawMatchesAFreshGroupAfterEveryChange) {
     struct Settings {
         uint32_t back, unlit, lit;
         int16_t style, size, keta;
@@ -374,7 +374,7 @@ int regionsOf(const QImage& img, QRgb colour) {
     return regions;
 }
 
-TEST_F(K_DegitTest, SegmentsAreCrispWithADarkGapAtEverySizeAndFace) {
+TEST_F(SevenSegmentGroupTest, SegmentsAreCrispWithADarkGapAtEverySizeAndFace) {
     // Hard edges: every pixel is background, unlit or lit, never a blend; and
     // each of the seven segments stands apart, lit and unlit alike.
     degit.setBackColor(0x000000);
@@ -406,7 +406,7 @@ TEST_F(K_DegitTest, SegmentsAreCrispWithADarkGapAtEverySizeAndFace) {
         }
 }
 
-TEST_F(K_DegitTest, DigitSheetForTheEye) {
+TEST_F(SevenSegmentGroupTest, DigitSheetForTheEye) {
     const QImage sheet = digitSheet();
     EXPECT_FALSE(sheet.isNull());
     const QByteArray dir = qgetenv("MILNEA_SCREENSHOT_DIR");
@@ -416,13 +416,13 @@ TEST_F(K_DegitTest, DigitSheetForTheEye) {
     }
 }
 
-TEST_F(K_DegitTest, ColoursAreBlueGreenRed) {
+TEST_F(SevenSegmentGroupTest, ColoursAreBlueGreenRed) {
     degit.setBackColor(0x0000FF);  // red
     EXPECT_EQ(degit.surface().pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(degit.BackColor(), 0x0000FFu);
 }
 
-TEST_F(K_DegitTest, FacesByStyle) {
+TEST_F(SevenSegmentGroupTest, FacesByStyle) {
     EXPECT_EQ(DigitFace::family(0), QStringLiteral("DSEG7 Classic"));
     EXPECT_EQ(DigitFace::family(1), QStringLiteral("DSEG7 Modern"));
     EXPECT_EQ(DigitFace::family(2), QStringLiteral("DSEG7 Classic Mini"));
@@ -447,7 +447,7 @@ TEST_F(K_DegitTest, FacesByStyle) {
     EXPECT_NE(degit.surface(), classic);
 }
 
-TEST_F(K_DegitTest, StoredSetAppliesWithoutLimitsResizeOrDrawing) {
+TEST_F(SevenSegmentGroupTest, StoredSetAppliesWithoutLimitsResizeOrDrawing) {
     degit.resize(100, 30);
     degit.setValue(150);
     degit.ReadProperties({{"keta", 2},
@@ -473,14 +473,14 @@ TEST_F(K_DegitTest, StoredSetAppliesWithoutLimitsResizeOrDrawing) {
         for (int x = 0; x < s.width(); ++x) ASSERT_EQ(s.pixel(x, y) & 0xFFFFFF, 0x332211u);
 }
 
-TEST_F(K_DegitTest, StoredSetToleratesUnreadableValues) {
+TEST_F(SevenSegmentGroupTest, StoredSetToleratesUnreadableValues) {
     degit.ReadProperties({{"Keta", "many"}, {"Shift", 1e9}, {"UserSet", "False"}});
     EXPECT_EQ(degit.Keta(), 4);
     EXPECT_EQ(degit.Shift(), 0);
     EXPECT_FALSE(degit.UserSet());
 }
 
-TEST_F(K_DegitTest, WriteStoresOnlyChangedPropertiesInOrder) {
+TEST_F(SevenSegmentGroupTest, WriteStoresOnlyChangedPropertiesInOrder) {
     degit.setBackColor(0x000000);
     degit.setShift(1);
     degit.setValue(QStringLiteral("12"));
@@ -500,7 +500,7 @@ TEST_F(K_DegitTest, WriteStoresOnlyChangedPropertiesInOrder) {
     EXPECT_EQ(copy.WriteProperties(), set);
 }
 
-TEST_F(K_DegitTest, ShowSetDlgStoresTheDialogsValuesUnlimited) {
+TEST_F(SevenSegmentGroupTest, ShowSetDlgStoresTheDialogsValuesUnlimited) {
     degit.setValue(5);
     fakes.dialogs.dlg100 = {1, 7, 9, 9};
     EXPECT_EQ(degit.ShowSetDlg(), 1);
@@ -512,7 +512,7 @@ TEST_F(K_DegitTest, ShowSetDlgStoresTheDialogsValuesUnlimited) {
     EXPECT_EQ(degit.shownText(), QStringLiteral("    "));
 }
 
-TEST_F(K_DegitTest, ShowSetDlgPassesOtherResultsOn) {
+TEST_F(SevenSegmentGroupTest, ShowSetDlgPassesOtherResultsOn) {
     degit.setShift(2);
     degit.setValue(5);
     for (int result : {0, 2, -1}) {
@@ -531,7 +531,7 @@ TEST_F(K_DegitTest, ShowSetDlgPassesOtherResultsOn) {
     EXPECT_EQ(fakes.dialogs.dlg100Calls, 3);
 }
 
-TEST_F(K_DegitTest, HwndCreatesNoNativeWindow) {
+TEST_F(SevenSegmentGroupTest, HwndCreatesNoNativeWindow) {
     QWidget board;
     std::vector<SevenSegmentGroup*> cells;
     for (int i = 0; i < 60; ++i) cells.push_back(new SevenSegmentGroup(&board));
@@ -543,7 +543,7 @@ TEST_F(K_DegitTest, HwndCreatesNoNativeWindow) {
     }
 }
 
-TEST_F(K_DegitTest, DoubleClickRaisesDblClick) {
+TEST_F(SevenSegmentGroupTest, DoubleClickRaisesDblClick) {
     QSignalSpy spy(&degit, &SevenSegmentGroup::DblClick);
     QTest::mouseDClick(&degit, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(spy.count(), 1);
