@@ -39,7 +39,7 @@ QString path(const QString& folder, const QString& routeNo) {
     return FileHelpers::join(folder, routeStem(routeNo) + QStringLiteral(".hy3"));
 }
 
-bool exists(const QString& path) { return FileHelpers::FileExists(path); }
+bool exists(const QString& path) { return FileHelpers::exists(path); }
 
 QString operatorFile(const QString& fareFile) {
     const QFileInfo info(FileHelpers::toNative(fareFile));

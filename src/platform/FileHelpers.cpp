@@ -40,7 +40,7 @@ QString resolve(const QString& path) {
     return current;
 }
 
-bool FileExists(const QString& path) {
+bool exists(const QString& path) {
     if (path.isEmpty()) return false;
     const QFileInfo info(resolve(path));
     // As a directory search for normal files sees it: hidden files are missing.

@@ -8,7 +8,7 @@ namespace FileHelpers {
 
 // True only for an existing regular file; a folder or a hidden file (a name
 // starting with ".") counts as missing.
-bool FileExists(const QString& path);
+bool exists(const QString& path);
 
 // The folder text with a separator appended, unless it is empty or already
 // ends in "/" or "\".

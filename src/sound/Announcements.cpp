@@ -21,7 +21,7 @@ QString recordingOf(const QString& folder, const QString& text) {
         !RecordingDecoder::isRecordingName(name))
         return {};
     const QString path = FileHelpers::resolve(FileHelpers::join(folder, name));
-    return FileHelpers::FileExists(path) ? QFileInfo(path).absoluteFilePath() : QString();
+    return FileHelpers::exists(path) ? QFileInfo(path).absoluteFilePath() : QString();
 }
 
 // The whole file, read in proportion to its size; larger than the cap throws.
@@ -122,7 +122,7 @@ void Announcements::prepareAround(int32_t position) {
 
 void Announcements::load(const QString& path) {
     const QString resolved = FileHelpers::resolve(path);
-    if (!FileHelpers::FileExists(resolved)) throw Failure::fileNotFound();
+    if (!FileHelpers::exists(resolved)) throw Failure::fileNotFound();
     QFile file(resolved);
     if (!file.open(QIODevice::ReadOnly)) throw Failure::make(Failure::PathFileAccessError);
     const QByteArray bytes = readCapped(file, TapeFile::kMaxBytes);

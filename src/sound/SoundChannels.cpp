@@ -53,7 +53,7 @@ std::optional<MediaCommand::DeviceType> SoundChannels::deviceTypeOf(const QStrin
 }
 
 bool SoundChannels::reopen(SoundChannel channel, const QString& fileName) {
-    if (fileName.isEmpty() || !FileHelpers::FileExists(fileName)) return false;
+    if (fileName.isEmpty() || !FileHelpers::exists(fileName)) return false;
     const QString alias = aliasOf(channel);
     send(MediaCommand::Verb::Close, alias);
 

@@ -86,7 +86,7 @@ void switchBoard(BoardWindow& board, const OptionsModel& o, MessageBoxes& messag
             if (o.get(opt::pictureSetting) == opt::PictureSetting::PerMode &&
                 o.get(*m.source) == opt::PictureSource::UserFile) {
                 const QString path = o.get(*m.panelPath);
-                if (FileHelpers::FileExists(path)) board.setPicture(loadPicture(path));
+                if (FileHelpers::exists(path)) board.setPicture(loadPicture(path));
             } else {
                 board.setPicture(board.imgRes(index));
             }

@@ -29,14 +29,14 @@ TEST(FileHelpers, ExistsOnlyForRegularFilesFoundIgnoringCase) {
     QTemporaryDir dir;
     QDir(dir.path()).mkpath("Fare/Sub");
     touch(dir.filePath("Fare/Sub/Chime.WAV"));
-    EXPECT_TRUE(FileHelpers::FileExists(dir.filePath("Fare/Sub/Chime.WAV")));
-    EXPECT_TRUE(FileHelpers::FileExists(dir.filePath("fare/sub/chime.wav")));
-    EXPECT_TRUE(FileHelpers::FileExists(dir.path() + "\\FARE\\sub\\chime.wav"));
+    EXPECT_TRUE(FileHelpers::exists(dir.filePath("Fare/Sub/Chime.WAV")));
+    EXPECT_TRUE(FileHelpers::exists(dir.filePath("fare/sub/chime.wav")));
+    EXPECT_TRUE(FileHelpers::exists(dir.path() + "\\FARE\\sub\\chime.wav"));
     EXPECT_EQ(FileHelpers::resolve(dir.filePath("fare/SUB/chime.wav")),
               dir.filePath("Fare/Sub/Chime.WAV"));
-    EXPECT_FALSE(FileHelpers::FileExists(dir.filePath("Fare")));  // a folder
-    EXPECT_FALSE(FileHelpers::FileExists(dir.filePath("Fare/none.wav")));
-    EXPECT_FALSE(FileHelpers::FileExists(""));
+    EXPECT_FALSE(FileHelpers::exists(dir.filePath("Fare")));  // a folder
+    EXPECT_FALSE(FileHelpers::exists(dir.filePath("Fare/none.wav")));
+    EXPECT_FALSE(FileHelpers::exists(""));
 }
 
 TEST(Numeric, TextsThatReadAsNumbers) {

@@ -74,7 +74,7 @@ TEST(FileHelpers, HiddenFilesCountAsMissing) {
         QFile f(QDir(dir.path()).filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-    EXPECT_FALSE(FileHelpers::FileExists(QDir(dir.path()).filePath(".panel.bmp")));
-    EXPECT_FALSE(FileHelpers::FileExists(QDir(dir.path()).filePath(".PANEL.bmp")));
-    EXPECT_TRUE(FileHelpers::FileExists(QDir(dir.path()).filePath("panel.bmp")));
+    EXPECT_FALSE(FileHelpers::exists(QDir(dir.path()).filePath(".panel.bmp")));
+    EXPECT_FALSE(FileHelpers::exists(QDir(dir.path()).filePath(".PANEL.bmp")));
+    EXPECT_TRUE(FileHelpers::exists(QDir(dir.path()).filePath("panel.bmp")));
 }

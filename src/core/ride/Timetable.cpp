@@ -94,7 +94,7 @@ Timetable Timetable::readFile(const QString& path) {
     const QString name = QFileInfo(path).fileName();
     Timetable t;
     QFile file(resolved);
-    if (!FileHelpers::FileExists(resolved) || !file.open(QIODevice::ReadOnly)) {
+    if (!FileHelpers::exists(resolved) || !file.open(QIODevice::ReadOnly)) {
         t.error = QStringLiteral("時刻表 %1 が開けません。").arg(path);
         return t;
     }

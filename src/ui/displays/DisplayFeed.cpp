@@ -58,7 +58,7 @@ void DisplayFeed::loadRoute() {
     p_.names.loadRoute(FileHelpers::withSeparator(p_.options.get(opt::announcementFolder)), stem);
     icRecords_.clear();
     const QString ic = icFareFile(p_.options.get(opt::fareFolder), d.RouteNo);
-    if (!FileHelpers::FileExists(ic)) return;
+    if (!FileHelpers::exists(ic)) return;
     try {
         FareFile::Reader reader(ic);
         if (reader.count() > 0 && reader.count() <= RouteTable::kRowCount)
