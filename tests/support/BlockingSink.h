@@ -20,7 +20,7 @@ struct State {
     bool blocking = false;
     int waiting = 0;       // renders waiting now
     int rendered = 0;      // buffers rendered, by every sink of the kind
-    int endsOfStream = 0;  // sounds rendered to their end
+    int endsOfStream = 0;  // sounds rendered to their end (an end of stream, or a gap after them)
 };
 
 inline State& state() {
@@ -48,13 +48,16 @@ struct SinkClass {
 
 G_DEFINE_TYPE(Sink, blocking_sink, GST_TYPE_BASE_SINK)
 
-inline GstFlowReturn render(GstBaseSink*, GstBuffer*) {
+inline GstFlowReturn render(GstBaseSink*, GstBuffer* buffer) {
     State& s = state();
     std::unique_lock lock(s.mutex);
     ++s.waiting;
     s.changed.wait_for(lock, std::chrono::seconds(1), [&s] { return !s.blocking; });
     --s.waiting;
     ++s.rendered;
+    // A channel's output plays on after a sound: the gap it feeds after the
+    // sound's last block marks that sound's end.
+    if (GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_GAP)) ++s.endsOfStream;
     return GST_FLOW_OK;
 }
 

@@ -1,0 +1,211 @@
+#include "sound/DecodedSound.h"
+
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+
+#include <QFile>
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "sound/AudioOutput.h"
+#include "sound/GstHandles.h"
+#include "sound/GstWorkers.h"
+
+namespace {
+
+constexpr int kPlayFlagAudio = 0x2;  // playbin: audio only, no video or subtitles
+
+}  // namespace
+
+// The decoder's callbacks hold the sound weakly: a sound dropped while its
+// file is still decoding is not kept alive by its decoder.
+struct DecodedSound::Callbacks : WeakHold<DecodedSound> {
+    static GstFlowReturn onSample(GstAppSink* sink, gpointer data) {
+        GstSample* sample = gst_app_sink_pull_sample(sink);
+        if (!sample) return GST_FLOW_EOS;
+        const auto sound = get(data);
+        GstBuffer* buffer = gst_sample_get_buffer(sample);
+        GstMapInfo map;
+        if (sound && buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+            sound->append(reinterpret_cast<const int16_t*>(map.data),
+                          int64_t(map.size) / (2 * kChannels));
+            gst_buffer_unmap(buffer, &map);
+        }
+        gst_sample_unref(sample);
+        return sound ? GST_FLOW_OK : GST_FLOW_EOS;
+    }
+
+    static GstPadProbeReturn onCaps(GstPad*, GstPadProbeInfo* info, gpointer data) {
+        if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_CAPS) {
+            if (const auto sound = get(data)) {
+                std::lock_guard lock(sound->mutex_);
+                sound->hasAudio_ = true;
+            }
+        }
+        return GST_PAD_PROBE_OK;
+    }
+
+    static GstBusSyncReply onMessage(GstBus*, GstMessage* message, gpointer data) {
+        const GstMessageType type = GST_MESSAGE_TYPE(message);
+        if (type == GST_MESSAGE_EOS || type == GST_MESSAGE_ERROR) {
+            if (const auto sound = get(data)) sound->finish(type == GST_MESSAGE_ERROR);
+        } else if (type == GST_MESSAGE_DURATION_CHANGED || type == GST_MESSAGE_ASYNC_DONE) {
+            if (const auto sound = get(data)) {
+                gint64 duration = -1;
+                if (gst_element_query_duration(GST_ELEMENT(GST_MESSAGE_SRC(message)),
+                                               GST_FORMAT_TIME, &duration) &&
+                    duration >= 0) {
+                    std::lock_guard lock(sound->mutex_);
+                    sound->estimatedMs_ = duration / GST_MSECOND;
+                }
+            }
+        }
+        gst_message_unref(message);
+        return GST_BUS_DROP;
+    }
+
+    static void onElementSetup(GstElement*, GstElement* element, gpointer) {
+        AudioOutput::setUpDecoderElement(element);
+    }
+};
+
+GstCaps* DecodedSound::caps() {
+    return gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "layout",
+                               G_TYPE_STRING, "interleaved", "rate", G_TYPE_INT, kRate, "channels",
+                               G_TYPE_INT, kChannels, nullptr);
+}
+
+std::shared_ptr<DecodedSound> DecodedSound::start(const QString& path) {
+    GError* error = nullptr;
+    gchar* uri = gst_filename_to_uri(QFile::encodeName(path).constData(), &error);
+    g_clear_error(&error);
+    if (!uri) return nullptr;
+    GstElement* playbin = gst_element_factory_make("playbin", nullptr);
+    GstElement* audio = gst_parse_bin_from_description(
+        "audioconvert ! audioresample ! appsink name=pcm sync=false", TRUE, &error);
+    g_clear_error(&error);
+    if (!playbin || !audio) {
+        g_free(uri);
+        if (playbin) gst_object_unref(playbin);
+        if (audio) gst_object_unref(audio);
+        return nullptr;
+    }
+    std::shared_ptr<DecodedSound> sound(new DecodedSound);
+    g_object_set(playbin, "uri", uri, "audio-sink", audio, "flags", kPlayFlagAudio, nullptr);
+    g_free(uri);
+    // A video file given as a sound still has its video stream looked at; left to
+    // itself, playbin would try the installed video sinks, and some of them crash
+    // without a display of their kind. A sink of our own that takes anything stops that.
+    if (GstElement* video = gst_element_factory_make("fakesink", nullptr)) {
+        g_object_set(video, "sync", FALSE, nullptr);
+        g_object_set(playbin, "video-sink", video, nullptr);
+    }
+    g_signal_connect(playbin, "element-setup", G_CALLBACK(&Callbacks::onElementSetup), nullptr);
+    GstElement* sink = gst_bin_get_by_name(GST_BIN(audio), "pcm");
+    GstCaps* format = caps();
+    g_object_set(sink, "caps", format, nullptr);
+    gst_caps_unref(format);
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_sample = &Callbacks::onSample;
+    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, Callbacks::hold(sound),
+                               &Callbacks::release);
+    Callbacks::addProbe(sink, "sink", GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &Callbacks::onCaps,
+                        sound);
+    gst_object_unref(sink);
+    GstBus* bus = gst_element_get_bus(playbin);
+    gst_bus_set_sync_handler(bus, &Callbacks::onMessage, Callbacks::hold(sound),
+                             &Callbacks::release);
+    gst_object_unref(bus);
+    sound->decoder_ = playbin;
+    // A local file: nothing here waits on anything outside the process.
+    if (gst_element_set_state(playbin, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
+        sound->finish(true);
+    return sound;
+}
+
+DecodedSound::~DecodedSound() {
+    // The last holder may be a decoding thread: the teardown runs on a worker.
+    GstWorkers::tearDown(std::exchange(decoder_, nullptr));
+}
+
+void DecodedSound::append(const int16_t* samples, int64_t frameCount) {
+    {
+        std::lock_guard lock(mutex_);
+        if (state_ != State::Decoding) return;
+        samples_.insert(samples_.end(), samples, samples + frameCount * kChannels);
+    }
+    changed_.notify_all();
+    notify();
+}
+
+void DecodedSound::finish(bool failed) {
+    GstElement* decoder = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        if (state_ != State::Decoding) return;
+        state_ = failed || !hasAudio_ ? State::Failed : State::Complete;
+        decoder = std::exchange(decoder_, nullptr);
+        if (state_ == State::Failed) std::vector<int16_t>().swap(samples_);
+    }
+    changed_.notify_all();
+    // Called on a decoding thread, which cannot stop its own pipeline.
+    GstWorkers::tearDown(decoder);
+    notify();
+}
+
+void DecodedSound::notify() {
+    std::function<void()> listener;
+    {
+        std::lock_guard lock(mutex_);
+        listener = listener_;
+    }
+    if (listener) listener();
+}
+
+void DecodedSound::setListener(std::function<void()> listener) {
+    std::lock_guard lock(mutex_);
+    listener_ = std::move(listener);
+}
+
+DecodedSound::State DecodedSound::await(int64_t enough, int limitMs) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, std::chrono::milliseconds(limitMs), [&] {
+        return state_ != State::Decoding || int64_t(samples_.size()) / kChannels >= enough;
+    });
+    return state_;
+}
+
+bool DecodedSound::hasAudio() const {
+    std::lock_guard lock(mutex_);
+    return hasAudio_;
+}
+
+bool DecodedSound::complete() const {
+    std::lock_guard lock(mutex_);
+    return state_ == State::Complete;
+}
+
+bool DecodedSound::decoding() const {
+    std::lock_guard lock(mutex_);
+    return state_ == State::Decoding;
+}
+
+int64_t DecodedSound::frames() const {
+    std::lock_guard lock(mutex_);
+    return int64_t(samples_.size()) / kChannels;
+}
+
+int64_t DecodedSound::durationMs() const {
+    std::lock_guard lock(mutex_);
+    if (state_ == State::Complete) return int64_t(samples_.size()) / kChannels * 1000 / kRate;
+    return estimatedMs_;
+}
+
+int64_t DecodedSound::copy(int64_t from, int64_t count, int16_t* out) const {
+    std::lock_guard lock(mutex_);
+    const int64_t available = int64_t(samples_.size()) / kChannels;
+    const int64_t n = std::clamp<int64_t>(available - from, 0, count);
+    if (n > 0) std::memcpy(out, samples_.data() + from * kChannels, size_t(n * kChannels) * 2);
+    return n;
+}
