@@ -98,7 +98,7 @@ QString writeKeyClick(const QTemporaryDir& dir, const QString& name) {
     return file;
 }
 
-// The same key again and again: the channel reopens its still loaded file.
+// The same key again and again: the channel plays its file, still decoded, again.
 void BM_KeyClickLatency(benchmark::State& state) {
     QTemporaryDir dir;
     playKeyClicks(state, {writeKeyClick(dir, QStringLiteral("key.wav"))});
@@ -106,7 +106,7 @@ void BM_KeyClickLatency(benchmark::State& state) {
 BENCHMARK(BM_KeyClickLatency)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
 // Two sounds taking turns on one channel (key and route setting on "S1"):
-// each playbin of the channel keeps one of them loaded.
+// the channel keeps both decoded.
 void BM_KeyClickLatencyTwoSounds(benchmark::State& state) {
     QTemporaryDir dir;
     playKeyClicks(state, {writeKeyClick(dir, QStringLiteral("a.wav")),
@@ -118,8 +118,8 @@ BENCHMARK(BM_KeyClickLatencyTwoSounds)
     ->Iterations(200);
 
 // The same key on a sound server of the benchmark's own (PulseAudio, null
-// sink) with another client playing: press to the device sink starting to
-// play, for the first press and after 200.
+// sink) with another client playing: press to the first buffer at the device
+// sink, for the first press and after 200.
 void BM_KeyClickLatencyOnSoundServer(benchmark::State& state) {
     PulseServer server;
     if (!server.ok()) {
@@ -136,7 +136,7 @@ BENCHMARK(BM_KeyClickLatencyOnSoundServer)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(200);
 
-// Three sounds in turn: every open loads its file afresh.
+// Three sounds in turn: every open decodes its file afresh.
 void BM_KeyClickLatencyThreeSounds(benchmark::State& state) {
     QTemporaryDir dir;
     playKeyClicks(state, {writeKeyClick(dir, QStringLiteral("a.wav")),

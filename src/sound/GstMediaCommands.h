@@ -13,7 +13,7 @@ class GstChannel;
 
 // Our own small multimedia command interpreter on GStreamer: it understands
 // the commands the sound player sends (see MediaCommand.h) and keeps one
-// playbin per alias.
+// channel per alias.
 class GstMediaCommands : public MediaCommandSink {
   public:
     enum class Output {
@@ -40,7 +40,7 @@ class GstMediaCommands : public MediaCommandSink {
         qint64 positionMs = -1;
         qint64 durationMs = -1;
         int64_t renderedBuffers = 0;         // null sink only
-        int64_t firstRenderSincePlayNs = 0;  // steady clock; null sink only
+        int64_t firstRenderSincePlayNs = 0;  // steady clock: the play's first buffer at the sink
     };
     ChannelStatus status(const QString& alias) const;
     // How many plays of the alias were given up as stalled.

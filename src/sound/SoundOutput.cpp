@@ -20,9 +20,9 @@ constexpr guint kBytesPerFrame = 2 * DecodedSound::kChannels;
 // Fed ahead of the sink: enough to ride over a busy moment, little enough
 // that a replaced sound stops soon.
 constexpr guint kAheadBytes = 2 * kBlockFrames * kBytesPerFrame;
-// A device's ring buffer, in µs: written without waiting on the clock, it
-// holds what the device has not played yet, so it is kept short (each press
-// is heard that much later at most), and its writes come every 10 ms.
+// A device's ring buffer, in µs: a block is placed about its length minus one
+// write ahead of the device's clock, so it is kept short (each press is heard
+// that much later), and its writes come every 10 ms.
 constexpr gint64 kDeviceBufferUs = 40000;
 constexpr gint64 kDeviceWriteUs = 10000;
 constexpr uint64_t kWarmUp = ~uint64_t(0);  // the silence that starts the output
@@ -144,16 +144,18 @@ std::shared_ptr<SoundOutput> SoundOutput::make(const QString& sinkFactory) {
             GClosureNotify(+[](gpointer data, GClosure*) { Callbacks::release(data); }),
             GConnectFlags(0));
     }
-    // A device's sink writes each block as it comes, after what it holds, with
-    // no clock between: a sound after a quiet while starts at once, whole.
     if (hasProperty(sink, "buffer-time")) {
-        g_object_set(sink, "sync", FALSE, "buffer-time", kDeviceBufferUs, "latency-time",
-                     kDeviceWriteUs, nullptr);
+        // A device's sink places each block at its time on the device's own
+        // clock; a play after a quiet while is placed anew at once, not
+        // joined to the sound before it.
+        g_object_set(sink, "buffer-time", kDeviceBufferUs, "latency-time", kDeviceWriteUs,
+                     "discont-wait", guint64(0), nullptr);
+    } else {
+        // The null sink and others keep time by the system clock.
+        GstClock* clock = gst_system_clock_obtain();
+        gst_pipeline_use_clock(GST_PIPELINE(pipeline), clock);
+        gst_object_unref(clock);
     }
-    // One clock for every output, whatever the sink: blocks are stamped on it.
-    GstClock* clock = gst_system_clock_obtain();
-    gst_pipeline_use_clock(GST_PIPELINE(pipeline), clock);
-    gst_object_unref(clock);
     GstBus* bus = gst_element_get_bus(pipeline);
     gst_bus_set_sync_handler(bus, &Callbacks::onMessage, Callbacks::hold(output),
                              &Callbacks::release);
