@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int64_t kBlockFrames = DecodedSound::kRate / 100;  // 10 ms
+constexpr int64_t kBlockFrames = DecodedSound::kRate / 200;  // 5 ms
 constexpr guint kBytesPerFrame = 2 * DecodedSound::kChannels;
 // Fed ahead of the sink: enough to ride over a busy moment, little enough
 // that a replaced sound stops soon.
@@ -24,7 +24,7 @@ constexpr guint kAheadBytes = 2 * kBlockFrames * kBytesPerFrame;
 // write ahead of the device's clock, so it is kept short (each press is heard
 // that much later), and its writes come every 10 ms.
 constexpr gint64 kDeviceBufferUs = 40000;
-constexpr gint64 kDeviceWriteUs = 10000;
+constexpr gint64 kDeviceWriteUs = 5000;
 constexpr uint64_t kWarmUp = ~uint64_t(0);  // the silence that starts the output
 constexpr int kWarmUpBlocks = 1;
 
@@ -52,6 +52,8 @@ struct SoundOutput::Callbacks : WeakHold<SoundOutput> {
         if (!output) return GST_PAD_PROBE_DROP;
         const uint64_t play = GST_BUFFER_OFFSET(GST_PAD_PROBE_INFO_BUFFER(info));
         if (play != kWarmUp && play != output->play_.load()) return GST_PAD_PROBE_DROP;
+        output->passedEnd_ =
+            GST_BUFFER_FLAG_IS_SET(GST_PAD_PROBE_INFO_BUFFER(info), GST_BUFFER_FLAG_MARKER);
         output->passed_ = play;
         return GST_PAD_PROBE_OK;
     }
@@ -70,7 +72,7 @@ struct SoundOutput::Callbacks : WeakHold<SoundOutput> {
         }
         if (play == 0 || play != output->play_.load()) return GST_PAD_PROBE_OK;
         GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-        if (GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_GAP)) {
+        if (output->passedEnd_.load()) {
             const int64_t held = output->heldNs();
             std::lock_guard lock(output->listenerMutex_);
             if (output->endListener_) output->endListener_(play, held);
@@ -85,9 +87,9 @@ struct SoundOutput::Callbacks : WeakHold<SoundOutput> {
     }
 
     // The null sink renders each block at its time.
-    static void onHandoff(GstElement*, GstBuffer* buffer, GstPad*, gpointer data) {
+    static void onHandoff(GstElement*, GstBuffer*, GstPad*, gpointer data) {
         const auto output = get(data);
-        if (!output || GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_GAP)) return;
+        if (!output || output->passedEnd_.load()) return;
         const uint64_t play = output->passed_.load();
         if (play == 0 || play != output->play_.load()) return;
         ++output->rendered_;
@@ -238,7 +240,8 @@ GstBuffer* SoundOutput::makeBlock(Block kind, int64_t frames, uint64_t play) {
         std::fill(map.data + copied * kBytesPerFrame, map.data + map.size, 0);
         gst_buffer_unmap(buffer, &map);
     }
-    if (kind == Block::End) GST_BUFFER_FLAG_SET(buffer, GST_BUFFER_FLAG_GAP);
+    // Marked, not a gap: a sink waits on the clock for a gap's time.
+    if (kind == Block::End) GST_BUFFER_FLAG_SET(buffer, GST_BUFFER_FLAG_MARKER);
     if (play == kWarmUp) nextPts_ = runningTimeNow();
     const uint64_t duration =
         gst_util_uint64_scale(uint64_t(frames), GST_SECOND, DecodedSound::kRate);

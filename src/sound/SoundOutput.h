@@ -17,8 +17,9 @@ typedef struct _GstBuffer GstBuffer;
 // life. A sound server's stream is made once, when the output starts, not at
 // each press; while nothing plays, nothing is fed and the sink stays silent.
 // Each play is fed in short blocks, so a play that replaces another drops
-// what was queued of it, and is followed by a block marked as a gap: when
-// that reaches the sink, the play's sound has all gone to the device.
+// what was queued of it, and is followed by a silent block marked as its end
+// (GST_BUFFER_FLAG_MARKER): when that reaches the sink, the play's sound has
+// all gone to the device.
 class SoundOutput : public std::enable_shared_from_this<SoundOutput> {
   public:
     // An empty sink factory means the real-time null sink. nullptr when an
@@ -80,8 +81,9 @@ class SoundOutput : public std::enable_shared_from_this<SoundOutput> {
     uint64_t nextPts_ = 0;
     bool gapFed_ = true;
 
-    std::atomic<uint64_t> play_{0};    // the play whose blocks pass; 0: none
-    std::atomic<uint64_t> passed_{0};  // the play of the block the source let through last
+    std::atomic<uint64_t> play_{0};       // the play whose blocks pass; 0: none
+    std::atomic<uint64_t> passed_{0};     // the play of the block the source let through last
+    std::atomic<bool> passedEnd_{false};  // and whether it ends that play
     std::atomic<int64_t> consumed_{0};
     std::atomic<int64_t> firstNs_{0};
     std::atomic<int64_t> rendered_{0};

@@ -18,9 +18,10 @@ struct State {
     std::mutex mutex;
     std::condition_variable changed;
     bool blocking = false;
-    int waiting = 0;       // renders waiting now
-    int rendered = 0;      // buffers rendered, by every sink of the kind
-    int endsOfStream = 0;  // sounds rendered to their end (an end of stream, or a gap after them)
+    int waiting = 0;   // renders waiting now
+    int rendered = 0;  // buffers rendered, by every sink of the kind
+    int endsOfStream =
+        0;  // sounds rendered to their end (an end of stream, or the block marking it)
 };
 
 inline State& state() {
@@ -55,9 +56,9 @@ inline GstFlowReturn render(GstBaseSink*, GstBuffer* buffer) {
     s.changed.wait_for(lock, std::chrono::seconds(1), [&s] { return !s.blocking; });
     --s.waiting;
     ++s.rendered;
-    // A channel's output plays on after a sound: the gap it feeds after the
-    // sound's last block marks that sound's end.
-    if (GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_GAP)) ++s.endsOfStream;
+    // A channel's output plays on after a sound: the block it marks after the
+    // sound's last one is that sound's end.
+    if (GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_MARKER)) ++s.endsOfStream;
     return GST_FLOW_OK;
 }
 
