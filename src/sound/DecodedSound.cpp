@@ -52,6 +52,14 @@ struct DecodedSound::Callbacks : WeakHold<DecodedSound> {
             if (const auto sound = get(data)) sound->finish(type == GST_MESSAGE_ERROR);
         } else if (type == GST_MESSAGE_DURATION_CHANGED || type == GST_MESSAGE_ASYNC_DONE) {
             if (const auto sound = get(data)) {
+                // Ready to play and no sound in it (a picture, a silent film):
+                // it may hold there without an end.
+                gint audioStreams = 1;
+                if (type == GST_MESSAGE_ASYNC_DONE &&
+                    g_object_class_find_property(G_OBJECT_GET_CLASS(GST_MESSAGE_SRC(message)),
+                                                 "n-audio"))
+                    g_object_get(GST_MESSAGE_SRC(message), "n-audio", &audioStreams, nullptr);
+                if (audioStreams == 0) sound->finish(true);
                 gint64 duration = -1;
                 if (gst_element_query_duration(GST_ELEMENT(GST_MESSAGE_SRC(message)),
                                                GST_FORMAT_TIME, &duration) &&
