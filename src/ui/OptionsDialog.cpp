@@ -289,7 +289,13 @@ void OptionsDialog::buildPage1() {
                              "のでご注意ください。"),
               {12, 278, 509, 48}, true);
     note->setObjectName(QStringLiteral("lblPanelNote"));
-    note->setStyleSheet(QStringLiteral("background: #FFFF00; padding: 2px;"));
+    // A palette, not a style sheet: the sheet's own style would be made and
+    // polished at the dialog's first opening.
+    QPalette yellow = note->palette();
+    yellow.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0x00));
+    note->setPalette(yellow);
+    note->setAutoFillBackground(true);
+    note->setMargin(2);
 }
 
 void OptionsDialog::buildPage2() {
