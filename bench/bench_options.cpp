@@ -18,11 +18,11 @@
 namespace {
 
 struct NoPickers : HelperPickers {
-    int Mn3ChooseColor(QWidget*, uint32_t&, CustomColours&) override { return 0; }
-    QString Mn3FileDlg(QWidget*, int, const QString&, const QString&, const QString&) override {
+    int askColour(QWidget*, uint32_t&, CustomColours&) override { return 0; }
+    QString askFile(QWidget*, int, const QString&, const QString&, const QString&) override {
         return {};
     }
-    QString Mn3FolderDlg(QWidget*, const QString&, const QString&) override { return {}; }
+    QString askFolder(QWidget*, const QString&, const QString&) override { return {}; }
 };
 struct NoFolders : FolderOpener {
     void openFolder(QWidget*, const QString&) override {}

@@ -19,12 +19,12 @@ QString demoPlugin(const char* name) {
 void drawTickets(benchmark::State& state, const char* plugin) {
     TicketPluginLibrary lib;
     const QString file = demoPlugin(plugin);
-    PlgInfo info;
-    if (lib.MN4_GetPlgInfo(file, info) == 0) {
+    TicketPluginInfo info;
+    if (lib.readInfo(file, info) == 0) {
         state.SkipWithError("demo plug-in not found");
         return;
     }
-    QImage surface(info.PrevWidth, info.PrevHeight, QImage::Format_RGB32);
+    QImage surface(info.previewWidth, info.previewHeight, QImage::Format_RGB32);
     const QString stops[] = {QStringLiteral("ミルネア駅前"), QStringLiteral("中央通り"),
                              QStringLiteral("県立病院（正面口）"), QStringLiteral("桜ヶ丘")};
     SeirikenValues v;
@@ -38,7 +38,7 @@ void drawTickets(benchmark::State& state, const char* plugin) {
         v.stopName = stops[row % 4];
         ++row;
         surface.fill(Qt::white);
-        lib.MN4_DrawSeiriken(file, surface, v);
+        lib.draw(file, surface, v);
         benchmark::DoNotOptimize(surface.constBits());
     }
 }

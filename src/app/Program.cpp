@@ -29,7 +29,7 @@
 #include "platform/Failure.h"
 #include "platform/FileHelpers.h"
 #include "platform/ProgramFiles.h"
-#include "platform/dialogs/Dlg111.h"
+#include "platform/dialogs/DateDialog.h"
 #include "platform/dialogs/ImageSaveDialog.h"
 #include "platform/dialogs/QtPickers.h"
 #include "platform/seiriken/TicketPluginLibrary.h"
@@ -286,7 +286,7 @@ void Program::showControlPanel() {
         {*options_, *seiriken_, services_.messages, *dates_, *previewArea,
          [this](QWidget* owner, int flags, const QString& filter, const QString& initial,
                 const QString& title) {
-             return pickers_->Mn3FileDlg(owner, flags, filter, initial, title);
+             return pickers_->askFile(owner, flags, filter, initial, title);
          }});
     panel_->watchKeysOf(board_.get());
     recording_->addKeyTo(panel_.get());
@@ -344,8 +344,8 @@ void Program::buildRide() {
              if (!rideSettings_.save(path)) reportNotSaved(path);
          },
          [this](const QString& current, const QString& title) {
-             return pickers_->Mn3FileDlg(panel_.get(), 0, OptionsDialog::soundFilter(), current,
-                                         title);
+             return pickers_->askFile(panel_.get(), 0, OptionsDialog::soundFilter(), current,
+                                      title);
          }});
 }
 

@@ -19,15 +19,15 @@ class HelperPickers {
     virtual ~HelperPickers() = default;
     // Starts from colour (0x00BBGGRR) with the given custom colours, which the
     // picker may change in place. Non-zero: a colour was chosen and written back.
-    virtual int Mn3ChooseColor(QWidget* owner, uint32_t& colour, CustomColours& custom) = 0;
+    virtual int askColour(QWidget* owner, uint32_t& colour, CustomColours& custom) = 0;
     // filter: description and pattern pairs, each text followed by one NUL, one
     // more NUL at the end. The chosen file's full path, empty when cancelled.
-    virtual QString Mn3FileDlg(QWidget* owner, int flags, const QString& filter,
-                               const QString& initial, const QString& title) = 0;
+    virtual QString askFile(QWidget* owner, int flags, const QString& filter,
+                            const QString& initial, const QString& title) = 0;
     // The chosen folder's path, empty when cancelled. It opens at `initial`
     // when that names a folder.
-    virtual QString Mn3FolderDlg(QWidget* owner, const QString& prompt,
-                                 const QString& initial = QString()) = 0;
+    virtual QString askFolder(QWidget* owner, const QString& prompt,
+                              const QString& initial = QString()) = 0;
 };
 
 // The desktop's file manager showing a folder.

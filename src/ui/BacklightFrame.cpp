@@ -22,7 +22,7 @@ BacklightFrame::BacklightFrame(QWidget* parent) : QFrame(parent) {
         QPalette dark = b->palette();
         dark.setColor(QPalette::Base, Qt::black);
         b->setPalette(dark);
-        buttons[static_cast<size_t>(i)] = b;
+        buttons_[static_cast<size_t>(i)] = b;
         // A click on the button already selected counts too, and so does a
         // screen reader's Toggle, which checks the button without a click.
         connect(b, &QRadioButton::pressed, this,
@@ -34,12 +34,12 @@ BacklightFrame::BacklightFrame(QWidget* parent) : QFrame(parent) {
             if (pressedWhileChecked_[static_cast<size_t>(i)]) emit clicked(i);
         });
     }
-    buttons[0]->setChecked(true);
+    buttons_[0]->setChecked(true);
 }
 
 void BacklightFrame::showMode(int16_t mode) {
     if (mode < 0 || mode > 2) return;
-    QRadioButton* b = buttons[static_cast<size_t>(mode)];
+    QRadioButton* b = buttons_[static_cast<size_t>(mode)];
     const QSignalBlocker quiet(b);
     b->setChecked(true);
 }

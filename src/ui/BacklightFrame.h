@@ -15,7 +15,8 @@ class BacklightFrame : public QFrame {
 
     explicit BacklightFrame(QWidget* parent = nullptr);
 
-    std::array<QRadioButton*, 3> buttons{};
+    // OFF, ON1 and ON2, in that order.
+    const std::array<QRadioButton*, 3>& buttons() const { return buttons_; }
 
     // Selects the mode's button without counting as a click.
     void showMode(int16_t mode);
@@ -29,5 +30,6 @@ class BacklightFrame : public QFrame {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    std::array<QRadioButton*, 3> buttons_{};
     std::array<bool, 3> pressedWhileChecked_{};
 };

@@ -320,7 +320,7 @@ void ControlPanel::buildRightSide() {
     auto* backlight = new BacklightFrame(surface_);
     keepDesktopFace(backlight);
     backlight->setGeometry(4, kEntryHeight + kTapeRowHeight, kWidth - 8, BacklightFrame::kHeight);
-    backlightButtons_ = backlight->buttons;
+    backlightButtons_ = backlight->buttons();
     connect(backlight, &BacklightFrame::clicked, this,
             [this](int i) { onBacklightPressed(static_cast<int16_t>(i)); });
     BacklightMode& mode = op_.board().backlight();

@@ -615,13 +615,13 @@ void OptionsDialog::showSoundFrame(int index) {
 }
 
 QString OptionsDialog::pickFolder(const QString& initial) {
-    return p_.pickers.Mn3FolderDlg(this, QStringLiteral("フォルダーを選択してください"), initial);
+    return p_.pickers.askFolder(this, QStringLiteral("フォルダーを選択してください"), initial);
 }
 
 std::optional<uint32_t> OptionsDialog::chooseColour(uint32_t current) {
     // The picker may change the custom colours whatever it returns.
     OptionsModel::CustomColours custom = p_.options.customColours();
-    const int chosen = p_.pickers.Mn3ChooseColor(this, current, custom);
+    const int chosen = p_.pickers.askColour(this, current, custom);
     p_.options.setCustomColours(custom);
     if (chosen == 0) return std::nullopt;
     return current;
@@ -659,14 +659,14 @@ void OptionsDialog::onOpenFolderPressed(int index) {
 void OptionsDialog::onPickSoundPressed(int index) {
     if (index < 0 || index > 10 || !kSelectSound[index]) return;
     const QString file =
-        p_.pickers.Mn3FileDlg(this, 0, soundFilter(), QString(), QStringLiteral("サウンドの選択"));
+        p_.pickers.askFile(this, 0, soundFilter(), QString(), QStringLiteral("サウンドの選択"));
     if (!file.isEmpty()) p_.options.set(*kSelectSound[index], file);
 }
 
 void OptionsDialog::onPickPanelPicturePressed(int index) {
     if (index < 0 || index > 2) return;
-    const QString file = p_.pickers.Mn3FileDlg(this, 0, pictureFilter(), QString(),
-                                               QStringLiteral("パネル画像の選択"));
+    const QString file =
+        p_.pickers.askFile(this, 0, pictureFilter(), QString(), QStringLiteral("パネル画像の選択"));
     if (!file.isEmpty()) p_.options.set(*kSelectPanel[index], file);
 }
 

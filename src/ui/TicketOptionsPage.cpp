@@ -14,7 +14,7 @@
 #include "core/OptionKeys.h"
 #include "core/OptionsModel.h"
 #include "platform/Ports.h"
-#include "platform/dialogs/Dlg111.h"
+#include "platform/dialogs/DateDialog.h"
 #include "platform/seiriken/SeirikenLibrary.h"
 #include "ui/OptionBinders.h"
 
@@ -126,38 +126,38 @@ void TicketOptionsPage::buildDateFrame(QGroupBox& f) {
 
 QWidget* TicketOptionsPage::owner() const { return frame10_->window(); }
 
-QStringList TicketOptionsPage::propertyLines(const PlgInfo& info) {
-    QStringList lines = {QStringLiteral("日付の印字 ") + yesNo(info.CanDate == 1),
-                         QStringLiteral("時刻の印字 ") + yesNo(info.CanTime == 1),
-                         QStringLiteral("系統番号の印字 ") + yesNo(info.CanRouteNo == 1),
-                         QStringLiteral("停名の印字 ") + yesNo(info.CanStopName == 1),
-                         QStringLiteral("バーコード印字 ") + yesNo(info.CanBarcode == 1)};
-    if (info.CanBarcode == 1) {
-        lines << QStringLiteral("バーコード本数 ---> ") + QString::number(info.BarcodeCount)
+QStringList TicketOptionsPage::propertyLines(const TicketPluginInfo& info) {
+    QStringList lines = {QStringLiteral("日付の印字 ") + yesNo(info.printsDate == 1),
+                         QStringLiteral("時刻の印字 ") + yesNo(info.printsTime == 1),
+                         QStringLiteral("系統番号の印字 ") + yesNo(info.printsRouteNumber == 1),
+                         QStringLiteral("停名の印字 ") + yesNo(info.printsStopName == 1),
+                         QStringLiteral("バーコード印字 ") + yesNo(info.printsBarcodes == 1)};
+    if (info.printsBarcodes == 1) {
+        lines << QStringLiteral("バーコード本数 ---> ") + QString::number(info.barcodeCount)
               << QStringLiteral("バーコード系統方式 ") +
-                     (info.BarcodeScheme == 1 ? QStringLiteral("---> 連番式")
+                     (info.barcodeScheme == 1 ? QStringLiteral("---> 連番式")
                                               : QStringLiteral("---> 系統番号＋往復フラグ"))
-              << QStringLiteral("設定可能な系統範囲 ---> 1 ～ ") + QString::number(info.RouteMax)
-              << QStringLiteral("停留所認識範囲 ---> ") + QString::number(info.StopMin) +
-                     QStringLiteral(" ～ ") + QString::number(info.StopMax);
+              << QStringLiteral("設定可能な系統範囲 ---> 1 ～ ") + QString::number(info.routeMax)
+              << QStringLiteral("停留所認識範囲 ---> ") + QString::number(info.stopMin) +
+                     QStringLiteral(" ～ ") + QString::number(info.stopMax);
     }
-    lines << QStringLiteral("社名切り替え:") + yesNo(info.CorpCount > 0);
+    lines << QStringLiteral("社名切り替え:") + yesNo(info.companyCount > 0);
     return lines;
 }
 
 namespace {
-bool readPlugin(SeirikenLibrary& library, const QString& file, PlgInfo& info) {
-    return !file.isEmpty() && library.MN4_GetPlgInfo(file, info) != 0;
+bool readPlugin(SeirikenLibrary& library, const QString& file, TicketPluginInfo& info) {
+    return !file.isEmpty() && library.readInfo(file, info) != 0;
 }
 void givePreview(SeirikenLibrary& library, PluginPreviewTarget& preview, const QString& file,
-                 const PlgInfo& info) {
-    preview.resizePicture(info.PrevWidth, info.PrevHeight);
-    if (info.CorpCount > 0) library.MN4_SetCorpAddList(file, preview.companyList());
+                 const TicketPluginInfo& info) {
+    preview.resizePicture(info.previewWidth, info.previewHeight);
+    if (info.companyCount > 0) library.addCompanies(file, preview.companyList());
 }
 }  // namespace
 
 int32_t TicketOptionsPage::loadPlugin(const QString& fileName) {
-    PlgInfo info;
+    TicketPluginInfo info;
     if (!readPlugin(p_.library, fileName, info)) return 0;
     showProperties(fileName, info);
     givePreview(p_.library, p_.preview, fileName, info);
@@ -166,19 +166,19 @@ int32_t TicketOptionsPage::loadPlugin(const QString& fileName) {
 
 int32_t TicketOptionsPage::setPreviewPlugin(SeirikenLibrary& library, PluginPreviewTarget& preview,
                                             const QString& fileName) {
-    PlgInfo info;
+    TicketPluginInfo info;
     if (!readPlugin(library, fileName, info)) return 0;
     givePreview(library, preview, fileName, info);
     return 2;
 }
 
 void TicketOptionsPage::showPluginOf(const QString& fileName) {
-    PlgInfo info;
+    TicketPluginInfo info;
     if (readPlugin(p_.library, fileName, info)) showProperties(fileName, info);
 }
 
-void TicketOptionsPage::showProperties(const QString& fileName, const PlgInfo& info) {
-    p_.library.MN4_SetPlgComment(fileName, *comment_);
+void TicketOptionsPage::showProperties(const QString& fileName, const TicketPluginInfo& info) {
+    p_.library.fillNotes(fileName, *comment_);
     properties_->clear();
     for (const QString& line : propertyLines(info)) {
         auto* item = new QListWidgetItem(line, properties_);

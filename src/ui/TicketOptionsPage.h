@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/seiriken/PlgInfo.h"
+#include "platform/seiriken/TicketPluginInfo.h"
 #include "ui/PluginPreviewTarget.h"
 
 class DateDialog;
@@ -53,13 +53,13 @@ class TicketOptionsPage : public QObject {
     void onPickDatePressed();
 
     // The capability lines for a plug-in's record.
-    static QStringList propertyLines(const PlgInfo& info);
+    static QStringList propertyLines(const TicketPluginInfo& info);
     static QString fixedDateText(int year, int month, int day);
 
   private:
     void buildPluginFrame(QGroupBox& frame);
     void buildDateFrame(QGroupBox& frame);
-    void showProperties(const QString& fileName, const PlgInfo& info);
+    void showProperties(const QString& fileName, const TicketPluginInfo& info);
     QWidget* owner() const;
 
     TicketPagePorts p_;

@@ -91,7 +91,7 @@ void TicketPreviewArea::clearPreview() { picture->clear(); }
 void TicketPreviewArea::drawTicket(const QString& plugin, const SeirikenValues& values) {
     SeirikenValues v = values;
     v.company = company();
-    p_.library.MN4_DrawSeiriken(plugin, picture->image(), v);
+    p_.library.draw(plugin, picture->image(), v);
     picture->update();
 }
 

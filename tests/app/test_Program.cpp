@@ -211,13 +211,13 @@ TEST_F(ProgramTest, VersionBoxHoldsTheBoardWhileOpen) {
     child<QPushButton>(panel(), "Command8")->click();
     EXPECT_EQ(dialogs.lastKind, 1);
     EXPECT_NE(dialogs.lastOwner, nullptr);
-    ASSERT_EQ(dialogs.dlg110Texts.size(), 1u);
+    ASSERT_EQ(dialogs.informationTexts.size(), 1u);
     const ProgramVersion v = Program::version();
     EXPECT_TRUE(
-        dialogs.dlg110Texts[0].startsWith(QString("型番：386\r\nバージョン：%1.%2.%3\r\n\r\n")
-                                              .arg(v.major)
-                                              .arg(v.minor)
-                                              .arg(v.patch)));
+        dialogs.informationTexts[0].startsWith(QString("型番：386\r\nバージョン：%1.%2.%3\r\n\r\n")
+                                                   .arg(v.major)
+                                                   .arg(v.minor)
+                                                   .arg(v.patch)));
     EXPECT_FALSE(boardEnabledDuringBox);
     EXPECT_TRUE(board().isEnabled());
 }

@@ -216,10 +216,10 @@ class DoubleClickTest : public BoardTest {
 };
 
 TEST_F(DoubleClickTest, ConfirmedSettingsReachEveryCellWithinItsLimits) {
-    dialogs.dlg100 = {1, 1, 3, 5};
+    dialogs.digitFormat = {1, 1, 3, 5};
     QTest::mouseDClick(&board, Qt::LeftButton, {},
                        board.cell(12).geometry().topLeft() + QPoint(5, 5));
-    EXPECT_EQ(dialogs.dlg100Calls, 1);
+    EXPECT_EQ(dialogs.digitFormatCalls, 1);
     EXPECT_EQ(dialogs.lastDigits, 4);
     EXPECT_FALSE(panelEnabledDuringDialog);
     EXPECT_TRUE(panel.isEnabled());
@@ -238,7 +238,7 @@ TEST_F(DoubleClickTest, ConfirmedSettingsReachEveryCellWithinItsLimits) {
 }
 
 TEST_F(DoubleClickTest, ConfirmedSettingsReplaceTheInitialShift) {
-    dialogs.dlg100 = {1, 2, 0, 2};
+    dialogs.digitFormat = {1, 2, 0, 2};
     board.onCellDoubleClicked(1);
     for (int i : {48, 50, 58, 60}) {
         EXPECT_EQ(board.cell(i).Shift(), 0);
@@ -247,7 +247,7 @@ TEST_F(DoubleClickTest, ConfirmedSettingsReplaceTheInitialShift) {
 }
 
 TEST_F(DoubleClickTest, AnyOtherResultChangesOnlyTheClickedCell) {
-    dialogs.dlg100 = {0, 3, 9, 9};
+    dialogs.digitFormat = {0, 3, 9, 9};
     board.onCellDoubleClicked(20);
     EXPECT_TRUE(panel.isEnabled());
     // The clicked cell keeps what the dialog handed back, within its limits.
@@ -266,9 +266,9 @@ TEST_F(DoubleClickTest, AnyOtherResultChangesOnlyTheClickedCell) {
 
 TEST_F(DoubleClickTest, CellsNotOpenToTheUserOpenNoDialog) {
     board.cell(5).setUserSet(false);
-    dialogs.dlg100 = {1, 1, 1, 1};
+    dialogs.digitFormat = {1, 1, 1, 1};
     board.onCellDoubleClicked(5);
-    EXPECT_EQ(dialogs.dlg100Calls, 0);
+    EXPECT_EQ(dialogs.digitFormatCalls, 0);
     EXPECT_EQ(board.cell(6).Shift(), 0);
     EXPECT_TRUE(panel.isEnabled());
 }

@@ -11,8 +11,8 @@
 
 #include "core/OptionKeys.h"
 #include "core/OptionsModel.h"
-#include "platform/dialogs/Dlg111.h"
-#include "platform/dialogs/Dlg111Dialog.h"
+#include "platform/dialogs/CalendarDialog.h"
+#include "platform/dialogs/DateDialog.h"
 #include "support/FindWidget.h"
 #include "support/RecordingSeiriken.h"
 #include "support/TestServices.h"
@@ -40,14 +40,14 @@ struct ScriptedDates : DateDialog {
     }
 };
 
-PlgInfo plainInfo() {
-    PlgInfo i;
-    i.PrevWidth = 200;
-    i.PrevHeight = 100;
-    i.CanDate = 1;
-    i.CanTime = 0;
-    i.CanRouteNo = 1;
-    i.CanStopName = 1;
+TicketPluginInfo plainInfo() {
+    TicketPluginInfo i;
+    i.previewWidth = 200;
+    i.previewHeight = 100;
+    i.printsDate = 1;
+    i.printsTime = 0;
+    i.printsRouteNumber = 1;
+    i.printsStopName = 1;
     return i;
 }
 
@@ -81,15 +81,15 @@ struct Page5Test : ::testing::Test {
                     return chosen;
                 }});
         library.plugins["/p/plain.4SP"] = {plainInfo(), "普通の整理券", {}};
-        PlgInfo b = plainInfo();
-        b.CanBarcode = 1;
-        b.BarcodeCount = 2;
-        b.BarcodeScheme = 1;
-        b.RouteMax = 999;
-        b.StopMin = -1;
-        b.StopMax = 150;
-        b.CorpCount = 3;
-        b.PrevHeight = 114;
+        TicketPluginInfo b = plainInfo();
+        b.printsBarcodes = 1;
+        b.barcodeCount = 2;
+        b.barcodeScheme = 1;
+        b.routeMax = 999;
+        b.stopMin = -1;
+        b.stopMax = 150;
+        b.companyCount = 3;
+        b.previewHeight = 114;
         library.plugins["/p/barcode.4SP"] = {b, "バーコード", {"甲交通", "乙バス", "丙観光"}};
     }
     QListWidget* list() const { return child<QListWidget>(page, "List1"); }
@@ -130,10 +130,10 @@ TEST_F(Page5Test, CapabilityLinesAsWritten) {
         EXPECT_EQ(list()->item(i)->toolTip(), list()->item(i)->text());
 
     // "Can" fields count only when exactly 1; any scheme but 1 is route + flag.
-    PlgInfo odd = plainInfo();
-    odd.CanDate = 2;
-    odd.CanBarcode = 1;
-    odd.BarcodeScheme = 0;
+    TicketPluginInfo odd = plainInfo();
+    odd.printsDate = 2;
+    odd.printsBarcodes = 1;
+    odd.barcodeScheme = 0;
     const QStringList oddLines = TicketOptionsPage::propertyLines(odd);
     EXPECT_EQ(oddLines[0], "日付の印字 ---> 不可");
     EXPECT_EQ(oddLines[6], "バーコード系統方式 ---> 系統番号＋往復フラグ");
@@ -238,7 +238,7 @@ TEST_F(Page5Test, PageAndDateDialogScreenshots) {
     p5->loadPlugin("/p/barcode.4SP");
     page.show();
     page.grab().save(MILNEA_BINARY_DIR "/options_page5.png");
-    Dlg111Dialog dialog(nullptr, QDate(2009, 3, 7));
+    CalendarDialog dialog(nullptr, QDate(2009, 3, 7));
     EXPECT_EQ(dialog.date(), QDate(2009, 3, 7));
     dialog.calendar()->setSelectedDate(QDate(2026, 12, 20));
     EXPECT_EQ(dialog.date(), QDate(2026, 12, 20));

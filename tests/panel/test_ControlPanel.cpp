@@ -25,7 +25,7 @@
 #include "core/VersionText.h"
 #include "platform/Cp932.h"
 #include "platform/Failure.h"
-#include "platform/dialogs/Dlg110Dialog.h"
+#include "platform/dialogs/InformationBox.h"
 #include "sound/Announcements.h"
 #include "support/FindWidget.h"
 #include "support/PressButton.h"
@@ -538,9 +538,9 @@ TEST_F(ControlPanelTest, VersionBoxTextAndOwner) {
     EXPECT_EQ(dialogs.lastOwner, panel.get());
     EXPECT_EQ(dialogs.lastKind, 1);
     EXPECT_FALSE(boardEnabled);
-    ASSERT_EQ(dialogs.dlg110Texts.size(), 1u);
+    ASSERT_EQ(dialogs.informationTexts.size(), 1u);
     EXPECT_EQ(
-        dialogs.dlg110Texts[0],
+        dialogs.informationTexts[0],
         "型番：386\r\nバージョン：2.3.14\r\n\r\nミルネア　ワンマンバス運賃表示器シミュレーター\r\n"
         "Copyright (C) ミルネア開発チーム 2024\r\n\r\n" +
             voiceCredits().join("\r\n") + "\r\n");
@@ -713,7 +713,7 @@ TEST(VersionBox, TextEndsWithTheYearInFourDigitsAndShowsWithoutCarriageReturns) 
     EXPECT_TRUE(text.startsWith("型番：386\r\nバージョン：1.0.0\r\n\r\n"));
     EXPECT_TRUE(text.endsWith("CC BY 3.0 (https://creativecommons.org/licenses/by/3.0/)\r\n"));
     EXPECT_EQ(text.count("\r\n"), 9);
-    Dlg110Dialog box(nullptr, 1, text);
+    InformationBox box(nullptr, 1, text);
     EXPECT_FALSE(box.textLabel()->text().contains('\r'));
     EXPECT_EQ(box.textLabel()->text().count('\n'), 8);
     EXPECT_TRUE(box.isModal());

@@ -26,7 +26,7 @@ class ScriptedPickers : public HelperPickers {
     std::vector<CustomColours> customSeen;
     std::vector<QWidget*> owners;
 
-    int Mn3ChooseColor(QWidget* owner, uint32_t& colour, CustomColours& custom) override {
+    int askColour(QWidget* owner, uint32_t& colour, CustomColours& custom) override {
         owners.push_back(owner);
         colourStarts.push_back(colour);
         customSeen.push_back(custom);
@@ -35,14 +35,14 @@ class ScriptedPickers : public HelperPickers {
         colour = nextColour;
         return 1;
     }
-    QString Mn3FileDlg(QWidget* owner, int flags, const QString& filter, const QString& initial,
-                       const QString& title) override {
+    QString askFile(QWidget* owner, int flags, const QString& filter, const QString& initial,
+                    const QString& title) override {
         owners.push_back(owner);
         fileAsks.push_back({filter, initial, title, flags});
         return nextFile;
     }
-    QString Mn3FolderDlg(QWidget* owner, const QString& prompt,
-                         const QString& initial = QString()) override {
+    QString askFolder(QWidget* owner, const QString& prompt,
+                      const QString& initial = QString()) override {
         owners.push_back(owner);
         folderPrompts << prompt;
         folderStarts << initial;

@@ -24,7 +24,7 @@ inline bool allWhite(const QImage& image) {
 class RecordingSeiriken : public SeirikenLibrary {
   public:
     struct Plugin {
-        PlgInfo info;
+        TicketPluginInfo info;
         QString comment;
         QStringList companies;
     };
@@ -37,19 +37,19 @@ class RecordingSeiriken : public SeirikenLibrary {
     std::vector<Drawn> drawn;
     QStringList calls;
 
-    int32_t MN4_GetPlgInfo(const QString& file, PlgInfo& info) override {
+    int32_t readInfo(const QString& file, TicketPluginInfo& info) override {
         calls << "info " + file;
         const auto it = plugins.find(file);
         if (it == plugins.end()) return 0;
         info = it->second.info;
         return 2;
     }
-    void MN4_SetPlgComment(const QString& file, QPlainTextEdit& box) override {
+    void fillNotes(const QString& file, QPlainTextEdit& box) override {
         calls << "comment " + file;
         const auto it = plugins.find(file);
         box.setPlainText(it == plugins.end() ? QString() : it->second.comment);
     }
-    void MN4_SetCorpAddList(const QString& file, QComboBox& list) override {
+    void addCompanies(const QString& file, QComboBox& list) override {
         calls << "companies " + file;
         const auto it = plugins.find(file);
         if (it == plugins.end()) return;
@@ -57,8 +57,7 @@ class RecordingSeiriken : public SeirikenLibrary {
         list.addItems(it->second.companies);
         list.setCurrentIndex(selected);
     }
-    void MN4_DrawSeiriken(const QString& file, QImage& surface,
-                          const SeirikenValues& values) override {
+    void draw(const QString& file, QImage& surface, const SeirikenValues& values) override {
         calls << "draw " + file;
         drawn.push_back({file, surface.size(), values});
         QPainter(&surface).fillRect(0, 0, 10, 10, Qt::black);

@@ -75,37 +75,37 @@ class FixedAppInfo : public AppInfo {
 // Answers as scripted; `during` runs while a dialog would be open.
 class ScriptedDialogs : public HelperDialogs {
   public:
-    struct Dlg100Answer {
+    struct DigitFormatAnswer {
         int result = 0;
         int16_t zeroMode = 0, shift = 0, fillZero = 0;
     };
-    Dlg100Answer dlg100;
+    DigitFormatAnswer digitFormat;
     bool editsWhenCancelled = false;  // a cancelled dialog may still leave its edits
-    int dlg100Calls = 0;
+    int digitFormatCalls = 0;
     int16_t lastDigits = 0;
-    std::vector<QString> dlg110Texts;
+    std::vector<QString> informationTexts;
     QWidget* lastOwner = nullptr;
     int lastKind = 0;
     std::function<void()> during;
 
     int editDigitFormat(QWidget* owner, int16_t digits, int16_t& zeroMode, int16_t& shift,
                         int16_t& fillZero) override {
-        ++dlg100Calls;
+        ++digitFormatCalls;
         lastDigits = digits;
         lastOwner = owner;
         if (during) during();
-        if (dlg100.result == 1 || editsWhenCancelled) {
-            zeroMode = dlg100.zeroMode;
-            shift = dlg100.shift;
-            fillZero = dlg100.fillZero;
+        if (digitFormat.result == 1 || editsWhenCancelled) {
+            zeroMode = digitFormat.zeroMode;
+            shift = digitFormat.shift;
+            fillZero = digitFormat.fillZero;
         }
-        return dlg100.result;
+        return digitFormat.result;
     }
     void showInformation(QWidget* owner, int kind, const QString& text) override {
         lastOwner = owner;
         lastKind = kind;
         if (during) during();
-        dlg110Texts.push_back(text);
+        informationTexts.push_back(text);
     }
 };
 

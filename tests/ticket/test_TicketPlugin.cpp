@@ -56,35 +56,35 @@ SeirikenValues stop(const QString& name, int ticket, int row) {
 
 TEST(TicketPlugin, DemoPluginsReportWhatTheyPrint) {
     TicketPluginLibrary lib;
-    PlgInfo plain, barcode;
-    ASSERT_EQ(lib.MN4_GetPlgInfo(kDemo + "seiriken_plain.4SP", plain), 2);
-    ASSERT_EQ(lib.MN4_GetPlgInfo(kDemo + "seiriken_barcode.4SP", barcode), 2);
+    TicketPluginInfo plain, barcode;
+    ASSERT_EQ(lib.readInfo(kDemo + "seiriken_plain.4SP", plain), 2);
+    ASSERT_EQ(lib.readInfo(kDemo + "seiriken_barcode.4SP", barcode), 2);
 
-    EXPECT_EQ(plain.PrevWidth, 220);
-    EXPECT_EQ(plain.PrevHeight, 93);
-    EXPECT_EQ(plain.CanDate, 1);
-    EXPECT_EQ(plain.CanTime, 0);
-    EXPECT_EQ(plain.CanRouteNo, 1);
-    EXPECT_EQ(plain.CanStopName, 1);
-    EXPECT_EQ(plain.CanBarcode, 0);
-    EXPECT_EQ(plain.BarcodeCount, 0);
-    EXPECT_EQ(plain.CorpCount, 0);
+    EXPECT_EQ(plain.previewWidth, 220);
+    EXPECT_EQ(plain.previewHeight, 93);
+    EXPECT_EQ(plain.printsDate, 1);
+    EXPECT_EQ(plain.printsTime, 0);
+    EXPECT_EQ(plain.printsRouteNumber, 1);
+    EXPECT_EQ(plain.printsStopName, 1);
+    EXPECT_EQ(plain.printsBarcodes, 0);
+    EXPECT_EQ(plain.barcodeCount, 0);
+    EXPECT_EQ(plain.companyCount, 0);
 
-    EXPECT_EQ(barcode.CanTime, 1);
-    EXPECT_EQ(barcode.CanBarcode, 1);
-    EXPECT_EQ(barcode.BarcodeCount, 2);
-    EXPECT_EQ(barcode.BarcodeScheme, 2);
-    EXPECT_EQ(barcode.RouteMax, 999);
-    EXPECT_EQ(barcode.StopMin, 1);
-    EXPECT_EQ(barcode.StopMax, 99);
-    EXPECT_EQ(barcode.CorpCount, 2);
+    EXPECT_EQ(barcode.printsTime, 1);
+    EXPECT_EQ(barcode.printsBarcodes, 1);
+    EXPECT_EQ(barcode.barcodeCount, 2);
+    EXPECT_EQ(barcode.barcodeScheme, 2);
+    EXPECT_EQ(barcode.routeMax, 999);
+    EXPECT_EQ(barcode.stopMin, 1);
+    EXPECT_EQ(barcode.stopMax, 99);
+    EXPECT_EQ(barcode.companyCount, 2);
 
     QComboBox companies;
-    lib.MN4_SetCorpAddList(kDemo + "seiriken_barcode.4SP", companies);
+    lib.addCompanies(kDemo + "seiriken_barcode.4SP", companies);
     ASSERT_EQ(companies.count(), 2);
     EXPECT_EQ(companies.itemText(1), QStringLiteral("ミルネア観光バス"));
     QPlainTextEdit notes;
-    lib.MN4_SetPlgComment(kDemo + "seiriken_plain.4SP", notes);
+    lib.fillNotes(kDemo + "seiriken_plain.4SP", notes);
     EXPECT_TRUE(notes.toPlainText().contains(QStringLiteral("バーコードは印字しません")));
 }
 
@@ -142,32 +142,32 @@ TEST(TicketPlugin, MalformedFilesAreNotPlugins) {
     int i = 0;
     for (const auto& c : cases) {
         const QString path = writeFile(dir, QStringLiteral("bad%1.4SP").arg(i++), c.bytes);
-        PlgInfo info;
-        info.PrevWidth = 77;
-        EXPECT_EQ(lib.MN4_GetPlgInfo(path, info), 0) << c.what;
-        EXPECT_EQ(info.PrevWidth, 77) << c.what;
+        TicketPluginInfo info;
+        info.previewWidth = 77;
+        EXPECT_EQ(lib.readInfo(path, info), 0) << c.what;
+        EXPECT_EQ(info.previewWidth, 77) << c.what;
         QImage surface(100, 50, QImage::Format_RGB32);
         surface.fill(Qt::white);
-        lib.MN4_DrawSeiriken(path, surface, stop(QStringLiteral("駅前"), 1, 1));
+        lib.draw(path, surface, stop(QStringLiteral("駅前"), 1, 1));
         EXPECT_EQ(inkPixels(surface, surface.rect()), 0) << c.what;
     }
-    PlgInfo info;
-    EXPECT_EQ(lib.MN4_GetPlgInfo(QString(), info), 0);
-    EXPECT_EQ(lib.MN4_GetPlgInfo(dir.filePath("missing.4SP"), info), 0);
-    EXPECT_EQ(lib.MN4_GetPlgInfo(dir.path(), info), 0) << "a folder";
+    TicketPluginInfo info;
+    EXPECT_EQ(lib.readInfo(QString(), info), 0);
+    EXPECT_EQ(lib.readInfo(dir.filePath("missing.4SP"), info), 0);
+    EXPECT_EQ(lib.readInfo(dir.path(), info), 0) << "a folder";
     // The minimal one itself is fine, so the cases above fail for their own fault.
-    EXPECT_EQ(lib.MN4_GetPlgInfo(writeFile(dir, "good.4SP", minimalPlugin()), info), 2);
+    EXPECT_EQ(lib.readInfo(writeFile(dir, "good.4SP", minimalPlugin()), info), 2);
 }
 
 TEST(TicketPlugin, FileIsReadOnceUntilItChanges) {
     QTemporaryDir dir;
     const QString path = writeFile(dir, "p.4SP", minimalPlugin());
     TicketPluginLibrary lib;
-    PlgInfo info;
+    TicketPluginInfo info;
     QImage surface(100, 50, QImage::Format_RGB32);
     for (int i = 0; i < 5; ++i) {
-        lib.MN4_GetPlgInfo(path, info);
-        lib.MN4_DrawSeiriken(path, surface, stop("A", 1, 1));
+        lib.readInfo(path, info);
+        lib.draw(path, surface, stop("A", 1, 1));
     }
     EXPECT_EQ(lib.cache().reads(), 1);
 
@@ -179,14 +179,14 @@ TEST(TicketPlugin, FileIsReadOnceUntilItChanges) {
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     f.setFileTime(QDateTime::currentDateTime().addSecs(10), QFileDevice::FileModificationTime);
     f.close();
-    ASSERT_EQ(lib.MN4_GetPlgInfo(path, info), 2);
-    EXPECT_EQ(info.PrevWidth, 120);
+    ASSERT_EQ(lib.readInfo(path, info), 2);
+    EXPECT_EQ(info.previewWidth, 120);
     EXPECT_EQ(lib.cache().reads(), 2);
 
     // Broken now: refused, and refused again without another read.
     writeFile(dir, "p.4SP", "{ broken");
-    EXPECT_EQ(lib.MN4_GetPlgInfo(path, info), 0);
-    EXPECT_EQ(lib.MN4_GetPlgInfo(path, info), 0);
+    EXPECT_EQ(lib.readInfo(path, info), 0);
+    EXPECT_EQ(lib.readInfo(path, info), 0);
     EXPECT_EQ(lib.cache().reads(), 3);
 }
 
@@ -308,8 +308,8 @@ TEST(TicketPlugin, DemoTicketsDrawTheirNumberAndBarcodes) {
         QImage a(d.size, QImage::Format_RGB32), b(d.size, QImage::Format_RGB32);
         a.fill(Qt::white);
         b.fill(Qt::white);
-        lib.MN4_DrawSeiriken(path, a, stop(QStringLiteral("中央通り"), 2, 2));
-        lib.MN4_DrawSeiriken(path, b, stop(QStringLiteral("県立病院（正面口）"), 15, 5));
+        lib.draw(path, a, stop(QStringLiteral("中央通り"), 2, 2));
+        lib.draw(path, b, stop(QStringLiteral("県立病院（正面口）"), 15, 5));
         a.save(QStringLiteral(MILNEA_BINARY_DIR "/%1.png").arg(d.file));
         b.save(QStringLiteral(MILNEA_BINARY_DIR "/%1_long.png").arg(d.file));
         // The big number sits in the left column; another stop changes it.
@@ -319,7 +319,7 @@ TEST(TicketPlugin, DemoTicketsDrawTheirNumberAndBarcodes) {
         // Nothing is drawn outside the ticket's own size.
         QImage big(300, 200, QImage::Format_RGB32);
         big.fill(Qt::white);
-        lib.MN4_DrawSeiriken(path, big, stop("A", 1, 1));
+        lib.draw(path, big, stop("A", 1, 1));
         EXPECT_EQ(inkPixels(big, QRect(d.size.width() + 1, 0, 300 - d.size.width() - 1, 200)), 0);
     }
 
@@ -327,8 +327,8 @@ TEST(TicketPlugin, DemoTicketsDrawTheirNumberAndBarcodes) {
     QImage plain(220, 114, QImage::Format_RGB32), barcode(220, 114, QImage::Format_RGB32);
     plain.fill(Qt::white);
     barcode.fill(Qt::white);
-    lib.MN4_DrawSeiriken(kDemo + "seiriken_plain.4SP", plain, stop("A", 3, 5));
-    lib.MN4_DrawSeiriken(kDemo + "seiriken_barcode.4SP", barcode, stop("A", 3, 5));
+    lib.draw(kDemo + "seiriken_plain.4SP", plain, stop("A", 3, 5));
+    lib.draw(kDemo + "seiriken_barcode.4SP", barcode, stop("A", 3, 5));
     int edges = 0;
     for (int x = 8; x < 104; ++x)
         edges += (qGray(barcode.pixel(x, 92)) < 128) != (qGray(barcode.pixel(x + 1, 92)) < 128);
@@ -338,6 +338,6 @@ TEST(TicketPlugin, DemoTicketsDrawTheirNumberAndBarcodes) {
     // A ticket number outside the plug-in's stop range leaves the barcodes off.
     QImage outside(220, 114, QImage::Format_RGB32);
     outside.fill(Qt::white);
-    lib.MN4_DrawSeiriken(kDemo + "seiriken_barcode.4SP", outside, stop("A", 120, 5));
+    lib.draw(kDemo + "seiriken_barcode.4SP", outside, stop("A", 120, 5));
     EXPECT_EQ(inkPixels(outside, QRect(8, 86, 96, 14)), 0);
 }

@@ -89,7 +89,7 @@ TEST_F(PreviewAreaTest, SaveWritesAPngWhereTheOperatorChose) {
 TEST_F(PreviewAreaTest, CompanyIsTheSelectedPositionOrMinusOne) {
     EXPECT_EQ(area.company(), -1);
     library.plugins["p"].companies = QStringList{"甲", "乙", "丙"};
-    library.MN4_SetCorpAddList("p", *area.companies);
+    library.addCompanies("p", *area.companies);
     EXPECT_EQ(area.company(), -1) << "filling the list selects nothing";
     area.companies->setCurrentIndex(2);
     EXPECT_EQ(area.company(), 2);

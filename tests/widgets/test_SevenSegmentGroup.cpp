@@ -111,7 +111,8 @@ struct WriteCase {
     int16_t stored;
 };
 
-class SevenSegmentGroupWrites : public SevenSegmentGroupTest, public ::testing::WithParamInterface<WriteCase> {};
+class SevenSegmentGroupWrites : public SevenSegmentGroupTest,
+                                public ::testing::WithParamInterface<WriteCase> {};
 void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(SevenSegmentGroupWrites, StoresWithinLimits) {
@@ -502,7 +503,7 @@ TEST_F(SevenSegmentGroupTest, WriteStoresOnlyChangedPropertiesInOrder) {
 
 TEST_F(SevenSegmentGroupTest, ShowSetDlgStoresTheDialogsValuesUnlimited) {
     degit.setValue(5);
-    fakes.dialogs.dlg100 = {1, 7, 9, 9};
+    fakes.dialogs.digitFormat = {1, 7, 9, 9};
     EXPECT_EQ(degit.ShowSetDlg(), 1);
     EXPECT_EQ(fakes.dialogs.lastDigits, 4);
     EXPECT_EQ(degit.ZeroMode(), 7);
@@ -516,19 +517,19 @@ TEST_F(SevenSegmentGroupTest, ShowSetDlgPassesOtherResultsOn) {
     degit.setShift(2);
     degit.setValue(5);
     for (int result : {0, 2, -1}) {
-        fakes.dialogs.dlg100 = {result, 3, 3, 3};
+        fakes.dialogs.digitFormat = {result, 3, 3, 3};
         EXPECT_EQ(degit.ShowSetDlg(), result);
         EXPECT_EQ(degit.Shift(), 2);
         EXPECT_EQ(degit.ZeroMode(), 0);
     }
-    EXPECT_EQ(fakes.dialogs.dlg100Calls, 3);
+    EXPECT_EQ(fakes.dialogs.digitFormatCalls, 3);
 
     // A digit that was given no dialogs shows none and changes nothing.
     SevenSegmentGroup alone;
     alone.setShift(1);
     EXPECT_EQ(alone.ShowSetDlg(), 0);
     EXPECT_EQ(alone.Shift(), 1);
-    EXPECT_EQ(fakes.dialogs.dlg100Calls, 3);
+    EXPECT_EQ(fakes.dialogs.digitFormatCalls, 3);
 }
 
 TEST_F(SevenSegmentGroupTest, HwndCreatesNoNativeWindow) {

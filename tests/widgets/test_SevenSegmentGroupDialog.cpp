@@ -5,12 +5,12 @@
 #include <QLabel>
 #include <QSpinBox>
 
-#include "platform/dialogs/Dlg100Dialog.h"
+#include "platform/dialogs/DigitSettingsDialog.h"
 
 namespace {
 
-TEST(Dlg100Dialog, ShowsTheGivenSettingsWithinTheGroupsDigits) {
-    Dlg100Dialog dlg(nullptr, 4, {2, 1, 3});
+TEST(DigitSettingsDialog, ShowsTheGivenSettingsWithinTheGroupsDigits) {
+    DigitSettingsDialog dlg(nullptr, 4, {2, 1, 3});
     EXPECT_EQ(dlg.zeroModeButtons()->checkedId(), 2);
     EXPECT_EQ(dlg.shiftBox()->minimum(), 0);
     EXPECT_EQ(dlg.shiftBox()->maximum(), 3);
@@ -21,8 +21,8 @@ TEST(Dlg100Dialog, ShowsTheGivenSettingsWithinTheGroupsDigits) {
     for (auto* b : dlg.zeroModeButtons()->buttons()) EXPECT_FALSE(b->text().isEmpty());
 }
 
-TEST(Dlg100Dialog, SaysTheChoiceIsForAllCellsAndThatAShiftCutsLeadingDigits) {
-    Dlg100Dialog dlg(nullptr, 4, {0, 0, 0});
+TEST(DigitSettingsDialog, SaysTheChoiceIsForAllCellsAndThatAShiftCutsLeadingDigits) {
+    DigitSettingsDialog dlg(nullptr, 4, {0, 0, 0});
     const auto* notes = dlg.findChild<QLabel*>("lblNotes");
     ASSERT_NE(notes, nullptr);
     EXPECT_TRUE(notes->text().contains("60 個の表示すべて"));
@@ -32,8 +32,8 @@ TEST(Dlg100Dialog, SaysTheChoiceIsForAllCellsAndThatAShiftCutsLeadingDigits) {
     EXPECT_GE(notes->height(), 2 * notes->fontMetrics().height());  // wrapped, not cut
 }
 
-TEST(Dlg100Dialog, HandsBackTheEditedSettings) {
-    Dlg100Dialog dlg(nullptr, 4, {0, 0, 0});
+TEST(DigitSettingsDialog, HandsBackTheEditedSettings) {
+    DigitSettingsDialog dlg(nullptr, 4, {0, 0, 0});
     dlg.zeroModeButtons()->button(3)->click();
     dlg.shiftBox()->setValue(9);  // the box keeps to 0 .. digits - 1
     dlg.fillZeroBox()->setValue(2);
@@ -43,14 +43,14 @@ TEST(Dlg100Dialog, HandsBackTheEditedSettings) {
     EXPECT_EQ(s.fillZero, 2);
 }
 
-TEST(Dlg100Dialog, ZeroModeOutsideTheButtonsIsKept) {
-    Dlg100Dialog dlg(nullptr, 2, {-2, 0, 0});
+TEST(DigitSettingsDialog, ZeroModeOutsideTheButtonsIsKept) {
+    DigitSettingsDialog dlg(nullptr, 2, {-2, 0, 0});
     EXPECT_EQ(dlg.zeroModeButtons()->checkedId(), -1);
     EXPECT_EQ(dlg.settings().zeroMode, -2);
 }
 
-TEST(Dlg100Dialog, DegenerateDigitCountGivesEmptyRanges) {
-    Dlg100Dialog dlg(nullptr, 0, {0, 5, 5});
+TEST(DigitSettingsDialog, DegenerateDigitCountGivesEmptyRanges) {
+    DigitSettingsDialog dlg(nullptr, 0, {0, 5, 5});
     EXPECT_EQ(dlg.settings().shift, 0);
     EXPECT_EQ(dlg.settings().fillZero, 0);
 }

@@ -16,7 +16,7 @@ uint32_t toBgr(const QColor& c) {
 }
 }  // namespace
 
-int QtHelperPickers::Mn3ChooseColor(QWidget* owner, uint32_t& colour, CustomColours& custom) {
+int QtHelperPickers::askColour(QWidget* owner, uint32_t& colour, CustomColours& custom) {
     // Qt's dialog holds 16 custom colours; the 17th stays as it is.
     const int shared = std::min<int>(QColorDialog::customCount(), kCustomColourCount);
     for (int i = 0; i < shared; ++i)
@@ -31,8 +31,8 @@ int QtHelperPickers::Mn3ChooseColor(QWidget* owner, uint32_t& colour, CustomColo
     return 1;
 }
 
-QString QtHelperPickers::Mn3FileDlg(QWidget* owner, int, const QString& filter,
-                                    const QString& initial, const QString& title) {
+QString QtHelperPickers::askFile(QWidget* owner, int, const QString& filter, const QString& initial,
+                                 const QString& title) {
     QFileDialog dialog(owner, title);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -44,8 +44,7 @@ QString QtHelperPickers::Mn3FileDlg(QWidget* owner, int, const QString& filter,
     return files.isEmpty() ? QString() : files.first();
 }
 
-QString QtHelperPickers::Mn3FolderDlg(QWidget* owner, const QString& prompt,
-                                      const QString& initial) {
+QString QtHelperPickers::askFolder(QWidget* owner, const QString& prompt, const QString& initial) {
     return QFileDialog::getExistingDirectory(owner, prompt, FileHelpers::resolve(initial));
 }
 

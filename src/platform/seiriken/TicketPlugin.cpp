@@ -211,23 +211,23 @@ std::optional<Item> readItem(Reader& r, const QJsonValue& v, int index, int& bar
 
 }  // namespace
 
-PlgInfo TicketPlugin::info() const {
-    PlgInfo p;
-    p.PrevWidth = preview.width();
-    p.PrevHeight = preview.height();
-    p.CanDate = canDate;
-    p.CanTime = canTime;
-    p.CanRouteNo = canRouteNo;
-    p.CanStopName = canStopName;
-    p.CanBarcode = barcodeCount > 0;
-    p.BarcodeCount = barcodeCount;
+TicketPluginInfo TicketPlugin::info() const {
+    TicketPluginInfo p;
+    p.previewWidth = preview.width();
+    p.previewHeight = preview.height();
+    p.printsDate = canDate;
+    p.printsTime = canTime;
+    p.printsRouteNumber = canRouteNo;
+    p.printsStopName = canStopName;
+    p.printsBarcodes = barcodeCount > 0;
+    p.barcodeCount = barcodeCount;
     if (barcodeCount > 0) {
-        p.RouteMax = barcodes.routeMax;
-        p.BarcodeScheme = barcodes.scheme == BarcodeScheme::Serial ? 1 : 2;
-        p.StopMin = barcodes.stopMin;
-        p.StopMax = barcodes.stopMax;
+        p.routeMax = barcodes.routeMax;
+        p.barcodeScheme = barcodes.scheme == BarcodeScheme::Serial ? 1 : 2;
+        p.stopMin = barcodes.stopMin;
+        p.stopMax = barcodes.stopMax;
     }
-    p.CorpCount = static_cast<int32_t>(companies.size());
+    p.companyCount = static_cast<int32_t>(companies.size());
     return p;
 }
 

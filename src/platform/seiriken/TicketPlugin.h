@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/seiriken/PlgInfo.h"
+#include "platform/seiriken/TicketPluginInfo.h"
 
 // A ticket plug-in: a UTF-8 JSON data file that describes what a numbered
 // ticket shows and how it is laid out (docs/ticket-plugins.md). It is read
@@ -85,7 +85,7 @@ struct TicketPlugin {
     QColor paper;
     std::vector<Item> items;
 
-    PlgInfo info() const;
+    TicketPluginInfo info() const;
 };
 
 struct ParseResult {

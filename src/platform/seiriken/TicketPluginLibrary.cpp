@@ -5,20 +5,20 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 
-int32_t TicketPluginLibrary::MN4_GetPlgInfo(const QString& file, PlgInfo& info) {
+int32_t TicketPluginLibrary::readInfo(const QString& file, TicketPluginInfo& info) {
     const auto plugin = cache_.load(file);
     if (!plugin) return 0;
     info = plugin->info();
-    info.PlgHead = 0x34535000;  // "4SP" with the format version in the low byte
+    info.header = 0x34535000;  // "4SP" with the format version in the low byte
     return 2;
 }
 
-void TicketPluginLibrary::MN4_SetPlgComment(const QString& file, QPlainTextEdit& textBox) {
+void TicketPluginLibrary::fillNotes(const QString& file, QPlainTextEdit& textBox) {
     const auto plugin = cache_.load(file);
     textBox.setPlainText(plugin ? plugin->comment : QString());
 }
 
-void TicketPluginLibrary::MN4_SetCorpAddList(const QString& file, QComboBox& list) {
+void TicketPluginLibrary::addCompanies(const QString& file, QComboBox& list) {
     const auto plugin = cache_.load(file);
     if (!plugin) return;
     // Adding keeps the selection as it was; a list with none chosen shows the
@@ -28,8 +28,7 @@ void TicketPluginLibrary::MN4_SetCorpAddList(const QString& file, QComboBox& lis
     list.setCurrentIndex(selected >= 0 || list.count() == 0 ? selected : 0);
 }
 
-void TicketPluginLibrary::MN4_DrawSeiriken(const QString& file, QImage& surface,
-                                           const SeirikenValues& values) {
+void TicketPluginLibrary::draw(const QString& file, QImage& surface, const SeirikenValues& values) {
     const auto plugin = cache_.load(file);
     if (!plugin || surface.isNull()) return;
     QPainter painter(&surface);

@@ -9,11 +9,10 @@
 // QPainter.
 class TicketPluginLibrary : public SeirikenLibrary {
   public:
-    int32_t MN4_GetPlgInfo(const QString& file, PlgInfo& info) override;
-    void MN4_SetPlgComment(const QString& file, QPlainTextEdit& textBox) override;
-    void MN4_SetCorpAddList(const QString& file, QComboBox& list) override;
-    void MN4_DrawSeiriken(const QString& file, QImage& surface,
-                          const SeirikenValues& values) override;
+    int32_t readInfo(const QString& file, TicketPluginInfo& info) override;
+    void fillNotes(const QString& file, QPlainTextEdit& textBox) override;
+    void addCompanies(const QString& file, QComboBox& list) override;
+    void draw(const QString& file, QImage& surface, const SeirikenValues& values) override;
 
     const seiriken::TicketPluginCache& cache() const { return cache_; }
 

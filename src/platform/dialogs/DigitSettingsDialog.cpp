@@ -1,4 +1,4 @@
-#include "platform/dialogs/Dlg100Dialog.h"
+#include "platform/dialogs/DigitSettingsDialog.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-Dlg100Dialog::Dlg100Dialog(QWidget* owner, int16_t digits, const Settings& initial)
+DigitSettingsDialog::DigitSettingsDialog(QWidget* owner, int16_t digits, const Settings& initial)
     : QDialog(owner), initialZeroMode_(initial.zeroMode) {
     setObjectName(QStringLiteral("dlg100"));
     setWindowTitle(QStringLiteral("数字表示の設定"));
@@ -77,7 +77,7 @@ Dlg100Dialog::Dlg100Dialog(QWidget* owner, int16_t digits, const Settings& initi
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-Dlg100Dialog::Settings Dlg100Dialog::settings() const {
+DigitSettingsDialog::Settings DigitSettingsDialog::settings() const {
     Settings s;
     const int mode = zeroModes_->checkedId();
     s.zeroMode = mode >= 0 ? static_cast<int16_t>(mode) : initialZeroMode_;

@@ -7,7 +7,7 @@ class QButtonGroup;
 class QSpinBox;
 
 // The digit settings of one digit group: zero mode, shift and zero fill.
-class Dlg100Dialog : public QDialog {
+class DigitSettingsDialog : public QDialog {
     Q_OBJECT
   public:
     struct Settings {
@@ -16,7 +16,7 @@ class Dlg100Dialog : public QDialog {
         int16_t fillZero = 0;
     };
 
-    Dlg100Dialog(QWidget* owner, int16_t digits, const Settings& initial);
+    DigitSettingsDialog(QWidget* owner, int16_t digits, const Settings& initial);
 
     // The settings as the controls hold them now. A zero mode outside 0 to 3
     // that no button shows is handed back unchanged.

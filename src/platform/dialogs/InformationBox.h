@@ -5,10 +5,10 @@
 class QLabel;
 
 // The information box of the helper library: a text and an OK button.
-class Dlg110Dialog : public QDialog {
+class InformationBox : public QDialog {
     Q_OBJECT
   public:
-    Dlg110Dialog(QWidget* owner, int kind, const QString& text);
+    InformationBox(QWidget* owner, int kind, const QString& text);
 
     // The text as shown: CR LF line ends become plain line breaks.
     static QString shownText(const QString& text);

@@ -1,4 +1,4 @@
-#include "platform/dialogs/Dlg111Dialog.h"
+#include "platform/dialogs/CalendarDialog.h"
 
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Dlg111Dialog::Dlg111Dialog(QWidget* owner, QDate initial) : QDialog(owner) {
-    setObjectName(QStringLiteral("Dlg111Dialog"));
+CalendarDialog::CalendarDialog(QWidget* owner, QDate initial) : QDialog(owner) {
+    setObjectName(QStringLiteral("CalendarDialog"));
     setWindowTitle(QStringLiteral("日付の選択"));
     calendar_ = new QCalendarWidget(this);
     calendar_->setObjectName(QStringLiteral("calendar"));
@@ -29,4 +29,4 @@ Dlg111Dialog::Dlg111Dialog(QWidget* owner, QDate initial) : QDialog(owner) {
     setFixedSize(sizeHint());
 }
 
-QDate Dlg111Dialog::date() const { return calendar_->selectedDate(); }
+QDate CalendarDialog::date() const { return calendar_->selectedDate(); }

@@ -6,10 +6,10 @@
 class QCalendarWidget;
 
 // Chooses one date on a calendar.
-class Dlg111Dialog : public QDialog {
+class CalendarDialog : public QDialog {
     Q_OBJECT
   public:
-    Dlg111Dialog(QWidget* owner, QDate initial);
+    CalendarDialog(QWidget* owner, QDate initial);
     QDate date() const;
     QCalendarWidget* calendar() const { return calendar_; }
 

@@ -1,11 +1,10 @@
-#include "platform/dialogs/Dlg111.h"
-
-#include "platform/dialogs/Dlg111Dialog.h"
+#include "platform/dialogs/CalendarDialog.h"
+#include "platform/dialogs/DateDialog.h"
 
 int32_t CalendarDateDialog::pickDate(QWidget* owner, SystemTime& date) {
     QDate start(date.wYear, date.wMonth, date.wDay);
     if (!start.isValid()) start = QDate::currentDate();
-    Dlg111Dialog dialog(owner, start);
+    CalendarDialog dialog(owner, start);
     if (dialog.exec() != QDialog::Accepted) return 0;
     const QDate chosen = dialog.date();
     date.wYear = static_cast<uint16_t>(chosen.year());

@@ -1,4 +1,4 @@
-#include "platform/dialogs/Dlg110Dialog.h"
+#include "platform/dialogs/InformationBox.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -6,7 +6,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-Dlg110Dialog::Dlg110Dialog(QWidget* owner, int kind, const QString& text) : QDialog(owner) {
+InformationBox::InformationBox(QWidget* owner, int kind, const QString& text) : QDialog(owner) {
     setObjectName(QStringLiteral("dlg110"));
     // Kind 1 is the version box; any other kind is a plain information box.
     setWindowTitle(kind == 1 ? QStringLiteral("バージョン情報") : QStringLiteral("情報"));
@@ -32,7 +32,7 @@ Dlg110Dialog::Dlg110Dialog(QWidget* owner, int kind, const QString& text) : QDia
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-QString Dlg110Dialog::shownText(const QString& text) {
+QString InformationBox::shownText(const QString& text) {
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     while (shown.endsWith(u'\n')) shown.chop(1);
