@@ -13,7 +13,7 @@ std::vector<SevenSegmentGroup*> makeCells(QWidget& parent) {
     std::vector<SevenSegmentGroup*> cells;
     for (int i = 0; i < 60; ++i) {
         auto* d = new SevenSegmentGroup(&parent);
-        d->setKeta(4);
+        d->setDigitCount(4);
         cells.push_back(d);
     }
     return cells;

@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
         runEventLoopFor(100);
         probe::put("options_dialog_ms", firstOpeningMs([] { button("Command4")->click(); }));
         probe::put("cell_dialog_ms", firstOpeningMs([] {
-                       qobject_cast<BoardWindow*>(board())->cell(0).ShowSetDlg();
+                       qobject_cast<BoardWindow*>(board())->cell(0).askSettings();
                    }));
         probe::put("voice_dialog_ms",
                    firstOpeningMs([&] { program.tape().showVoiceSettings(panel()); }));

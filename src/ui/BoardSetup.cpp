@@ -44,25 +44,25 @@ QString seirikenFailureText(const Failure& failure) {
            QStringLiteral("\r\n\r\nモジュール：IniIO-SeirikenNumSet( )");
 }
 
-void numberLabels(BoardWindow& board, int16_t nStyle, int16_t nZeroPad) {
+void numberLabels(BoardWindow& board, int16_t style, int16_t zeroPad) {
     BoardState& state = board.state();
     try {
-        const QString word = firstLabelWord(nStyle);
-        if (nStyle < 2) {
+        const QString word = firstLabelWord(style);
+        if (style < 2) {
             state.setLabelFace(1, QStringLiteral("K_NumC1"));
         } else {
             state.setLabel(1, {word, QStringLiteral("ＭＳ Ｐゴシック")});
         }
-        if (nStyle < 0 || nStyle > 11) return;
+        if (style < 0 || style > 11) return;
 
-        const bool pad = nZeroPad != 0;
+        const bool pad = zeroPad != 0;
         const auto T = [pad](int n) { return fullWidthNumber(n, pad); };
         const int n = BoardLayout::kCellCount;
-        if (nStyle == 0) {
+        if (style == 0) {
             for (int i = 1; i <= n; ++i) state.setLabelText(i, T(i));
-        } else if (nStyle == 1) {
+        } else if (style == 1) {
             for (int i = 1; i <= n; ++i) state.setLabelText(i, T(i - 1));
-        } else if (nStyle % 2 == 0) {
+        } else if (style % 2 == 0) {
             for (int i = 2; i <= n; ++i) state.setLabelText(i, T(i - 1));
         } else {
             for (int i = 2; i <= n; ++i) state.setLabelText(i, T(i));

@@ -15,9 +15,9 @@ namespace BoardSetup {
 void blankAllCells(BoardWindow& board);
 
 // Writes the labels in one of the twelve styles (positions of the style list);
-// nZeroPad not 0 writes every number with at least two digits. Failures are
+// zeroPad not 0 writes every number with at least two digits. Failures are
 // reported in a message box.
-void numberLabels(BoardWindow& board, int16_t nStyle, int16_t nZeroPad);
+void numberLabels(BoardWindow& board, int16_t style, int16_t zeroPad);
 
 // The built-in defaults: labels shown, label colours, labels 1 to 60, the
 // built-in panel picture for all three backlight modes.

@@ -339,7 +339,7 @@ void BoardWindow::moveToTwips(const TwipsPosition& at) {
 
 void BoardWindow::onCellDoubleClicked(int index) {
     DigitRow& clicked = cell(index);
-    if (!clicked.UserSet()) return;
+    if (!clicked.userSettable()) return;
 
     // The control panel waits while the dialog is open, whatever the dialog's result.
     QPointer<QWidget> panel = controlPanel_;
@@ -351,8 +351,8 @@ void BoardWindow::onCellDoubleClicked(int index) {
     } reenable{panel};
     if (panel) panel->setEnabled(false);
 
-    const int32_t answer = clicked.ShowSetDlg();
-    const BoardState::CellFormat chosen{clicked.Shift(), clicked.ZeroMode(), clicked.FillZero()};
+    const int32_t answer = clicked.askSettings();
+    const BoardState::CellFormat chosen{clicked.shift(), clicked.zeroMode(), clicked.fillZero()};
     // The dialog's choice goes on every cell, each shown again with its value;
     // whatever else it hands back stays on the clicked cell alone.
     if (answer == 1)

@@ -16,7 +16,7 @@ void BoardWindowLook::setLabelColour(uint32_t colour) { Backlight::setLabelColou
 void BoardWindowLook::setDigitColours(uint32_t back, uint32_t unlit, uint32_t lit) {
     const auto paint = [&](DigitRow& d) {
         d.setBackColor(back);
-        d.setBaseForeColor(unlit);
+        d.setUnlitColor(unlit);
         d.setLitColor(lit);
     };
     for (int i = 1; i <= BoardLayout::kCellCount; ++i) paint(board_.cell(i));

@@ -574,7 +574,7 @@ void OptionsDialog::followRules() {
     });
     const auto preview = [this, &o] {
         previewDigits_->setBackColor(o.get(opt::digitBackColour));
-        previewDigits_->setBaseForeColor(o.get(opt::digitUnlitColour));
+        previewDigits_->setUnlitColor(o.get(opt::digitUnlitColour));
         previewDigits_->setLitColor(o.get(opt::digitLitColour));
     };
     for (const opt::ColourKey* key :

@@ -19,14 +19,14 @@ class TicketNumberLabel {
     const QString& text() const { return text_; }
     void setText(const QString& text);
 
-    const QString& FontName() const { return fontName_; }
+    const QString& fontName() const { return fontName_; }
     void setFontName(const QString& windowsFace);
-    double FontSize() const { return fontSize_; }
+    double fontSize() const { return fontSize_; }
     void setFontSize(double points);
-    bool FontBold() const { return fontBold_; }
+    bool fontBold() const { return fontBold_; }
     void setFontBold(bool bold);
     // 0x00BBGGRR
-    uint32_t ForeColor() const { return foreColor_; }
+    uint32_t foreColor() const { return foreColor_; }
     void setForeColor(uint32_t colour);
     // The face the text is drawn in, at the zoom.
     const QFont& font() const { return font_; }

@@ -10,29 +10,29 @@
 #include "widgets/segments/DigitFormat.h"
 #include "widgets/segments/DigitSegments.h"
 
-DigitRow::DigitRow() : designSize_(sizeFor(kDefaultKeta, 0)) {
+DigitRow::DigitRow() : designSize_(sizeFor(kDefaultDigitCount, 0)) {
     // The system's version record: this platform reports the NT family, so the
     // glyphs are bold and no extra pixel follows each character.
     digitsBold_ = true;
     charExtra_ = 0;
-    // Keta is still 0: this only clears the surface.
-    drawDigits(ScalarValue(QStringLiteral("0")), baseForeColor_, litColor_);
+    // The digit count is still 0: this only clears the surface.
+    drawDigits(ScalarValue(QStringLiteral("0")), unlitColor_, litColor_);
     // A new instance takes the defaults.
-    keta_ = kDefaultKeta;
+    digitCount_ = kDefaultDigitCount;
 }
 
 DigitRow::~DigitRow() = default;
 
-QSize DigitRow::sizeFor(int keta, int degitSize) {
-    const auto step = DigitFace::sizeStep(degitSize);
-    return QSize(step.positionWidthTwips * keta / DigitFace::kTwipsPerPixel,
+QSize DigitRow::sizeFor(int digitCount, int sizeStep) {
+    const auto step = DigitFace::sizeStep(sizeStep);
+    return QSize(step.positionWidthTwips * digitCount / DigitFace::kTwipsPerPixel,
                  step.heightTwips / DigitFace::kTwipsPerPixel);
 }
 
-int32_t DigitRow::ShowSetDlg() {
+int32_t DigitRow::askSettings() {
     if (!dialogs_) return 0;
     int16_t zero = zeroMode_, shift = shift_, fill = fillZero_;
-    const int32_t result = dialogs_->editDigitFormat(dialogOwner(), keta_, zero, shift, fill);
+    const int32_t result = dialogs_->editDigitFormat(dialogOwner(), digitCount_, zero, shift, fill);
     // Stored as the dialog left them: the board limits them when it copies them on.
     zeroMode_ = zero;
     shift_ = shift;
@@ -41,8 +41,8 @@ int32_t DigitRow::ShowSetDlg() {
     return result;
 }
 
-void DigitRow::setBaseForeColor(uint32_t colour) {
-    baseForeColor_ = colour;
+void DigitRow::setUnlitColor(uint32_t colour) {
+    unlitColor_ = colour;
     changed();
     redraw();
 }
@@ -54,7 +54,7 @@ void DigitRow::setLitColor(uint32_t colour) {
 }
 
 void DigitRow::setFillZero(int16_t digits) {
-    fillZero_ = digits > keta_ ? keta_ : digits;
+    fillZero_ = digits > digitCount_ ? digitCount_ : digits;
     changed();
 }
 
@@ -64,14 +64,14 @@ void DigitRow::setZeroMode(int16_t mode) {
 }
 
 void DigitRow::setShift(int16_t positions) {
-    const int highest = keta_ - 1;
+    const int highest = digitCount_ - 1;
     shift_ = static_cast<int16_t>(positions > highest ? highest : positions);
     if (shift_ < 0) shift_ = 0;
     changed();
 }
 
-void DigitRow::setKeta(int16_t positions) {
-    keta_ = (positions >= 1 && positions <= 15) ? positions : kDefaultKeta;
+void DigitRow::setDigitCount(int16_t positions) {
+    digitCount_ = (positions >= 1 && positions <= 15) ? positions : kDefaultDigitCount;
     changed();
     resizeToSteps();
     redraw();
@@ -96,8 +96,8 @@ void DigitRow::setValue(const ScalarValue& value) {
     redraw();
 }
 
-void DigitRow::setUserSet(bool allowed) {
-    userSet_ = allowed;
+void DigitRow::setUserSettable(bool allowed) {
+    userSettable_ = allowed;
     changed();
 }
 
@@ -112,30 +112,31 @@ void DigitRow::lightAll(bool lit) {
     setShift(0);
     setZeroMode(0);
     setFillZero(0);
-    setValue(lit ? ScalarValue(QString(keta_ > 0 ? keta_ : 0, u'8')) : ScalarValue(QString()));
+    setValue(lit ? ScalarValue(QString(digitCount_ > 0 ? digitCount_ : 0, u'8'))
+                 : ScalarValue(QString()));
     setShift(shift);
     setZeroMode(zero);
     setFillZero(fill);
 }
 
 void DigitRow::resizeToSteps() {
-    resizeTo(sizeFor(keta_, sizeStep_));
+    resizeTo(sizeFor(digitCount_, sizeStep_));
     syncSurfaceSize();
 }
 
 namespace {
 
-// The left edge of position k of `keta` in a surface `width` wide: whole
+// The left edge of position k of `digitCount` in a surface `width` wide: whole
 // pixels, so that every segment edge is one.
-int positionLeft(int k, int keta, int width) {
-    return static_cast<int>(std::lround(static_cast<double>(k) * width / keta));
+int positionLeft(int k, int digitCount, int width) {
+    return static_cast<int>(std::lround(static_cast<double>(k) * width / digitCount));
 }
 
 }  // namespace
 
 void DigitRow::drawDigits(const ScalarValue& value, uint32_t unlit, uint32_t lit) {
     // Drawing never changes the stored Value: the formatter works on a copy.
-    shown_ = DigitFormat::shownText(value, zeroMode_, fillZero_, shift_, keta_);
+    shown_ = DigitFormat::shownText(value, zeroMode_, fillZero_, shift_, digitCount_);
     drawn_ = {unlit, lit, true};
     syncSurfaceSize();
     paintDigits(surface_, 1.0, unlitLayers_[0]);
@@ -145,15 +146,15 @@ void DigitRow::drawDigits(const ScalarValue& value, uint32_t unlit, uint32_t lit
 
 void DigitRow::paintDigits(QImage& target, double scale, UnlitLayer& layer) {
     const QSize designed = designSize();
-    if (!drawn_.digits || keta_ <= 0 || designed.width() < keta_) {
+    if (!drawn_.digits || digitCount_ <= 0 || designed.width() < digitCount_) {
         target.fill(fromBgr(backColor_));
         return;
     }
     const int width = designed.width(), height = designed.height();
     const auto positionLayout = [&](int k) -> const DigitSegments::Layout& {
-        const int left = positionLeft(k, keta_, width);
+        const int left = positionLeft(k, digitCount_, width);
         return DigitSegments::layout(faceStyle_,
-                                     QSize(positionLeft(k + 1, keta_, width) - left, height));
+                                     QSize(positionLeft(k + 1, digitCount_, width) - left, height));
     };
 
     // Background and unlit "8"s change rarely: they are kept as a layer and
@@ -161,14 +162,14 @@ void DigitRow::paintDigits(QImage& target, double scale, UnlitLayer& layer) {
     const UnlitLayerKey key{target.size(),
                             backColor_,
                             drawn_.unlit,
-                            keta_,
+                            digitCount_,
                             faceStyle_ == 1 || faceStyle_ == 2 ? faceStyle_ : 0,
                             scale};
     if (layer.image.isNull() || !(key == layer.key)) {
         layer.image = QImage(target.size(), QImage::Format_RGB32);
         layer.image.fill(fromBgr(backColor_));
-        for (int k = 0; k < keta_; ++k)
-            DigitSegments::drawPosition(layer.image, QPoint(positionLeft(k, keta_, width), 0),
+        for (int k = 0; k < digitCount_; ++k)
+            DigitSegments::drawPosition(layer.image, QPoint(positionLeft(k, digitCount_, width), 0),
                                         positionLayout(k), DigitSegments::AllSeven,
                                         fromBgr(drawn_.unlit).rgb(), scale);
         layer.key = key;
@@ -177,7 +178,7 @@ void DigitRow::paintDigits(QImage& target, double scale, UnlitLayer& layer) {
 
     // Right-aligned, one character a position; a point lights the point of
     // the character before it.
-    int k = keta_ - 1;
+    int k = digitCount_ - 1;
     bool point = false;
     for (qsizetype i = shown_.size() - 1; i >= 0 && k >= 0; --i) {
         const QChar c = shown_.at(i);
@@ -189,7 +190,7 @@ void DigitRow::paintDigits(QImage& target, double scale, UnlitLayer& layer) {
         if (point) segments |= DigitSegments::Point;
         point = false;
         if (segments)
-            DigitSegments::drawPosition(target, QPoint(positionLeft(k, keta_, width), 0),
+            DigitSegments::drawPosition(target, QPoint(positionLeft(k, digitCount_, width), 0),
                                         positionLayout(k), segments, fromBgr(drawn_.lit).rgb(),
                                         scale);
         --k;
@@ -225,17 +226,17 @@ void DigitRow::ReadProperties(const DigitPropertySet& stored) {
         if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
         return def;
     };
-    baseForeColor_ = colour("BaseForeColor", kDefaultBaseForeColor);
+    unlitColor_ = colour("BaseForeColor", kDefaultUnlitColor);
     litColor_ = colour("DegitForeColor", kDefaultLitColor);
     fillZero_ = int16("FillZero", 0);
     zeroMode_ = int16("ZeroMode", 0);
     shift_ = int16("Shift", 0);
-    keta_ = int16("Keta", kDefaultKeta);
+    digitCount_ = int16("Keta", kDefaultDigitCount);
     sizeStep_ = int16("DegitSize", 0);
     faceStyle_ = int16("DegitStyle", 0);
     const ScalarValue* value = find("Value");
     value_ = value ? *value : ScalarValue(0);
-    userSet_ = boolean("UserSet", true);
+    userSettable_ = boolean("UserSet", true);
     backColor_ = colour("BackColor", kDefaultBackColor);
     propertiesChanged_ = false;
     // Only the background is applied to the surface; the digits wait for the first redraw.
@@ -252,17 +253,16 @@ DigitPropertySet DigitRow::WriteProperties() const {
     const auto put = [&](const char* key, const ScalarValue& v, const ScalarValue& def) {
         if (!(v == def)) out.emplace_back(QLatin1String(key), v);
     };
-    put("BaseForeColor", static_cast<double>(baseForeColor_),
-        static_cast<double>(kDefaultBaseForeColor));
+    put("BaseForeColor", static_cast<double>(unlitColor_), static_cast<double>(kDefaultUnlitColor));
     put("DegitForeColor", static_cast<double>(litColor_), static_cast<double>(kDefaultLitColor));
     put("FillZero", fillZero_, 0);
     put("ZeroMode", zeroMode_, 0);
     put("Shift", shift_, 0);
-    put("Keta", keta_, kDefaultKeta);
+    put("Keta", digitCount_, kDefaultDigitCount);
     put("DegitSize", sizeStep_, 0);
     put("DegitStyle", faceStyle_, 0);
     put("Value", value_, 0);
-    put("UserSet", userSet_ ? -1 : 0, -1);
+    put("UserSet", userSettable_ ? -1 : 0, -1);
     put("BackColor", static_cast<double>(backColor_), static_cast<double>(kDefaultBackColor));
     return out;
 }

@@ -26,10 +26,10 @@ using DigitPropertySet = std::vector<std::pair<QString, ScalarValue>>;
 // it, a repaint of the owner only copies it.
 class DigitRow {
   public:
-    static constexpr uint32_t kDefaultBaseForeColor = 0x969696;
+    static constexpr uint32_t kDefaultUnlitColor = 0x969696;
     static constexpr uint32_t kDefaultLitColor = 0x72D2F8;
     static constexpr uint32_t kDefaultBackColor = 0x808080;
-    static constexpr int16_t kDefaultKeta = 4;
+    static constexpr int16_t kDefaultDigitCount = 4;
 
     DigitRow();
     virtual ~DigitRow();
@@ -38,41 +38,41 @@ class DigitRow {
 
     // The digit settings dialog; 1 when accepted. A digit given no dialogs
     // (setDialogs) has none to show and answers 0, as a cancelled one.
-    int32_t ShowSetDlg();
+    int32_t askSettings();
     void setDialogs(HelperDialogs& dialogs) { dialogs_ = &dialogs; }
 
-    uint32_t BaseForeColor() const { return baseForeColor_; }
-    void setBaseForeColor(uint32_t colour);
-    uint32_t LitColor() const { return litColor_; }
+    uint32_t unlitColor() const { return unlitColor_; }
+    void setUnlitColor(uint32_t colour);
+    uint32_t litColor() const { return litColor_; }
     void setLitColor(uint32_t colour);
-    // At most the current Keta; no redraw.
-    int16_t FillZero() const { return fillZero_; }
+    // At most the current digit count; no redraw.
+    int16_t fillZero() const { return fillZero_; }
     void setFillZero(int16_t digits);
     // Below 4, else 0; no redraw.
-    int16_t ZeroMode() const { return zeroMode_; }
+    int16_t zeroMode() const { return zeroMode_; }
     void setZeroMode(int16_t mode);
-    // Limited to 0 .. Keta - 1; no redraw.
-    int16_t Shift() const { return shift_; }
+    // Limited to 0 .. digit count - 1; no redraw.
+    int16_t shift() const { return shift_; }
     void setShift(int16_t positions);
     // 1 to 15, else 4; resizes and redraws.
-    int16_t Keta() const { return keta_; }
-    void setKeta(int16_t positions);
+    int16_t digitCount() const { return digitCount_; }
+    void setDigitCount(int16_t positions);
     // 1, 2 or 3, else 0; resizes and redraws.
-    int16_t SizeStep() const { return sizeStep_; }
+    int16_t sizeStep() const { return sizeStep_; }
     void setSizeStep(int16_t step);
     // Stored as given; drawn with the face of 1, 2 or else 0.
-    int16_t FaceStyle() const { return faceStyle_; }
+    int16_t faceStyle() const { return faceStyle_; }
     void setFaceStyle(int16_t style);
     // Exactly what was last assigned, not the formatted text.
-    const ScalarValue& Value() const { return value_; }
+    const ScalarValue& value() const { return value_; }
     void setValue(const ScalarValue& value);
 
     // Lights every position (true) or blanks the group, whatever the formatting.
     void lightAll(bool lit);
 
-    bool UserSet() const { return userSet_; }
-    void setUserSet(bool allowed);
-    uint32_t BackColor() const { return backColor_; }
+    bool userSettable() const { return userSettable_; }
+    void setUserSettable(bool allowed);
+    uint32_t backColor() const { return backColor_; }
     void setBackColor(uint32_t colour);
 
     // The container's load: every field set directly, without limits, resizing
@@ -95,8 +95,8 @@ class DigitRow {
     // The text of the last redraw (blanks included).
     const QString& shownText() const { return shown_; }
 
-    // The size of Keta positions of a size step, in pixels.
-    static QSize sizeFor(int keta, int degitSize);
+    // The size of that many positions at a size step, in pixels.
+    static QSize sizeFor(int digitCount, int sizeStep);
 
     // Shown at zoom times its designed size, the digits drawn anew at that
     // size (and at the device's pixels); the surface keeps the designed size.
@@ -112,7 +112,7 @@ class DigitRow {
   protected:
     // Asks the owner to show the new drawing.
     virtual void redrawn() {}
-    // The group takes a designed size of its own (a new Keta or size step).
+    // The group takes a designed size of its own (a new digit count or size step).
     virtual void resizeTo(QSize designed) { designSize_ = designed; }
     // Where the digit settings dialog belongs.
     virtual QWidget* dialogOwner() = 0;
@@ -121,21 +121,21 @@ class DigitRow {
 
   private:
     void drawDigits(const ScalarValue& value, uint32_t unlit, uint32_t lit);
-    void redraw() { drawDigits(value_, baseForeColor_, litColor_); }
+    void redraw() { drawDigits(value_, unlitColor_, litColor_); }
     void resizeToSteps();
     void changed() { propertiesChanged_ = true; }
 
     HelperDialogs* dialogs_ = nullptr;
-    uint32_t baseForeColor_ = kDefaultBaseForeColor;
+    uint32_t unlitColor_ = kDefaultUnlitColor;
     uint32_t litColor_ = kDefaultLitColor;
     int16_t fillZero_ = 0;
     int16_t zeroMode_ = 0;
     int16_t shift_ = 0;
-    int16_t keta_ = 0;  // 0 until the defaults are taken at the end of creation
+    int16_t digitCount_ = 0;  // 0 until the defaults are taken at the end of creation
     int16_t sizeStep_ = 0;
     int16_t faceStyle_ = 0;
     ScalarValue value_;
-    bool userSet_ = true;
+    bool userSettable_ = true;
     uint32_t backColor_ = kDefaultBackColor;
 
     bool digitsBold_ = true;
@@ -149,7 +149,7 @@ class DigitRow {
     struct UnlitLayerKey {
         QSize size;
         uint32_t back = 0, unlit = 0;
-        int keta = 0;
+        int digitCount = 0;
         int style = 0;
         double scale = 1;
         bool operator==(const UnlitLayerKey&) const = default;

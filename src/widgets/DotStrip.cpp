@@ -194,12 +194,12 @@ void DotStrip::setFontMode(int16_t mode) { store(fontMode_, mode, "FontMode"); }
 
 void DotStrip::setFontBold(bool bold) { store(fontBold_, bold, "FontBold"); }
 
-void DotStrip::Refresh() { redrawAll(); }
+void DotStrip::refresh() { redrawAll(); }
 
-void DotStrip::DrawDot16(int X, int Y, const QString& strText) {
-    if (strText.isEmpty()) return;
-    const GlyphPlan plan = GlyphRules::plan(strText, fontMode_);
-    stamps_.push_back({X, Y, glyphs_.print(plan.printedCp932, plan.face, fontBold_, plan.x, plan.y),
+void DotStrip::drawCharacter(int x, int y, const QString& text) {
+    if (text.isEmpty()) return;
+    const GlyphPlan plan = GlyphRules::plan(text, fontMode_);
+    stamps_.push_back({x, y, glyphs_.print(plan.printedCp932, plan.face, fontBold_, plan.x, plan.y),
                        plan.transposed, fromBgr(foreColor_).rgb()});
     ++contentVersion_;
     redrawAll();

@@ -46,34 +46,34 @@ class DotStrip {
     void useClock(std::unique_ptr<ScrollClock> clock);
 
     // Background of strip and frame; setting it erases the dots drawn.
-    uint32_t BackColor() const { return backColor_; }
+    uint32_t backColor() const { return backColor_; }
     void setBackColor(uint32_t colour);
     // Colour of the dots drawn from now on.
-    uint32_t ForeColor() const { return foreColor_; }
+    uint32_t foreColor() const { return foreColor_; }
     void setForeColor(uint32_t colour);
     // Scroll step in 1/200 pixel per pass; takes effect at once.
-    int16_t Speed() const { return speed_; }
+    int16_t speed() const { return speed_; }
     void setSpeed(int16_t speed);
     // Pause in milliseconds before the first pass and at every wrap.
-    int32_t ScrollStartWait() const { return scrollStartWait_; }
+    int32_t scrollStartWait() const { return scrollStartWait_; }
     void setScrollStartWait(int32_t milliseconds);
     // 2 selects the close layout of two-character texts.
-    int16_t Mode() const { return mode_; }
+    int16_t mode() const { return mode_; }
     void setMode(int16_t mode);
     // 0 flat border, otherwise three-dimensional; setting it erases the dots
     // and resizes the frame.
-    int16_t Appearance() const { return appearance_; }
+    int16_t appearance() const { return appearance_; }
     void setAppearance(int16_t appearance);
     // Font choice per character, 0 to 4 (other values act as 0).
-    int16_t FontMode() const { return fontMode_; }
+    int16_t fontMode() const { return fontMode_; }
     void setFontMode(int16_t mode);
-    bool FontBold() const { return fontBold_; }
+    bool fontBold() const { return fontBold_; }
     void setFontBold(bool bold);
 
-    void Refresh();
-    // Draws the dots of one character with its cell's top left at (X, Y) on the
+    void refresh();
+    // Draws the dots of one character with its cell's top left at (x, y) on the
     // strip; erases nothing.
-    void DrawDot16(int X, int Y, const QString& strText);
+    void drawCharacter(int x, int y, const QString& text);
     // Shows the text; an empty text blanks the strip. Ends any running scroll
     // and starts a new one when the text is longer than six characters.
     void showName(const QString& text);
@@ -118,7 +118,7 @@ class DotStrip {
     virtual void onPropertyChanged(const QString& name) { (void)name; }
 
   private:
-    // One dot cell drawn by DrawDot16.
+    // One dot cell drawn by drawCharacter.
     struct Stamp {
         int x, y;
         GlyphBitmap glyph;

@@ -8,7 +8,7 @@
 
 SevenSegmentGroup::SevenSegmentGroup(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    resize(sizeFor(kDefaultKeta, 0));
+    resize(sizeFor(kDefaultDigitCount, 0));
 }
 
 SevenSegmentGroup::~SevenSegmentGroup() = default;
@@ -32,5 +32,5 @@ void SevenSegmentGroup::mousePressEvent(QMouseEvent* event) { event->accept(); }
 
 void SevenSegmentGroup::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
-    emit DblClick();
+    emit doubleClicked();
 }

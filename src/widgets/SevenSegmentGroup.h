@@ -5,7 +5,7 @@
 #include "widgets/DigitRow.h"
 
 // A digit row as a control of its own: a child widget of the designed size
-// times its zoom that raises DblClick when double-clicked.
+// times its zoom that raises doubleClicked when double-clicked.
 class SevenSegmentGroup : public QWidget, public DigitRow {
     Q_OBJECT
   public:
@@ -15,13 +15,13 @@ class SevenSegmentGroup : public QWidget, public DigitRow {
     // The id of the window the group draws in. Asking creates nothing: a
     // group is not a native window of its own (60 of them would be 60 X
     // windows), so this is its top-level window's id, 0 until that exists.
-    WId hwnd() const { return internalWinId() ? internalWinId() : window()->internalWinId(); }
+    WId windowId() const { return internalWinId() ? internalWinId() : window()->internalWinId(); }
 
     // The widget's own size divided by its zoom.
     QSize designSize() const override;
 
   signals:
-    void DblClick();
+    void doubleClicked();
 
   protected:
     void redrawn() override { update(); }

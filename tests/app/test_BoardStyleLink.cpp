@@ -67,8 +67,8 @@ TEST_F(StyleLinkTest, ALookChosenInTheMenuIsShownKeptAndComesBack) {
         const BoardStyle& red = BoardStyles::of(BoardStyle::Id::LedRed);
         EXPECT_EQ(program->options().get(opt::digitLitColour), red.digitLit);
         EXPECT_EQ(program->options().get(opt::stripDotColour), red.stripFore);
-        EXPECT_EQ(program->board().cell(1).LitColor(), red.digitLit);
-        EXPECT_EQ(program->board().strip().ForeColor(), red.stripFore);
+        EXPECT_EQ(program->board().cell(1).litColor(), red.digitLit);
+        EXPECT_EQ(program->board().strip().foreColor(), red.stripFore);
         EXPECT_TRUE(program->board().strip().style().unlitDots);
         EXPECT_TRUE(entry(*program, QStringLiteral("LED 赤"))->isChecked());
         EXPECT_EQ(BoardStyles::load(dir.filePath("386.look.ini")), BoardStyle::Id::LedRed);

@@ -56,7 +56,7 @@ struct ProgramTest : ::testing::Test {
     void keys(std::initializer_list<Qt::Key> list) {
         for (Qt::Key k : list) QTest::keyClick(&panel(), k);
     }
-    QString cell(int i) { return board().cell(i).Value().toText(); }
+    QString cell(int i) { return board().cell(i).value().toText(); }
     QString stripText() { return board().strip().text(); }
     QString display(int i) {
         return child<QLabel>(panel(), indexedName("Label2", int(static_cast<size_t>(i))))->text();
@@ -198,10 +198,10 @@ TEST_F(ProgramTest, SlidersSetTheStripAtEveryChange) {
     child<QSlider>(panel(), "HScroll1(0)")
         ->setValue(child<QSlider>(panel(), "HScroll1(0)")->maximum());
     EXPECT_EQ(child<QLabel>(panel(), "Label1(0)")->text(), "2000");
-    EXPECT_EQ(board().strip().Speed(), 2000);
+    EXPECT_EQ(board().strip().speed(), 2000);
     child<QSlider>(panel(), "HScroll1(1)")->setValue(1200);
-    EXPECT_EQ(board().strip().ScrollStartWait(), 1200);
-    EXPECT_EQ(board().strip().Speed(), 2000);
+    EXPECT_EQ(board().strip().scrollStartWait(), 1200);
+    EXPECT_EQ(board().strip().speed(), 2000);
 }
 
 TEST_F(ProgramTest, VersionBoxHoldsTheBoardWhileOpen) {
@@ -273,13 +273,13 @@ TEST_F(ProgramTest, OptionsDialogAndBacklightReachTheBoard) {
     program->options().set(opt::labelColourOn1, 0x0000FFu);
     program->options().set(opt::stripDotColour, 0x00FF00u);
     dialog.onOkPressed();
-    EXPECT_EQ(board().strip().ForeColor(), 0x00FF00u);
-    EXPECT_EQ(board().numberLabel(7).ForeColor(), 0xFFFFFFu);  // OFF
+    EXPECT_EQ(board().strip().foreColor(), 0x00FF00u);
+    EXPECT_EQ(board().numberLabel(7).foreColor(), 0xFFFFFFu);  // OFF
     child<QRadioButton>(panel(), "Option4(1)")->click();
-    EXPECT_EQ(board().numberLabel(7).ForeColor(), 0x0000FFu);
+    EXPECT_EQ(board().numberLabel(7).foreColor(), 0x0000FFu);
     // Applying again keeps the panel's mode.
     dialog.applyOptions();
-    EXPECT_EQ(board().numberLabel(60).ForeColor(), 0x0000FFu);
+    EXPECT_EQ(board().numberLabel(60).foreColor(), 0x0000FFu);
     EXPECT_TRUE(child<QRadioButton>(panel(), "Option4(1)")->isChecked());
 }
 

@@ -96,7 +96,7 @@ struct RouteImportTest : ::testing::Test {
         }
         return nullptr;
     }
-    QString cell(int i) { return program->board().cell(i).Value().toText(); }
+    QString cell(int i) { return program->board().cell(i).value().toText(); }
 };
 
 TEST_F(RouteImportTest, MenuOpensTheDialogAndOkSetsTheChosenRoute) {

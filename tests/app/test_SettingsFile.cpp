@@ -189,28 +189,28 @@ TEST_F(SettingsFileTest, FileWrittenFromTheTableLoadsIntoItsControlsAndSavesTheS
         EXPECT_EQ(options().customColours()[size_t(i)], 0x100000u + i * 0x010101u);
     for (int cell = 1; cell <= 60; ++cell) {
         const DigitRow& d = board().cell(cell);
-        EXPECT_EQ(d.Shift(), cell % 3) << cell;
-        EXPECT_EQ(d.ZeroMode(), (cell / 3) % 4) << cell;
-        EXPECT_EQ(d.FillZero(), cell % 5) << cell;
-        EXPECT_EQ(d.BackColor(), 0x010203u);
-        EXPECT_EQ(d.BaseForeColor(), 0x040506u);
-        EXPECT_EQ(d.LitColor(), 0x0708F9u);
-        EXPECT_EQ(d.Value(), ScalarValue(" "));
+        EXPECT_EQ(d.shift(), cell % 3) << cell;
+        EXPECT_EQ(d.zeroMode(), (cell / 3) % 4) << cell;
+        EXPECT_EQ(d.fillZero(), cell % 5) << cell;
+        EXPECT_EQ(d.backColor(), 0x010203u);
+        EXPECT_EQ(d.unlitColor(), 0x040506u);
+        EXPECT_EQ(d.litColor(), 0x0708F9u);
+        EXPECT_EQ(d.value(), ScalarValue(" "));
     }
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(board().clockDigits(i).BackColor(), 0x010203u);
-        EXPECT_EQ(board().clockDigits(i).LitColor(), 0x0708F9u);
+        EXPECT_EQ(board().clockDigits(i).backColor(), 0x010203u);
+        EXPECT_EQ(board().clockDigits(i).litColor(), 0x0708F9u);
     }
-    EXPECT_EQ(board().strip().BackColor(), 0x0A0B0Cu);
-    EXPECT_EQ(board().strip().ForeColor(), 0x0D0E0Fu);
+    EXPECT_EQ(board().strip().backColor(), 0x0A0B0Cu);
+    EXPECT_EQ(board().strip().foreColor(), 0x0D0E0Fu);
     EXPECT_EQ(board().pos(), QPoint(30, 40));
     EXPECT_EQ(panel().pos(), QPoint(100, 200));
     EXPECT_EQ(child<QSlider>(panel(), "HScroll1(0)")->value(), 1234);
     EXPECT_EQ(child<QSlider>(panel(), "HScroll1(1)")->value(), 2500);
     EXPECT_EQ(child<QLabel>(panel(), "Label1(0)")->text(), "1234");
     EXPECT_EQ(child<QLabel>(panel(), "Label1(1)")->text(), "2500");
-    EXPECT_EQ(board().strip().Speed(), 1234);
-    EXPECT_EQ(board().strip().ScrollStartWait(), 2500);
+    EXPECT_EQ(board().strip().speed(), 1234);
+    EXPECT_EQ(board().strip().scrollStartWait(), 2500);
     EXPECT_TRUE(child<QCheckBox>(panel(), "Check2")->isChecked());
     EXPECT_TRUE(child<QPushButton>(panel(), "Check4")->isChecked());  // the preview is open
     EXPECT_GT(panel().width(), ControlPanel::kWidth);
@@ -248,7 +248,7 @@ TEST_F(SettingsFileTest, WhatTheOperatorChangesComesBackAtTheNextStart) {
     EXPECT_EQ(options().text(opt::steppingSound), "送り.wav");
     EXPECT_EQ(options().customColours()[16], 0x123456u);
     EXPECT_EQ(board().state().cell(7).format.zeroMode, 2);
-    EXPECT_EQ(board().cell(7).ZeroMode(), 2);
+    EXPECT_EQ(board().cell(7).zeroMode(), 2);
     EXPECT_EQ(board().pos(), QPoint(45, 60));
     EXPECT_EQ(panel().pos(), QPoint(150, 90));
     EXPECT_EQ(child<QSlider>(panel(), "HScroll1(0)")->value(), 700);
@@ -269,8 +269,8 @@ TEST_F(SettingsFileTest, RefusedListPositionShowsTheLoadMessageAndAppliesOnlyWha
     EXPECT_EQ(shown.icon, MessageBoxes::Icon::None);
     EXPECT_EQ(shown.title, "");
     // Cells, clock digits and strip come first.
-    EXPECT_EQ(board().cell(5).BackColor(), 0x010203u);
-    EXPECT_EQ(board().strip().ForeColor(), 0x0D0E0Fu);
+    EXPECT_EQ(board().cell(5).backColor(), 0x010203u);
+    EXPECT_EQ(board().strip().foreColor(), 0x0D0E0Fu);
     EXPECT_EQ(options().text(opt::announcementFolder), "放送データ");
     EXPECT_EQ(options().value(opt::labelsShown), 0);
     EXPECT_EQ(options().value(opt::labelColourOn2), 0x778899);

@@ -44,7 +44,7 @@ class BacklightTest : public BoardTest {
         options.set(*kPath[mode], file);
     }
     void click(int16_t index) { Backlight::switchBoard(board, options, fakes.messages, index); }
-    uint32_t labelColour(int i) { return board.numberLabel(i).ForeColor(); }
+    uint32_t labelColour(int i) { return board.numberLabel(i).foreColor(); }
     void expectLabels(uint32_t colour) {
         for (int i = 1; i <= 60; ++i) ASSERT_EQ(labelColour(i), colour) << i;
     }
@@ -259,18 +259,18 @@ TEST_F(BacklightTest, ApplyingTheOptionsChangesTheBoardAtOnce) {
     for (int i = 1; i <= 60; ++i) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(board.numberLabel(i).isHidden());
-        EXPECT_EQ(board.numberLabel(i).ForeColor(), 0x0000FFu);
-        EXPECT_EQ(board.cell(i).BackColor(), 0x202020u);
-        EXPECT_EQ(board.cell(i).BaseForeColor(), 0x303030u);
-        EXPECT_EQ(board.cell(i).LitColor(), 0x00FF00u);
+        EXPECT_EQ(board.numberLabel(i).foreColor(), 0x0000FFu);
+        EXPECT_EQ(board.cell(i).backColor(), 0x202020u);
+        EXPECT_EQ(board.cell(i).unlitColor(), 0x303030u);
+        EXPECT_EQ(board.cell(i).litColor(), 0x00FF00u);
     }
     EXPECT_EQ(board.numberLabel(1).text(), "００");
     EXPECT_EQ(board.numberLabel(60).text(), "５９");
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(board.clockDigits(i).LitColor(), 0x00FF00u);
-    EXPECT_EQ(board.strip().BackColor(), 0x101010u);
-    EXPECT_EQ(board.strip().ForeColor(), 0xFF0000u);
-    EXPECT_EQ(board.strip().FontMode(), 1);
-    EXPECT_TRUE(board.strip().FontBold());
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(board.clockDigits(i).litColor(), 0x00FF00u);
+    EXPECT_EQ(board.strip().backColor(), 0x101010u);
+    EXPECT_EQ(board.strip().foreColor(), 0xFF0000u);
+    EXPECT_EQ(board.strip().fontMode(), 1);
+    EXPECT_TRUE(board.strip().fontBold());
     EXPECT_EQ(board.Picture(), PanelPicture::builtIn());
 }
 

@@ -37,7 +37,7 @@ TEST_P(LabelStyles, GiveTheTextsAndTypefaceOfTheirStyle) {
         BoardSetup::numberLabels(board, c.style, pad);
         SCOPED_TRACE(testing::Message() << "style " << c.style << " pad " << pad);
         const auto number = [&](int n) { return BoardSetup::fullWidthNumber(n, pad != 0); };
-        EXPECT_EQ(board.numberLabel(1).FontName(), c.pGothic ? kPGothic : kNumC1);
+        EXPECT_EQ(board.numberLabel(1).fontName(), c.pGothic ? kPGothic : kNumC1);
         if (c.firstIsNumber)
             EXPECT_EQ(board.numberLabel(1).text(), number(1 + c.offset));
         else if (c.firstText)
@@ -49,7 +49,7 @@ TEST_P(LabelStyles, GiveTheTextsAndTypefaceOfTheirStyle) {
                       c.offset == 99 ? kUntouched : number(i + c.offset))
                 << i;
         // Only texts and the typeface of label 1 change.
-        for (int i = 2; i <= 60; ++i) ASSERT_EQ(board.numberLabel(i).FontName(), kNumC1);
+        for (int i = 2; i <= 60; ++i) ASSERT_EQ(board.numberLabel(i).fontName(), kNumC1);
     }
 }
 
@@ -99,7 +99,7 @@ TEST_F(BoardTest, SwitchingBackToStyleZeroRestoresLabelOne) {
     BoardSetup::numberLabels(board, 4, 0);
     EXPECT_EQ(board.numberLabel(1).text(), QStringLiteral("無 券"));
     BoardSetup::numberLabels(board, 0, 0);
-    EXPECT_EQ(board.numberLabel(1).FontName(), kNumC1);
+    EXPECT_EQ(board.numberLabel(1).fontName(), kNumC1);
     EXPECT_EQ(board.numberLabel(1).text(), QStringLiteral("１"));
 }
 
@@ -108,10 +108,10 @@ TEST_F(BoardTest, LabelStylesLeaveSizesColoursAndVisibilityAlone) {
     board.numberLabel(2).hide();
     const QRect g = board.numberLabel(1).geometry();
     BoardSetup::numberLabels(board, 5, 1);
-    EXPECT_EQ(board.numberLabel(1).ForeColor(), 0x123456u);
+    EXPECT_EQ(board.numberLabel(1).foreColor(), 0x123456u);
     EXPECT_TRUE(board.numberLabel(2).isHidden());
     EXPECT_EQ(board.numberLabel(1).geometry(), g);
-    EXPECT_TRUE(board.numberLabel(1).FontBold());
+    EXPECT_TRUE(board.numberLabel(1).fontBold());
 }
 
 TEST_F(BoardTest, LabelFacesAreBoldJapaneseFaces) {
@@ -145,8 +145,8 @@ TEST_F(BoardTest, BlankingAllCellsBlanksWhateverTheSettings) {
     BoardSetup::blankAllCells(board);
     for (int i = 1; i <= 60; ++i) {
         EXPECT_EQ(board.cell(i).shownText(), QString()) << i;
-        EXPECT_EQ(board.cell(i).ZeroMode(), i % 4);
-        EXPECT_EQ(board.cell(i).Shift(), i % 4);
+        EXPECT_EQ(board.cell(i).zeroMode(), i % 4);
+        EXPECT_EQ(board.cell(i).shift(), i % 4);
     }
 }
 
@@ -163,7 +163,7 @@ TEST_F(BoardTest, BoardDefaultsWriteTheOptionsAndTheBuiltInPicture) {
     EXPECT_EQ(options.get(opt::labelColourOn1), 0xC0FFC0u);
     EXPECT_EQ(options.get(opt::labelColourOn2), 0xC0FFC0u);
     EXPECT_EQ(board.numberLabel(1).text(), QStringLiteral("１"));
-    EXPECT_EQ(board.numberLabel(1).FontName(), kNumC1);
+    EXPECT_EQ(board.numberLabel(1).fontName(), kNumC1);
     EXPECT_EQ(board.numberLabel(9).text(), QStringLiteral("９"));
     EXPECT_EQ(board.Picture(), board.imgRes(0));
     EXPECT_EQ(board.imgRes(1), board.imgRes(0));

@@ -29,13 +29,13 @@ TEST_F(BoardTest, CellsAndLabelsSitAtTheirTablePositions) {
         SCOPED_TRACE(i);
         EXPECT_EQ(board.cell(i).geometry(), QRect(kColumnLeftPx[c], kCellTopPx[r], 52, 20));
         EXPECT_EQ(board.numberLabel(i).geometry(), QRect(kColumnLeftPx[c], kLabelTopPx[r], 52, 16));
-        EXPECT_EQ(board.cell(i).Keta(), 4);
-        EXPECT_EQ(board.cell(i).SizeStep(), 0);
-        EXPECT_TRUE(board.cell(i).UserSet());
+        EXPECT_EQ(board.cell(i).digitCount(), 4);
+        EXPECT_EQ(board.cell(i).sizeStep(), 0);
+        EXPECT_TRUE(board.cell(i).userSettable());
         const bool shifted = i == 48 || i == 50 || i == 58 || i == 60;
-        EXPECT_EQ(board.cell(i).Shift(), shifted ? 1 : 0);
-        EXPECT_EQ(board.cell(i).ZeroMode(), 0);
-        EXPECT_EQ(board.cell(i).FillZero(), 0);
+        EXPECT_EQ(board.cell(i).shift(), shifted ? 1 : 0);
+        EXPECT_EQ(board.cell(i).zeroMode(), 0);
+        EXPECT_EQ(board.cell(i).fillZero(), 0);
         EXPECT_FALSE(board.cell(i).isHidden());
         // Labels never overlap their cells.
         EXPECT_FALSE(board.numberLabel(i).geometry().intersects(board.cell(i).geometry()));
@@ -116,12 +116,12 @@ TEST_F(BoardTest, TemplatesAndClockAreHidden) {
     EXPECT_TRUE(board.numberLabel(0).isHidden());
     EXPECT_EQ(board.numberLabel(0).geometry(), QRect(79, 3, 52, 16));
     EXPECT_EQ(board.numberLabel(0).text(), QStringLiteral("１"));
-    EXPECT_EQ(board.numberLabel(0).FontName(), QStringLiteral("カナリエ数字平体"));
-    EXPECT_DOUBLE_EQ(board.numberLabel(0).FontSize(), 12.75);
-    EXPECT_TRUE(board.numberLabel(0).FontBold());
+    EXPECT_EQ(board.numberLabel(0).fontName(), QStringLiteral("カナリエ数字平体"));
+    EXPECT_DOUBLE_EQ(board.numberLabel(0).fontSize(), 12.75);
+    EXPECT_TRUE(board.numberLabel(0).fontBold());
     for (int i = 0; i < 2; ++i) {
         EXPECT_TRUE(board.clockDigits(i).isHidden());
-        EXPECT_EQ(board.clockDigits(i).Keta(), 2);
+        EXPECT_EQ(board.clockDigits(i).digitCount(), 2);
     }
     EXPECT_EQ(board.clockDigits(0).geometry(), QRect(363, 2, 26, 20));
     EXPECT_EQ(board.clockDigits(1).geometry(), QRect(390, 2, 26, 20));
@@ -155,12 +155,12 @@ TEST_F(BoardTest, LoadGivesBlankCellsDefaultsAndTheTopLeftCorner) {
     board.onLoad();
     for (int i = 1; i <= 60; ++i) {
         EXPECT_EQ(board.cell(i).shownText(), QString()) << i;
-        EXPECT_EQ(board.cell(i).Value(), ScalarValue(QString())) << i;
+        EXPECT_EQ(board.cell(i).value(), ScalarValue(QString())) << i;
         EXPECT_EQ(board.numberLabel(i).text(), BoardSetup::fullWidthNumber(i, false));
-        EXPECT_EQ(board.numberLabel(i).FontName(), QStringLiteral("K_NumC1"));
+        EXPECT_EQ(board.numberLabel(i).fontName(), QStringLiteral("K_NumC1"));
     }
     // The four shifted cells keep their shift for the next redraw.
-    EXPECT_EQ(board.cell(48).Shift(), 1);
+    EXPECT_EQ(board.cell(48).shift(), 1);
     EXPECT_EQ(board.pos(), QPoint(0, 0));
     EXPECT_EQ(board.Picture(), PanelPicture::builtIn());
     EXPECT_EQ(board.imgRes(1), board.imgRes(0));
@@ -226,22 +226,22 @@ TEST_F(DoubleClickTest, ConfirmedSettingsReachEveryCellWithinItsLimits) {
     for (int i = 1; i <= 60; ++i) {
         SCOPED_TRACE(i);
         const DigitRow& d = board.cell(i);
-        EXPECT_EQ(d.ZeroMode(), 1);
-        EXPECT_EQ(d.Shift(), 3);
-        EXPECT_EQ(d.FillZero(), 4);
-        EXPECT_EQ(d.Value(), ScalarValue(i * 10));
+        EXPECT_EQ(d.zeroMode(), 1);
+        EXPECT_EQ(d.shift(), 3);
+        EXPECT_EQ(d.fillZero(), 4);
+        EXPECT_EQ(d.value(), ScalarValue(i * 10));
         // Redrawn at once with the new settings.
         EXPECT_EQ(board.cell(i).shownText(), DigitFormat::shownText(i * 10, 1, 4, 3, 4));
     }
     // The template is not one of the cells.
-    EXPECT_EQ(board.cell(0).Shift(), 0);
+    EXPECT_EQ(board.cell(0).shift(), 0);
 }
 
 TEST_F(DoubleClickTest, ConfirmedSettingsReplaceTheInitialShift) {
     dialogs.digitFormat = {1, 2, 0, 2};
     board.onCellDoubleClicked(1);
     for (int i : {48, 50, 58, 60}) {
-        EXPECT_EQ(board.cell(i).Shift(), 0);
+        EXPECT_EQ(board.cell(i).shift(), 0);
         EXPECT_EQ(board.cell(i).shownText(), DigitFormat::shownText(i * 10, 2, 2, 0, 4));
     }
 }
@@ -251,25 +251,25 @@ TEST_F(DoubleClickTest, AnyOtherResultChangesOnlyTheClickedCell) {
     board.onCellDoubleClicked(20);
     EXPECT_TRUE(panel.isEnabled());
     // The clicked cell keeps what the dialog handed back, within its limits.
-    EXPECT_EQ(board.cell(20).ZeroMode(), 3);
-    EXPECT_EQ(board.cell(20).Shift(), 3);
-    EXPECT_EQ(board.cell(20).FillZero(), 4);
+    EXPECT_EQ(board.cell(20).zeroMode(), 3);
+    EXPECT_EQ(board.cell(20).shift(), 3);
+    EXPECT_EQ(board.cell(20).fillZero(), 4);
     EXPECT_EQ(board.state().cell(20).format, (BoardState::CellFormat{3, 3, 4}));
     for (int i = 1; i <= 60; ++i) {
         if (i == 20) continue;
-        EXPECT_EQ(board.cell(i).ZeroMode(), 0) << i;
-        EXPECT_EQ(board.cell(i).Shift(), (i == 48 || i == 50 || i == 58 || i == 60) ? 1 : 0);
-        EXPECT_EQ(board.cell(i).FillZero(), 0) << i;
-        EXPECT_EQ(board.cell(i).Value(), ScalarValue(i * 10));
+        EXPECT_EQ(board.cell(i).zeroMode(), 0) << i;
+        EXPECT_EQ(board.cell(i).shift(), (i == 48 || i == 50 || i == 58 || i == 60) ? 1 : 0);
+        EXPECT_EQ(board.cell(i).fillZero(), 0) << i;
+        EXPECT_EQ(board.cell(i).value(), ScalarValue(i * 10));
     }
 }
 
 TEST_F(DoubleClickTest, CellsNotOpenToTheUserOpenNoDialog) {
-    board.cell(5).setUserSet(false);
+    board.cell(5).setUserSettable(false);
     dialogs.digitFormat = {1, 1, 1, 1};
     board.onCellDoubleClicked(5);
     EXPECT_EQ(dialogs.digitFormatCalls, 0);
-    EXPECT_EQ(board.cell(6).Shift(), 0);
+    EXPECT_EQ(board.cell(6).shift(), 0);
     EXPECT_TRUE(panel.isEnabled());
 }
 
@@ -334,7 +334,7 @@ TEST_F(BoardTest, TheWindowDrawsItsState) {
     BoardCells& cells = state;
     StopNameDisplay& strip = state;
     cells.SetCellValue(5, 150);
-    EXPECT_EQ(board.cell(5).Value(), ScalarValue(150));
+    EXPECT_EQ(board.cell(5).value(), ScalarValue(150));
     EXPECT_EQ(board.cell(5).shownText(), QStringLiteral("150"));
     cells.lightAll(60, true);
     EXPECT_EQ(board.cell(60).shownText(), QStringLiteral("8888"));
@@ -345,33 +345,33 @@ TEST_F(BoardTest, TheWindowDrawsItsState) {
 
     // A format shows from the cell's next write; the digits take it at once.
     state.setFormat(7, {1, 0, 3});
-    EXPECT_EQ(board.cell(7).Shift(), 1);
-    EXPECT_EQ(board.cell(7).FillZero(), 3);
+    EXPECT_EQ(board.cell(7).shift(), 1);
+    EXPECT_EQ(board.cell(7).fillZero(), 3);
     cells.SetCellValue(7, 5);
     EXPECT_EQ(board.cell(7).shownText(), QStringLiteral("005 "));
     // Limited as the digits limit it.
     state.setFormat(7, {9, 7, 9});
     EXPECT_EQ(state.cell(7).format, (BoardState::CellFormat{3, 0, 4}));
-    EXPECT_EQ(board.cell(7).Shift(), 3);
+    EXPECT_EQ(board.cell(7).shift(), 3);
 
     state.setLabel(3, {QStringLiteral("券"), QStringLiteral("ＭＳ Ｐゴシック")});
     EXPECT_EQ(board.numberLabel(3).text(), QStringLiteral("券"));
-    EXPECT_EQ(board.numberLabel(3).FontName(), QStringLiteral("ＭＳ Ｐゴシック"));
+    EXPECT_EQ(board.numberLabel(3).fontName(), QStringLiteral("ＭＳ Ｐゴシック"));
     state.setLabelColour(0x0000FF);
-    EXPECT_EQ(board.numberLabel(60).ForeColor(), 0x0000FFu);
+    EXPECT_EQ(board.numberLabel(60).foreColor(), 0x0000FFu);
     state.setLabelsVisible(false);
     EXPECT_TRUE(board.numberLabel(1).isHidden());
 
     state.setScroll(40, 700);
-    EXPECT_EQ(board.strip().Speed(), 40);
-    EXPECT_EQ(board.strip().ScrollStartWait(), 700);
+    EXPECT_EQ(board.strip().speed(), 40);
+    EXPECT_EQ(board.strip().scrollStartWait(), 700);
 }
 
 TEST_F(BoardTest, CellsStartInTheirBuiltInFormats) {
     for (int i = 1; i <= 60; ++i) {
         const int16_t shift = (i == 48 || i == 50 || i == 58 || i == 60) ? 1 : 0;
         EXPECT_EQ(board.state().cell(i).format.shift, shift) << i;
-        EXPECT_EQ(board.cell(i).Shift(), shift) << i;
+        EXPECT_EQ(board.cell(i).shift(), shift) << i;
     }
 }
 
@@ -379,7 +379,7 @@ TEST_F(BoardTest, ClearingTheClockEmptiesBothClockGroups) {
     for (int i = 0; i < 2; ++i) board.clockDigits(i).setValue(12.0);
     board.clearClock();
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(board.clockDigits(i).Value(), ScalarValue(QString())) << i;
+        EXPECT_EQ(board.clockDigits(i).value(), ScalarValue(QString())) << i;
         EXPECT_EQ(board.clockDigits(i).shownText().trimmed(), QString()) << i;
     }
 }

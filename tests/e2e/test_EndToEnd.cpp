@@ -293,9 +293,9 @@ TEST_F(EndToEnd, OperatorSetsARouteStepsClearsAndQuits) {
     for (int cell = 1; cell <= 60; ++cell) {
         const DigitRow& d = fresh.cell(cell);
         const size_t at = size_t(cell - 1) * 3;
-        EXPECT_EQ(f.cells[at], d.Shift()) << "cell " << cell << " Shift";
-        EXPECT_EQ(f.cells[at + 1], d.ZeroMode()) << "cell " << cell << " ZeroMode";
-        EXPECT_EQ(f.cells[at + 2], d.FillZero()) << "cell " << cell << " FillZero";
+        EXPECT_EQ(f.cells[at], d.shift()) << "cell " << cell << " Shift";
+        EXPECT_EQ(f.cells[at + 1], d.zeroMode()) << "cell " << cell << " ZeroMode";
+        EXPECT_EQ(f.cells[at + 2], d.fillZero()) << "cell " << cell << " FillZero";
     }
 }
 

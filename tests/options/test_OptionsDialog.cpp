@@ -330,10 +330,10 @@ TEST_F(OptionDialogTest, ColourPickerStartsFromTheButtonAndMayChangeTheCustomCol
     dialog.onDigitColourPressed(2);
     EXPECT_EQ(pickers.customSeen.back()[0], 0x0000FFu);
     EXPECT_EQ(options.get(opt::digitLitColour), 0x00FF00u);
-    EXPECT_EQ(child<SevenSegmentGroup>(dialog, "K_Degit1")->LitColor(), 0x00FF00u);
+    EXPECT_EQ(child<SevenSegmentGroup>(dialog, "K_Degit1")->litColor(), 0x00FF00u);
     pickers.nextColour = 0x112233;
     child<QPushButton>(dialog, "Command8(0)")->click();
-    EXPECT_EQ(child<SevenSegmentGroup>(dialog, "K_Degit1")->BackColor(), 0x112233u);
+    EXPECT_EQ(child<SevenSegmentGroup>(dialog, "K_Degit1")->backColor(), 0x112233u);
     // The board is not touched until OK.
     EXPECT_TRUE(look.calls.isEmpty());
 

@@ -4,10 +4,10 @@
 
 namespace {
 
-// Positions from the left as a group of `keta` shows them: '_' for a position
+// Positions from the left as a group of `digitCount` shows them: '_' for a position
 // that shows only its unlit "8", otherwise the lit character.
-QString positions(const QString& shown, int keta) {
-    QString p = QString(keta - shown.size(), u' ') + shown;
+QString positions(const QString& shown, int digitCount) {
+    QString p = QString(digitCount - shown.size(), u' ') + shown;
     p.replace(u' ', u'_');
     return p;
 }
@@ -15,7 +15,7 @@ QString positions(const QString& shown, int keta) {
 struct FormatCase {
     const char* name;
     ScalarValue value;
-    int zeroMode, fillZero, shift, keta;
+    int zeroMode, fillZero, shift, digitCount;
     const char* expected;  // positions, '_' = unlit
 };
 
@@ -24,9 +24,10 @@ void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(DigitFormatTable, ShowsPositions) {
     const auto& c = GetParam();
-    const QString shown = DigitFormat::shownText(c.value, c.zeroMode, c.fillZero, c.shift, c.keta);
-    EXPECT_LE(shown.size(), c.keta);
-    EXPECT_EQ(positions(shown, c.keta), QString::fromUtf8(c.expected)) << shown.toStdString();
+    const QString shown =
+        DigitFormat::shownText(c.value, c.zeroMode, c.fillZero, c.shift, c.digitCount);
+    EXPECT_LE(shown.size(), c.digitCount);
+    EXPECT_EQ(positions(shown, c.digitCount), QString::fromUtf8(c.expected)) << shown.toStdString();
 }
 
 const FormatCase kCases[] = {

@@ -18,11 +18,11 @@ QRgb rgbOf(uint32_t bgr) {
 
 // One letter per position: 'L' when it holds the lit colour, '_' when it holds
 // only greys (unlit segments, background and their blends), '?' otherwise.
-std::string litPositions(const QImage& image, int keta, uint32_t lit) {
+std::string litPositions(const QImage& image, int digitCount, uint32_t lit) {
     const QImage img = image.convertToFormat(QImage::Format_RGB32);
-    const int width = img.width() / keta;
+    const int width = img.width() / digitCount;
     std::string out;
-    for (int k = 0; k < keta; ++k) {
+    for (int k = 0; k < digitCount; ++k) {
         bool hasLit = false, onlyGrey = true;
         for (int y = 0; y < img.height(); ++y)
             for (int x = k * width; x < (k + 1) * width; ++x) {
@@ -45,7 +45,7 @@ QImage digitSheet() {
             SevenSegmentGroup d;
             d.setFaceStyle(style);
             d.setSizeStep(size);
-            d.setKeta(5);
+            d.setDigitCount(5);
             d.setValue(QStringLiteral("1234"));
             QImage row(d.surface().width() * 2, d.surface().height(), QImage::Format_RGB32);
             QPainter p(&row);
@@ -79,18 +79,18 @@ class SevenSegmentGroupTest : public ::testing::Test {
 };
 
 TEST_F(SevenSegmentGroupTest, StartsWithTheDefaults) {
-    EXPECT_EQ(degit.BaseForeColor(), 0x969696u);
-    EXPECT_EQ(degit.LitColor(), 0x72D2F8u);
-    EXPECT_EQ(degit.BackColor(), 0x808080u);
-    EXPECT_EQ(degit.Keta(), 4);
-    EXPECT_EQ(degit.FillZero(), 0);
-    EXPECT_EQ(degit.ZeroMode(), 0);
-    EXPECT_EQ(degit.Shift(), 0);
-    EXPECT_EQ(degit.SizeStep(), 0);
-    EXPECT_EQ(degit.FaceStyle(), 0);
-    EXPECT_EQ(degit.Value(), ScalarValue(0));
-    EXPECT_TRUE(degit.Value().isNumber());
-    EXPECT_TRUE(degit.UserSet());
+    EXPECT_EQ(degit.unlitColor(), 0x969696u);
+    EXPECT_EQ(degit.litColor(), 0x72D2F8u);
+    EXPECT_EQ(degit.backColor(), 0x808080u);
+    EXPECT_EQ(degit.digitCount(), 4);
+    EXPECT_EQ(degit.fillZero(), 0);
+    EXPECT_EQ(degit.zeroMode(), 0);
+    EXPECT_EQ(degit.shift(), 0);
+    EXPECT_EQ(degit.sizeStep(), 0);
+    EXPECT_EQ(degit.faceStyle(), 0);
+    EXPECT_EQ(degit.value(), ScalarValue(0));
+    EXPECT_TRUE(degit.value().isNumber());
+    EXPECT_TRUE(degit.userSettable());
     EXPECT_TRUE(degit.digitsBold());
     EXPECT_EQ(degit.charExtra(), 0);
     EXPECT_EQ(degit.size(), QSize(52, 20));
@@ -122,23 +122,23 @@ TEST_P(SevenSegmentGroupWrites, StoresWithinLimits) {
 }
 
 const WriteCase kWrites[] = {
-    {"KetaZero", &SevenSegmentGroup::setKeta, &SevenSegmentGroup::Keta, 0, 4},
-    {"KetaNegative", &SevenSegmentGroup::setKeta, &SevenSegmentGroup::Keta, -3, 4},
-    {"KetaSixteen", &SevenSegmentGroup::setKeta, &SevenSegmentGroup::Keta, 16, 4},
-    {"KetaFifteen", &SevenSegmentGroup::setKeta, &SevenSegmentGroup::Keta, 15, 15},
-    {"KetaOne", &SevenSegmentGroup::setKeta, &SevenSegmentGroup::Keta, 1, 1},
-    {"ZeroModeFour", &SevenSegmentGroup::setZeroMode, &SevenSegmentGroup::ZeroMode, 4, 0},
-    {"ZeroModeThree", &SevenSegmentGroup::setZeroMode, &SevenSegmentGroup::ZeroMode, 3, 3},
-    {"ZeroModeNegative", &SevenSegmentGroup::setZeroMode, &SevenSegmentGroup::ZeroMode, -2, -2},
-    {"ShiftNine", &SevenSegmentGroup::setShift, &SevenSegmentGroup::Shift, 9, 3},
-    {"ShiftMinusOne", &SevenSegmentGroup::setShift, &SevenSegmentGroup::Shift, -1, 0},
-    {"ShiftTwo", &SevenSegmentGroup::setShift, &SevenSegmentGroup::Shift, 2, 2},
-    {"FillZeroSeven", &SevenSegmentGroup::setFillZero, &SevenSegmentGroup::FillZero, 7, 4},
-    {"FillZeroNegativeAccepted", &SevenSegmentGroup::setFillZero, &SevenSegmentGroup::FillZero, -1,
+    {"KetaZero", &SevenSegmentGroup::setDigitCount, &SevenSegmentGroup::digitCount, 0, 4},
+    {"KetaNegative", &SevenSegmentGroup::setDigitCount, &SevenSegmentGroup::digitCount, -3, 4},
+    {"KetaSixteen", &SevenSegmentGroup::setDigitCount, &SevenSegmentGroup::digitCount, 16, 4},
+    {"KetaFifteen", &SevenSegmentGroup::setDigitCount, &SevenSegmentGroup::digitCount, 15, 15},
+    {"KetaOne", &SevenSegmentGroup::setDigitCount, &SevenSegmentGroup::digitCount, 1, 1},
+    {"ZeroModeFour", &SevenSegmentGroup::setZeroMode, &SevenSegmentGroup::zeroMode, 4, 0},
+    {"ZeroModeThree", &SevenSegmentGroup::setZeroMode, &SevenSegmentGroup::zeroMode, 3, 3},
+    {"ZeroModeNegative", &SevenSegmentGroup::setZeroMode, &SevenSegmentGroup::zeroMode, -2, -2},
+    {"ShiftNine", &SevenSegmentGroup::setShift, &SevenSegmentGroup::shift, 9, 3},
+    {"ShiftMinusOne", &SevenSegmentGroup::setShift, &SevenSegmentGroup::shift, -1, 0},
+    {"ShiftTwo", &SevenSegmentGroup::setShift, &SevenSegmentGroup::shift, 2, 2},
+    {"FillZeroSeven", &SevenSegmentGroup::setFillZero, &SevenSegmentGroup::fillZero, 7, 4},
+    {"FillZeroNegativeAccepted", &SevenSegmentGroup::setFillZero, &SevenSegmentGroup::fillZero, -1,
      -1},
-    {"DegitSizeFive", &SevenSegmentGroup::setSizeStep, &SevenSegmentGroup::SizeStep, 5, 0},
-    {"DegitSizeTwo", &SevenSegmentGroup::setSizeStep, &SevenSegmentGroup::SizeStep, 2, 2},
-    {"DegitStyleSeven", &SevenSegmentGroup::setFaceStyle, &SevenSegmentGroup::FaceStyle, 7, 7},
+    {"DegitSizeFive", &SevenSegmentGroup::setSizeStep, &SevenSegmentGroup::sizeStep, 5, 0},
+    {"DegitSizeTwo", &SevenSegmentGroup::setSizeStep, &SevenSegmentGroup::sizeStep, 2, 2},
+    {"DegitStyleSeven", &SevenSegmentGroup::setFaceStyle, &SevenSegmentGroup::faceStyle, 7, 7},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SevenSegmentGroupWrites, ::testing::ValuesIn(kWrites),
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SevenSegmentGroupWrites, ::testing::ValuesIn(kWr
 
 TEST_F(SevenSegmentGroupTest, DigitCountAndSizeStepResize) {
     struct Case {
-        int16_t keta, size;
+        int16_t digitCount, size;
         QSize expected;
     };
     const Case cases[] = {{4, 0, {52, 20}}, {4, 1, {68, 26}},   {4, 2, {76, 29}},  {4, 3, {44, 15}},
@@ -154,24 +154,24 @@ TEST_F(SevenSegmentGroupTest, DigitCountAndSizeStepResize) {
                           {0, 1, {68, 26}}, {-3, 2, {76, 29}}};
     for (const auto& c : cases) {
         degit.setSizeStep(c.size);
-        degit.setKeta(c.keta);
-        EXPECT_EQ(degit.size(), c.expected) << c.keta << " " << c.size;
+        degit.setDigitCount(c.digitCount);
+        EXPECT_EQ(degit.size(), c.expected) << c.digitCount << " " << c.size;
         EXPECT_EQ(degit.surface().size(), c.expected);
     }
 }
 
 TEST_F(SevenSegmentGroupTest, LimitsUseTheDigitCountOfTheMomentOfTheWrite) {
-    degit.setKeta(2);
+    degit.setDigitCount(2);
     degit.setFillZero(7);
     degit.setShift(7);
-    EXPECT_EQ(degit.FillZero(), 2);
-    EXPECT_EQ(degit.Shift(), 1);
-    degit.setKeta(10);
-    EXPECT_EQ(degit.FillZero(), 2);
-    EXPECT_EQ(degit.Shift(), 1);
+    EXPECT_EQ(degit.fillZero(), 2);
+    EXPECT_EQ(degit.shift(), 1);
+    degit.setDigitCount(10);
+    EXPECT_EQ(degit.fillZero(), 2);
+    EXPECT_EQ(degit.shift(), 1);
     degit.setShift(7);
-    degit.setKeta(3);  // not limited again
-    EXPECT_EQ(degit.Shift(), 7);
+    degit.setDigitCount(3);  // not limited again
+    EXPECT_EQ(degit.shift(), 7);
 }
 
 TEST_F(SevenSegmentGroupTest, FormattingWritesTakeEffectAtTheNextRedraw) {
@@ -181,7 +181,7 @@ TEST_F(SevenSegmentGroupTest, FormattingWritesTakeEffectAtTheNextRedraw) {
     degit.setFillZero(4);
     degit.setZeroMode(1);
     EXPECT_EQ(degit.shownText(), QStringLiteral("150"));
-    degit.setValue(degit.Value());
+    degit.setValue(degit.value());
     EXPECT_EQ(degit.shownText(), QStringLiteral("150 "));
     // The colours redraw at once.
     degit.setShift(0);
@@ -193,42 +193,42 @@ TEST_F(SevenSegmentGroupTest, ValueReadsBackExactlyWhatWasAssigned) {
     degit.setZeroMode(3);
     degit.setFillZero(3);
     degit.setValue(QStringLiteral(" 7 "));
-    EXPECT_EQ(degit.Value(), ScalarValue(QStringLiteral(" 7 ")));
+    EXPECT_EQ(degit.value(), ScalarValue(QStringLiteral(" 7 ")));
     EXPECT_EQ(degit.shownText(), QStringLiteral("007"));
     degit.setValue(-1);
-    EXPECT_TRUE(degit.Value().isNumber());
-    EXPECT_EQ(degit.Value().number(), -1.0);
+    EXPECT_TRUE(degit.value().isNumber());
+    EXPECT_EQ(degit.value().number(), -1.0);
 }
 
 TEST_F(SevenSegmentGroupTest, LightAllLightsOrBlanksWhateverTheSettings) {
-    degit.setKeta(2);
+    degit.setDigitCount(2);
     degit.setShift(1);
     degit.setZeroMode(1);
     degit.lightAll(true);
     EXPECT_EQ(degit.shownText(), QStringLiteral("88"));
-    EXPECT_EQ(degit.Value(), ScalarValue(QStringLiteral("88")));
-    EXPECT_EQ(litPositions(degit.surface(), 2, degit.LitColor()), "LL");
-    EXPECT_EQ(degit.Shift(), 1);
-    EXPECT_EQ(degit.ZeroMode(), 1);
+    EXPECT_EQ(degit.value(), ScalarValue(QStringLiteral("88")));
+    EXPECT_EQ(litPositions(degit.surface(), 2, degit.litColor()), "LL");
+    EXPECT_EQ(degit.shift(), 1);
+    EXPECT_EQ(degit.zeroMode(), 1);
     degit.setValue(5);
     EXPECT_EQ(degit.shownText(), QStringLiteral("5 "));
-    EXPECT_EQ(litPositions(degit.surface(), 2, degit.LitColor()), "L_");
+    EXPECT_EQ(litPositions(degit.surface(), 2, degit.litColor()), "L_");
 
     // Mode 1 would show an empty text as 0; a blanking reset shows nothing.
     degit.setFillZero(2);
     degit.lightAll(false);
     EXPECT_EQ(degit.shownText(), QString());
-    EXPECT_EQ(degit.Value(), ScalarValue(QString()));
-    EXPECT_EQ(litPositions(degit.surface(), 2, degit.LitColor()), "__");
-    EXPECT_EQ(degit.FillZero(), 2);
+    EXPECT_EQ(degit.value(), ScalarValue(QString()));
+    EXPECT_EQ(litPositions(degit.surface(), 2, degit.litColor()), "__");
+    EXPECT_EQ(degit.fillZero(), 2);
 }
 
 TEST_F(SevenSegmentGroupTest, LightAllReappliesLimitsToRememberedSettings) {
     degit.ReadProperties({{"Shift", 9}, {"ZeroMode", 6}, {"FillZero", 9}});
     degit.lightAll(true);
-    EXPECT_EQ(degit.Shift(), 3);
-    EXPECT_EQ(degit.ZeroMode(), 0);
-    EXPECT_EQ(degit.FillZero(), 4);
+    EXPECT_EQ(degit.shift(), 3);
+    EXPECT_EQ(degit.zeroMode(), 0);
+    EXPECT_EQ(degit.fillZero(), 4);
 }
 
 // The rendered pixels of the worked examples: lit positions hold the lit
@@ -254,7 +254,7 @@ TEST_F(SevenSegmentGroupTest, RenderedPositionsFollowTheFormatting) {
             degit.setFillZero(c.fillZero);
             degit.setShift(c.shift);
             degit.setValue(c.value);
-            EXPECT_EQ(litPositions(degit.surface(), 4, degit.LitColor()), c.expected)
+            EXPECT_EQ(litPositions(degit.surface(), 4, degit.litColor()), c.expected)
                 << "style " << style << " value " << c.value.toText().toStdString();
         }
     }
@@ -263,15 +263,15 @@ TEST_F(SevenSegmentGroupTest, RenderedPositionsFollowTheFormatting) {
 TEST_F(SevenSegmentGroupTest, EveryPositionShowsItsUnlitEightAtEverySizeStep) {
     for (int16_t size : {0, 1, 2, 3}) {
         degit.setSizeStep(size);
-        for (int16_t keta : {1, 4, 15}) {
-            degit.setKeta(keta);
+        for (int16_t digitCount : {1, 4, 15}) {
+            degit.setDigitCount(digitCount);
             degit.lightAll(false);
             const QImage s = degit.surface();
-            const int width = s.width() / keta;
-            ASSERT_EQ(width * keta, s.width());
+            const int width = s.width() / digitCount;
+            ASSERT_EQ(width * digitCount, s.width());
             // Each position has unlit ink in its left and right halves, none in
             // its first and last column: one "8" per position, the row filling the width.
-            for (int k = 0; k < keta; ++k) {
+            for (int k = 0; k < digitCount; ++k) {
                 int left = 0, right = 0, edges = 0;
                 for (int y = 0; y < s.height(); ++y) {
                     for (int x = k * width; x < (k + 1) * width; ++x) {
@@ -280,9 +280,9 @@ TEST_F(SevenSegmentGroupTest, EveryPositionShowsItsUnlitEightAtEverySizeStep) {
                         if (x == k * width || x == (k + 1) * width - 1) ++edges;
                     }
                 }
-                EXPECT_GT(left, 0) << size << "/" << keta << "/" << k;
-                EXPECT_GT(right, 0) << size << "/" << keta << "/" << k;
-                EXPECT_EQ(edges, 0) << size << "/" << keta << "/" << k;
+                EXPECT_GT(left, 0) << size << "/" << digitCount << "/" << k;
+                EXPECT_GT(right, 0) << size << "/" << digitCount << "/" << k;
+                EXPECT_EQ(edges, 0) << size << "/" << digitCount << "/" << k;
             }
         }
     }
@@ -291,7 +291,7 @@ TEST_F(SevenSegmentGroupTest, EveryPositionShowsItsUnlitEightAtEverySizeStep) {
 TEST_F(SevenSegmentGroupTest, LitEightCoversTheUnlitEightExactly) {
     // A lit "8" leaves none of the unlit colour visible in its position.
     degit.setBackColor(0x000000);
-    degit.setBaseForeColor(0x0000FF);
+    degit.setUnlitColor(0x0000FF);
     degit.setLitColor(0x00FF00);
     degit.lightAll(true);
     const QImage s = degit.surface();
@@ -304,7 +304,7 @@ TEST_F(SevenSegmentGroupTest, WindowRepaintOnlyCopiesTheSurface) {
     degit.setShift(1);  // no redraw: the surface still shows the unshifted value
     const QImage shown = degit.grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(shown, degit.surface().convertToFormat(QImage::Format_RGB32));
-    EXPECT_EQ(litPositions(shown, 4, degit.LitColor()), "_LLL");
+    EXPECT_EQ(litPositions(shown, 4, degit.litColor()), "_LLL");
 }
 
 // Whatever was drawn before, a redraw shows what a new group with the same
@@ -312,16 +312,16 @@ TEST_F(SevenSegmentGroupTest, WindowRepaintOnlyCopiesTheSurface) {
 TEST_F(SevenSegmentGroupTest, RedrawMatchesAFreshGroupAfterEveryChange) {
     struct Settings {
         uint32_t back, unlit, lit;
-        int16_t style, size, keta;
+        int16_t style, size, digitCount;
         ScalarValue value;
     };
     const auto apply = [](SevenSegmentGroup& d, const Settings& s) {
         d.setBackColor(s.back);
-        d.setBaseForeColor(s.unlit);
+        d.setUnlitColor(s.unlit);
         d.setLitColor(s.lit);
         d.setFaceStyle(s.style);
         d.setSizeStep(s.size);
-        d.setKeta(s.keta);
+        d.setDigitCount(s.digitCount);
         d.setValue(s.value);
     };
     const Settings steps[] = {
@@ -339,7 +339,7 @@ TEST_F(SevenSegmentGroupTest, RedrawMatchesAFreshGroupAfterEveryChange) {
         SevenSegmentGroup fresh;
         apply(fresh, s);
         ASSERT_EQ(degit.surface(), fresh.surface())
-            << "style " << s.style << " size " << s.size << " keta " << s.keta;
+            << "style " << s.style << " size " << s.size << " keta " << s.digitCount;
     }
 }
 
@@ -379,14 +379,14 @@ TEST_F(SevenSegmentGroupTest, SegmentsAreCrispWithADarkGapAtEverySizeAndFace) {
     // Hard edges: every pixel is background, unlit or lit, never a blend; and
     // each of the seven segments stands apart, lit and unlit alike.
     degit.setBackColor(0x000000);
-    degit.setBaseForeColor(0x0000FF);
+    degit.setUnlitColor(0x0000FF);
     degit.setLitColor(0x00FF00);
     const QRgb back = qRgb(0, 0, 0), unlit = qRgb(0xFF, 0, 0), lit = qRgb(0, 0xFF, 0);
     for (int16_t style : {0, 1, 2})
         for (int16_t size : {0, 1, 2, 3}) {
             degit.setFaceStyle(style);
             degit.setSizeStep(size);
-            degit.setKeta(1);
+            degit.setDigitCount(1);
             for (bool on : {false, true}) {
                 degit.lightAll(on);
                 const QImage s = degit.surface().convertToFormat(QImage::Format_RGB32);
@@ -420,7 +420,7 @@ TEST_F(SevenSegmentGroupTest, DigitSheetForTheEye) {
 TEST_F(SevenSegmentGroupTest, ColoursAreBlueGreenRed) {
     degit.setBackColor(0x0000FF);  // red
     EXPECT_EQ(degit.surface().pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
-    EXPECT_EQ(degit.BackColor(), 0x0000FFu);
+    EXPECT_EQ(degit.backColor(), 0x0000FFu);
 }
 
 TEST_F(SevenSegmentGroupTest, FacesByStyle) {
@@ -442,7 +442,7 @@ TEST_F(SevenSegmentGroupTest, FacesByStyle) {
     degit.setValue(150);
     const QImage classic = degit.surface().copy();
     degit.setFaceStyle(7);
-    EXPECT_EQ(degit.FaceStyle(), 7);
+    EXPECT_EQ(degit.faceStyle(), 7);
     EXPECT_EQ(degit.surface(), classic);
     degit.setFaceStyle(1);
     EXPECT_NE(degit.surface(), classic);
@@ -458,15 +458,15 @@ TEST_F(SevenSegmentGroupTest, StoredSetAppliesWithoutLimitsResizeOrDrawing) {
                           {"value", "12"},
                           {"userset", 0},
                           {"BackColor", 0x112233}});
-    EXPECT_EQ(degit.Keta(), 2);
-    EXPECT_EQ(degit.Shift(), 9);
-    EXPECT_EQ(degit.ZeroMode(), 7);
-    EXPECT_EQ(degit.FillZero(), 12);
-    EXPECT_EQ(degit.Value(), ScalarValue("12"));
-    EXPECT_FALSE(degit.UserSet());
+    EXPECT_EQ(degit.digitCount(), 2);
+    EXPECT_EQ(degit.shift(), 9);
+    EXPECT_EQ(degit.zeroMode(), 7);
+    EXPECT_EQ(degit.fillZero(), 12);
+    EXPECT_EQ(degit.value(), ScalarValue("12"));
+    EXPECT_FALSE(degit.userSettable());
     // Absent keys take their defaults.
-    EXPECT_EQ(degit.LitColor(), 0x72D2F8u);
-    EXPECT_EQ(degit.SizeStep(), 0);
+    EXPECT_EQ(degit.litColor(), 0x72D2F8u);
+    EXPECT_EQ(degit.sizeStep(), 0);
     EXPECT_EQ(degit.size(), QSize(100, 30));
     EXPECT_FALSE(degit.propertiesChanged());
     const QImage s = degit.surface();
@@ -476,17 +476,17 @@ TEST_F(SevenSegmentGroupTest, StoredSetAppliesWithoutLimitsResizeOrDrawing) {
 
 TEST_F(SevenSegmentGroupTest, StoredSetToleratesUnreadableValues) {
     degit.ReadProperties({{"Keta", "many"}, {"Shift", 1e9}, {"UserSet", "False"}});
-    EXPECT_EQ(degit.Keta(), 4);
-    EXPECT_EQ(degit.Shift(), 0);
-    EXPECT_FALSE(degit.UserSet());
+    EXPECT_EQ(degit.digitCount(), 4);
+    EXPECT_EQ(degit.shift(), 0);
+    EXPECT_FALSE(degit.userSettable());
 }
 
 TEST_F(SevenSegmentGroupTest, WriteStoresOnlyChangedPropertiesInOrder) {
     degit.setBackColor(0x000000);
     degit.setShift(1);
     degit.setValue(QStringLiteral("12"));
-    degit.setUserSet(false);
-    degit.setKeta(4);  // equal to the default: not stored
+    degit.setUserSettable(false);
+    degit.setDigitCount(4);  // equal to the default: not stored
     EXPECT_TRUE(degit.propertiesChanged());
     const DigitPropertySet set = degit.WriteProperties();
     ASSERT_EQ(set.size(), 4u);
@@ -504,11 +504,11 @@ TEST_F(SevenSegmentGroupTest, WriteStoresOnlyChangedPropertiesInOrder) {
 TEST_F(SevenSegmentGroupTest, ShowSetDlgStoresTheDialogsValuesUnlimited) {
     degit.setValue(5);
     fakes.dialogs.digitFormat = {1, 7, 9, 9};
-    EXPECT_EQ(degit.ShowSetDlg(), 1);
+    EXPECT_EQ(degit.askSettings(), 1);
     EXPECT_EQ(fakes.dialogs.lastDigits, 4);
-    EXPECT_EQ(degit.ZeroMode(), 7);
-    EXPECT_EQ(degit.Shift(), 9);
-    EXPECT_EQ(degit.FillZero(), 9);
+    EXPECT_EQ(degit.zeroMode(), 7);
+    EXPECT_EQ(degit.shift(), 9);
+    EXPECT_EQ(degit.fillZero(), 9);
     // Redrawn with the new settings.
     EXPECT_EQ(degit.shownText(), QStringLiteral("    "));
 }
@@ -518,17 +518,17 @@ TEST_F(SevenSegmentGroupTest, ShowSetDlgPassesOtherResultsOn) {
     degit.setValue(5);
     for (int result : {0, 2, -1}) {
         fakes.dialogs.digitFormat = {result, 3, 3, 3};
-        EXPECT_EQ(degit.ShowSetDlg(), result);
-        EXPECT_EQ(degit.Shift(), 2);
-        EXPECT_EQ(degit.ZeroMode(), 0);
+        EXPECT_EQ(degit.askSettings(), result);
+        EXPECT_EQ(degit.shift(), 2);
+        EXPECT_EQ(degit.zeroMode(), 0);
     }
     EXPECT_EQ(fakes.dialogs.digitFormatCalls, 3);
 
     // A digit that was given no dialogs shows none and changes nothing.
     SevenSegmentGroup alone;
     alone.setShift(1);
-    EXPECT_EQ(alone.ShowSetDlg(), 0);
-    EXPECT_EQ(alone.Shift(), 1);
+    EXPECT_EQ(alone.askSettings(), 0);
+    EXPECT_EQ(alone.shift(), 1);
     EXPECT_EQ(fakes.dialogs.digitFormatCalls, 3);
 }
 
@@ -538,14 +538,14 @@ TEST_F(SevenSegmentGroupTest, HwndCreatesNoNativeWindow) {
     for (int i = 0; i < 60; ++i) cells.push_back(new SevenSegmentGroup(&board));
     board.show();
     for (SevenSegmentGroup* c : cells) {
-        EXPECT_EQ(c->hwnd(), board.winId());
+        EXPECT_EQ(c->windowId(), board.winId());
         EXPECT_FALSE(c->testAttribute(Qt::WA_NativeWindow));
         EXPECT_EQ(c->internalWinId(), WId(0));
     }
 }
 
 TEST_F(SevenSegmentGroupTest, DoubleClickRaisesDblClick) {
-    QSignalSpy spy(&degit, &SevenSegmentGroup::DblClick);
+    QSignalSpy spy(&degit, &SevenSegmentGroup::doubleClicked);
     QTest::mouseDClick(&degit, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(spy.count(), 1);
 }

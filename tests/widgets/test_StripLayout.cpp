@@ -137,7 +137,7 @@ TEST(ChimeiStrip, DotPatternIsTheGlyphDoubledInSpacing) {
     for (const char* text : {"停", "あ", "（", "→", "ー", "。", "A"}) {
         const QString t = QString::fromUtf8(text);
         Strip strip;
-        strip->DrawDot16(2, 40, t);
+        strip->drawCharacter(2, 40, t);
         const GlyphPlan plan = GlyphRules::plan(t, 0);
         GlyphBitmap g =
             GlyphSource::shared().print(plan.printedCp932, plan.face, false, plan.x, plan.y);
@@ -249,7 +249,7 @@ TEST(ChimeiStrip, HalfWidthCharactersPairUpInOneCell) {
     // Every full-width character whole: 東 in its cell is 東 drawn alone there.
     Strip mixed, alone;
     mixed->showName(QStringLiteral("A東京"));
-    alone->DrawDot16(2, 80, QStringLiteral("東"));
+    alone->drawCharacter(2, 80, QStringLiteral("東"));
     EXPECT_EQ(mixed->stripImage().copy(0, 80, 37, 32), alone->stripImage().copy(0, 80, 37, 32));
 }
 
@@ -309,14 +309,14 @@ TEST(ChimeiFrame, SizeBorderAndColours) {
     Strip strip;
     EXPECT_EQ(strip->size(), QSize(37, 196));
     EXPECT_EQ(strip->clientRect(), QRect(2, 2, 33, 192));
-    EXPECT_EQ(strip->BackColor(), 0x808080u);
-    EXPECT_EQ(strip->ForeColor(), 0x00BEFFu);
-    EXPECT_EQ(strip->Speed(), 5);
-    EXPECT_EQ(strip->ScrollStartWait(), 1500);
-    EXPECT_EQ(strip->Mode(), 0);
-    EXPECT_EQ(strip->Appearance(), 1);
-    EXPECT_EQ(strip->FontMode(), 0);
-    EXPECT_FALSE(strip->FontBold());
+    EXPECT_EQ(strip->backColor(), 0x808080u);
+    EXPECT_EQ(strip->foreColor(), 0x00BEFFu);
+    EXPECT_EQ(strip->speed(), 5);
+    EXPECT_EQ(strip->scrollStartWait(), 1500);
+    EXPECT_EQ(strip->mode(), 0);
+    EXPECT_EQ(strip->appearance(), 1);
+    EXPECT_EQ(strip->fontMode(), 0);
+    EXPECT_FALSE(strip->fontBold());
 
     strip->showName(QStringLiteral("停"));
     const QImage shot = strip->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -363,7 +363,7 @@ TEST(ChimeiFrame, AppearanceResizesAndErases) {
         Strip strip;
         strip->showName(QStringLiteral("停"));
         strip->setAppearance(c.appearance);
-        EXPECT_EQ(strip->Appearance(), c.appearance);
+        EXPECT_EQ(strip->appearance(), c.appearance);
         EXPECT_EQ(strip->size(), c.size);
         EXPECT_EQ(strip->clientRect(), c.client);
         EXPECT_TRUE(litBounds(strip->stripImage()).isNull());
@@ -389,13 +389,13 @@ TEST(ChimeiFrame, SavedPropertySet) {
     loaded.insert("Mode", QStringLiteral("not a number"));  // unreadable: default kept
     loaded.insert("ScrollStartWait", 99999999999LL);        // out of range: default kept
     restored->ReadProperties(loaded);
-    EXPECT_EQ(restored->ForeColor(), 0x00FF00u);
-    EXPECT_EQ(restored->Speed(), 40);
-    EXPECT_TRUE(restored->FontBold());
-    EXPECT_EQ(restored->Mode(), 0);
-    EXPECT_EQ(restored->ScrollStartWait(), 1500);
-    EXPECT_EQ(restored->BackColor(), 0x808080u);
+    EXPECT_EQ(restored->foreColor(), 0x00FF00u);
+    EXPECT_EQ(restored->speed(), 40);
+    EXPECT_TRUE(restored->fontBold());
+    EXPECT_EQ(restored->mode(), 0);
+    EXPECT_EQ(restored->scrollStartWait(), 1500);
+    EXPECT_EQ(restored->backColor(), 0x808080u);
     // Loading the appearance changes the border only, not the size.
-    EXPECT_EQ(restored->Appearance(), 0);
+    EXPECT_EQ(restored->appearance(), 0);
     EXPECT_EQ(restored->size(), QSize(37, 195));
 }

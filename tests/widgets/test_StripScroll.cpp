@@ -149,7 +149,7 @@ TEST_F(ChimeiScroll, ZeroSpeedBecomesOneWhenMovingBegins) {
     QSignalSpy changed(strip.get(), &StopNameStrip::propertyChanged);
     strip->showName(kSeven);
     at(1500ms);
-    EXPECT_EQ(strip->Speed(), 1);
+    EXPECT_EQ(strip->speed(), 1);
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.at(0).at(0).toString(), QStringLiteral("Speed"));
     at(1500ms + 1s);

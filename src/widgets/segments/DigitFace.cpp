@@ -6,8 +6,8 @@
 
 namespace DigitFace {
 
-SizeStep sizeStep(int degitSize) {
-    switch (degitSize) {
+SizeStep sizeStep(int sizeStep) {
+    switch (sizeStep) {
         case 1:
             return {255, 390, 24};
         case 2:
@@ -19,8 +19,8 @@ SizeStep sizeStep(int degitSize) {
     }
 }
 
-QString family(int degitStyle) {
-    switch (degitStyle) {
+QString family(int faceStyle) {
+    switch (faceStyle) {
         case 1:
             return QStringLiteral("DSEG7 Modern");
         case 2:
@@ -59,10 +59,10 @@ ScaledFace makeFace(int style, bool bold, double positionWidth) {
 
 }  // namespace
 
-std::shared_ptr<const ScaledFace> scaledFace(int degitStyle, bool bold, double positionWidth) {
+std::shared_ptr<const ScaledFace> scaledFace(int faceStyle, bool bold, double positionWidth) {
     // All groups run on the GUI thread; the cache only grows by a few faces.
     static std::map<std::tuple<int, bool, double>, std::shared_ptr<const ScaledFace>> cache;
-    const int style = (degitStyle == 1 || degitStyle == 2) ? degitStyle : 0;
+    const int style = (faceStyle == 1 || faceStyle == 2) ? faceStyle : 0;
     const auto key = std::make_tuple(style, bold, positionWidth);
     auto it = cache.find(key);
     if (it == cache.end())

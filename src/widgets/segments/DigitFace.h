@@ -17,10 +17,10 @@ struct SizeStep {
 constexpr int kTwipsPerPixel = 15;
 
 // 1, 2 and 3 are their own steps; every other value is step 0.
-SizeStep sizeStep(int degitSize);
+SizeStep sizeStep(int sizeStep);
 
 // 1 → DSEG7 Modern, 2 → DSEG7 Classic Mini, anything else → DSEG7 Classic.
-QString family(int degitStyle);
+QString family(int faceStyle);
 
 // A face scaled so that one "8" is exactly one position wide.
 struct ScaledFace {
@@ -31,6 +31,6 @@ struct ScaledFace {
 };
 
 // Shared between all groups of the same face and position width.
-std::shared_ptr<const ScaledFace> scaledFace(int degitStyle, bool bold, double positionWidth);
+std::shared_ptr<const ScaledFace> scaledFace(int faceStyle, bool bold, double positionWidth);
 
 }  // namespace DigitFace

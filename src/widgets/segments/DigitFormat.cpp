@@ -63,10 +63,10 @@ QString formattedText(const ScalarValue& value, int zeroMode, int fillZero, int 
     return text;
 }
 
-QString shownText(const ScalarValue& value, int zeroMode, int fillZero, int shift, int keta) {
-    if (keta <= 0) return QString();
+QString shownText(const ScalarValue& value, int zeroMode, int fillZero, int shift, int digitCount) {
+    if (digitCount <= 0) return QString();
     const QString text = formattedText(value, zeroMode, fillZero, shift);
-    return text.size() > keta ? text.right(keta) : text;
+    return text.size() > digitCount ? text.right(digitCount) : text;
 }
 
 }  // namespace DigitFormat

@@ -27,7 +27,7 @@ QString zeroFilled(double number, int digits);
 // Zero handling, zero filling and shift: the full text before it is cut.
 QString formattedText(const ScalarValue& value, int zeroMode, int fillZero, int shift);
 
-// The last `keta` characters of the formatted text (all of it when shorter).
-QString shownText(const ScalarValue& value, int zeroMode, int fillZero, int shift, int keta);
+// The last `digitCount` characters of the formatted text (all of it when shorter).
+QString shownText(const ScalarValue& value, int zeroMode, int fillZero, int shift, int digitCount);
 
 }  // namespace DigitFormat

@@ -133,28 +133,28 @@ Layout makeLayout(int style, QSize position) {
 
 }  // namespace
 
-uint8_t segmentsOf(int degitStyle, QChar c) {
+uint8_t segmentsOf(int faceStyle, QChar c) {
     // All groups run on the GUI thread; the cache holds the few characters shown.
     static std::map<std::pair<int, char16_t>, uint8_t> cache;
-    const int style = normalStyle(degitStyle);
+    const int style = normalStyle(faceStyle);
     const auto key = std::make_pair(style, c.unicode());
     auto it = cache.find(key);
     if (it == cache.end()) it = cache.emplace(key, sampleSegments(style, c)).first;
     return it->second;
 }
 
-bool takesPosition(int degitStyle, QChar c) {
+bool takesPosition(int faceStyle, QChar c) {
     if (c != u'.') return true;
-    const Probe& p = probe(normalStyle(degitStyle));
+    const Probe& p = probe(normalStyle(faceStyle));
     if (!p.face) return true;
     const auto glyphs = p.face->font.glyphIndexesForString(QString(c));
     const auto advances = p.face->font.advancesForGlyphIndexes(glyphs);
     return advances.isEmpty() || advances.first().x() > 0;
 }
 
-const Layout& layout(int degitStyle, QSize position) {
+const Layout& layout(int faceStyle, QSize position) {
     static std::map<std::tuple<int, int, int>, Layout> cache;
-    const int style = normalStyle(degitStyle);
+    const int style = normalStyle(faceStyle);
     const auto key = std::make_tuple(style, position.width(), position.height());
     auto it = cache.find(key);
     if (it == cache.end()) it = cache.emplace(key, makeLayout(style, position)).first;

@@ -29,10 +29,10 @@ enum Segment : uint8_t {
 
 // The segments the face of the style (1, 2, else 0) lights for a character;
 // 0 for one it does not hold.
-uint8_t segmentsOf(int degitStyle, QChar c);
+uint8_t segmentsOf(int faceStyle, QChar c);
 // False for a character the face draws without advancing (the point): it
 // lights the point of the position before it.
-bool takesPosition(int degitStyle, QChar c);
+bool takesPosition(int faceStyle, QChar c);
 
 // The pixels of every segment of a position of the given size, as rectangles
 // relative to the position's top left.
@@ -41,7 +41,7 @@ struct Layout {
     // Bars whose ends are cut to a point, one pixel a row.
     std::array<bool, 8> pointed{};
 };
-const Layout& layout(int degitStyle, QSize position);
+const Layout& layout(int faceStyle, QSize position);
 
 // Fills the lit segments of one position whose top left is `origin`. At a
 // scale other than 1 each segment fills its scaled bounding box, a pointed
