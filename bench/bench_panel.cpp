@@ -25,9 +25,9 @@ void fillRoute(RouteTable& data, int rows) {
         for (int c = 3; c <= RouteTable::kColumnCount; ++c)
             data.set(r, c, 100 + 10 * ((r + c) % 50));
     }
-    data.StopCount = static_cast<int16_t>(rows);
-    data.SectionNo = 1;
-    data.RouteNo = QStringLiteral("00012");
+    data.stopCount = static_cast<int16_t>(rows);
+    data.section = 1;
+    data.route = QStringLiteral("00012");
 }
 
 void BM_DispDataOnTheBoard(benchmark::State& state) {

@@ -23,7 +23,7 @@ std::vector<QByteArray> seedsCp932(const QString& sourceDir) {
     const QDir demo(sourceDir + QStringLiteral("/data/demo"));
     for (const QString& csv : demo.entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name)) {
         const Hy3Csv::ImportResult r = Hy3Csv::importCsv(readFile(demo.filePath(csv)));
-        for (const StopRecord& record : r.records) seeds.push_back(Cp932::encode(record.StopName));
+        for (const StopRecord& record : r.records) seeds.push_back(Cp932::encode(record.stopName));
     }
     // The Windows-only mappings and a lone lead byte.
     seeds.push_back(QByteArray("\x81\x60\x81\x7C\xED\x4C\xFA\x40\x87\x40\x82", 11));

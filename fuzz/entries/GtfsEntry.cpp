@@ -83,14 +83,14 @@ std::map<QString, QByteArray> demoFeed(const std::vector<StopRecord>& route) {
     std::map<int, bool> prices;
     for (size_t j = 0; j < route.size(); ++j) {
         const QByteArray id = "S" + QByteArray::number(qulonglong(j + 1));
-        stops += id + ",\"" + route[j].StopName.toUtf8().replace('"', "\"\"") + "\",35.0,139.0," +
+        stops += id + ",\"" + route[j].stopName.toUtf8().replace('"', "\"\"") + "\",35.0,139.0," +
                  id + "\n";
         const QByteArray at = QByteArray::number(qulonglong(10 + j / 60)) + ":" +
                               QByteArray::number(qulonglong(10 + j % 50)) + ":00";
         times +=
             "T1," + at + "," + at + "," + id + "," + QByteArray::number(qulonglong(j + 1)) + "\n";
         for (size_t i = 0; i < j && i < size_t(StopRecord::kDataCount); ++i) {
-            const int price = route[j].Data[i];
+            const int price = route[j].values[i];
             if (price <= 0) continue;
             prices[price] = true;
             rules += "F" + QByteArray::number(price) + ",R12,S" +
@@ -115,7 +115,7 @@ std::map<QString, QByteArray> demoFeed(const std::vector<StopRecord>& route) {
             {"translations.txt",
              "table_name,field_name,language,translation,record_id,record_sub_id,field_value\n"
              "stops,stop_name,ja-Hrkt,よみ,S1,,\nstops,stop_name,en,Name,,," +
-                 route.front().StopName.toUtf8().replace('"', "") + "\n"}};
+                 route.front().stopName.toUtf8().replace('"', "") + "\n"}};
 }
 
 // The same route with Fares v2 (a cash and an IC product a price) and the
@@ -130,7 +130,7 @@ std::map<QString, QByteArray> demoFeedV2(const std::vector<StopRecord>& route) {
         const QByteArray id = "S" + QByteArray::number(qulonglong(j + 1));
         areas += "A" + id + "," + id + "\n";
         for (size_t i = 0; i < j && i < size_t(StopRecord::kDataCount); ++i) {
-            const int price = route[j].Data[i];
+            const int price = route[j].values[i];
             if (price <= 0) continue;
             prices[price] = true;
             legs += "L,AS" + QByteArray::number(qulonglong(i + 1)) + ",A" + id + ",P" +
@@ -149,7 +149,7 @@ std::map<QString, QByteArray> demoFeedV2(const std::vector<StopRecord>& route) {
     feed["fare_media.txt"] =
         "fare_media_id,fare_media_name,fare_media_type\ncash,現金,0\nic,IC,2\n";
     feed["translations.txt"] = "trans_id,lang,translation\n" +
-                               route.front().StopName.toUtf8().replace('"', "") + ",ja-Hrkt,よみ\n";
+                               route.front().stopName.toUtf8().replace('"', "") + ",ja-Hrkt,よみ\n";
     return feed;
 }
 

@@ -28,8 +28,8 @@ void runTape(QByteArrayView bytes) {
         } catch (const Failure&) {
             // A bad flag is the promised failure; the text is kept all the same.
         }
-        const QString spoken = readings.apply(line.Text.left(SpeechText::kMaxCharacters));
-        require(readings.size() > 0 || spoken == line.Text.left(SpeechText::kMaxCharacters),
+        const QString spoken = readings.apply(line.text.left(SpeechText::kMaxCharacters));
+        require(readings.size() > 0 || spoken == line.text.left(SpeechText::kMaxCharacters),
                 "an empty readings table changed a line");
         reader.reading(SpeechText::normalise(spoken));
     }

@@ -366,7 +366,7 @@ void Program::startRide(const std::optional<RideRequest>& request) {
     if (plan.clocking == Ride::Clocking::Timetable) {
         if (timetableFile.isEmpty())
             timetableFile = FileHelpers::withSeparator(options_->get(opt::announcementFolder)) +
-                            Timetable::fileName(FareFile::routeStem(data_->RouteNo));
+                            Timetable::fileName(FareFile::routeStem(data_->route));
         plan.timetable = Timetable::readFile(timetableFile);
     }
     const QString refused = rideLink_->ride().start(plan);

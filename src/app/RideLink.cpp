@@ -15,12 +15,12 @@ RideLink::RideLink(Ports ports, RideClock* clock, QObject* parent)
 
 RideLink::~RideLink() { ride_.reset(); }
 
-int RideLink::currentRow() const { return p_.data.StopIndex + 1; }
+int RideLink::currentRow() const { return p_.data.stopIndex + 1; }
 
-int RideLink::lastRow() const { return std::min<int>(p_.data.StopCount, RouteTable::kRowCount); }
+int RideLink::lastRow() const { return std::min<int>(p_.data.stopCount, RouteTable::kRowCount); }
 
 void RideLink::showRow(int row) {
-    p_.data.StopIndex = int16_t(row - 1);
+    p_.data.stopIndex = int16_t(row - 1);
     if (p_.showRow) p_.showRow(row);
 }
 
@@ -33,7 +33,7 @@ int32_t RideLink::lineCount() const { return p_.tape.readyToAnnounce() ? p_.tape
 RideLine RideLink::line(int32_t i) const {
     const auto& list = p_.tape.lines();
     if (i < 1 || size_t(i) > list.size()) return {};
-    return {list[size_t(i - 1)].StepFlag == 1, list[size_t(i - 1)].AtArrival};
+    return {list[size_t(i - 1)].stepFlag == 1, list[size_t(i - 1)].atArrival};
 }
 
 QString RideLink::soundBefore(int32_t i) const {

@@ -16,7 +16,7 @@ QString BoardUpdate::ticketDate(const OptionsModel& options, const RouteTable& d
                                 const Clock& clock) {
     const opt::TicketDate date = options.get(opt::ticketDate);
     if (date == opt::TicketDate::Today) return ticketToday(clock);
-    if (date == opt::TicketDate::OfRoute) return data.TicketDate;
+    if (date == opt::TicketDate::OfRoute) return data.ticketDate;
     return options.get(opt::ticketFixedDate);
 }
 
@@ -24,15 +24,14 @@ SeirikenValues BoardUpdate::ticketValues(const RouteTable& data, const OptionsMo
                                          int row, const QString& ticketDate, const Clock& clock) {
     const StopRecord& stop = data.row(row);
     SeirikenValues v;
-    v.stopName = stop.StopName;
+    v.stopName = stop.stopName;
     v.date = ticketDate;
     v.time = clock.now().time().toString(QStringLiteral("HH:mm:ss"));
-    v.routeNo = FareFile::routeStem(data.RouteNo).toInt();
-    v.ticketNo = stop.TicketNo;
+    v.routeNo = FareFile::routeStem(data.route).toInt();
+    v.ticketNo = stop.ticketNumber;
     v.row = static_cast<int16_t>(row);
     // The operator kept beside a fare data file made from a feed.
-    v.operatorName =
-        FareFile::operatorOf(FareFile::path(options.get(opt::fareFolder), data.RouteNo));
+    v.operatorName = FareFile::operatorOf(FareFile::path(options.get(opt::fareFolder), data.route));
     return v;
 }
 
@@ -47,7 +46,7 @@ void BoardUpdate::showRow(int rowNumber) {
     const OptionsModel& o = p_.options;
 
     const bool doubled = p_.lateNight && p_.lateNight();
-    for (int i = p_.data.SectionNo; i <= BoardCells::kCellCount; ++i) {
+    for (int i = p_.data.section; i <= BoardCells::kCellCount; ++i) {
         if (i < 1) continue;
         int v = row.data(i);
         if (doubled && v != -1) {
@@ -62,8 +61,8 @@ void BoardUpdate::showRow(int rowNumber) {
         writeInfoCell(o.listNumber(opt::stopCell), order);
     }
     if (o.get(opt::showTicketInCell))
-        writeInfoCell(o.listNumber(opt::ticketCell), int(row.TicketNo));
-    if (o.get(opt::showRouteInCell)) writeInfoCell(o.listNumber(opt::routeCell), p_.data.RouteNo);
+        writeInfoCell(o.listNumber(opt::ticketCell), int(row.ticketNumber));
+    if (o.get(opt::showRouteInCell)) writeInfoCell(o.listNumber(opt::routeCell), p_.data.route);
     if (o.get(opt::showColumnInCell)) {
         const int column = o.listNumber(opt::shownColumn);
         if (column >= 1 && column <= StopRecord::kDataCount)
@@ -80,5 +79,5 @@ void BoardUpdate::showRow(int rowNumber) {
     // scrolls from a timer, so the board and the strip repaint together in the
     // event loop's next pass, and a forced paint and flush per step costs a
     // round trip to the display server.
-    p_.strip.showName(row.StopName);
+    p_.strip.showName(row.stopName);
 }

@@ -83,10 +83,10 @@ std::vector<StopRecord> Reader::readRecords() {
         if (name.size() != nameLength || !readExactly(file_, fixed, sizeof fixed))
             throw truncated(path_, k, count_);
         StopRecord r;
-        r.StopName = Cp932::decode(name);
-        r.TicketNo = qFromLittleEndian<int16_t>(fixed);
+        r.stopName = Cp932::decode(name);
+        r.ticketNumber = qFromLittleEndian<int16_t>(fixed);
         for (int i = 0; i < StopRecord::kDataCount; ++i)
-            r.Data[static_cast<size_t>(i)] = qFromLittleEndian<int16_t>(fixed + 2 + 2 * i);
+            r.values[static_cast<size_t>(i)] = qFromLittleEndian<int16_t>(fixed + 2 + 2 * i);
         records.push_back(std::move(r));
     }
     return records;
@@ -105,11 +105,11 @@ QByteArray encode(const std::vector<StopRecord>& records, int16_t count) {
     };
     put16(static_cast<uint16_t>(count));
     for (const StopRecord& r : records) {
-        const QByteArray name = Cp932::encode(r.StopName);
+        const QByteArray name = Cp932::encode(r.stopName);
         put16(static_cast<uint16_t>(name.size()));
         out += name;
-        put16(static_cast<uint16_t>(r.TicketNo));
-        for (int16_t v : r.Data) put16(static_cast<uint16_t>(v));
+        put16(static_cast<uint16_t>(r.ticketNumber));
+        for (int16_t v : r.values) put16(static_cast<uint16_t>(v));
     }
     return out;
 }

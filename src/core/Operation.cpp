@@ -17,12 +17,12 @@ Operation::Operation(OperationPorts ports, QObject* parent)
                      [this] { routeSetEnded(); },
                      [this](int row) {
                          showRow(row);
-                         state_.setRouteSet(p_.data.RouteNo);
+                         state_.setRouteSet(p_.data.route);
                      },
                      nullptr, [this] { runHeld(); }}),
       stepping_({p_.data, p_.options, p_.sound, [this](int row) { showStop(row); }}),
       displayClear_({board_, state_, [this] { return p_.tape.speechAvailable(); },
-                     [this] { showStop(p_.data.StopIndex + 1); }}) {
+                     [this] { showStop(p_.data.stopIndex + 1); }}) {
     p_.tape.reportTo(&state_);
     publishEntry();
 }
@@ -148,7 +148,7 @@ void Operation::showVoiceSettings(QWidget* owner) { p_.tape.showVoiceSettings(ow
 void Operation::showRow(int row) {
     const auto report = [this, row] {
         if (row >= 1 && row <= RouteTable::kRowCount)
-            state_.showStop(p_.data.RouteNo, row - 1, p_.data.row(row));
+            state_.showStop(p_.data.route, row - 1, p_.data.row(row));
     };
     try {
         boardUpdate_.showRow(row);
@@ -169,7 +169,7 @@ void Operation::showStop(int row) {
 
 void Operation::showStopNameAgain() {
     board_.showName(QString());
-    board_.showName(p_.data.currentRow().StopName);
+    board_.showName(p_.data.currentRow().stopName);
 }
 
 QuitSteps Operation::quitSteps() {

@@ -53,10 +53,10 @@ void RouteSetting::run(const QString& routeText, const QString& sectionText) {
 
         d.loadRecords(reader.readRecords());
         p_.tape.loadRoute(p_.options.get(opt::announcementFolder), stem);
-        d.RouteNo = routeText;
-        d.SectionNo = sectionNo;
-        d.StopCount = n;
-        d.StopIndex = static_cast<int16_t>(sectionNo - 1);
+        d.route = routeText;
+        d.section = sectionNo;
+        d.stopCount = n;
+        d.stopIndex = static_cast<int16_t>(sectionNo - 1);
 
         p_.strip.showName(QStringLiteral("系統設定"));
 
@@ -78,11 +78,11 @@ void RouteSetting::endLampTest() {
 
         if (const opt::TicketDate date = p_.options.get(opt::ticketDate);
             date == opt::TicketDate::Today || date == opt::TicketDate::OfRoute)
-            d.TicketDate = BoardUpdate::ticketToday(p_.services.clock);
+            d.ticketDate = BoardUpdate::ticketToday(p_.services.clock);
         else
-            d.TicketDate = p_.options.get(opt::ticketFixedDate);
+            d.ticketDate = p_.options.get(opt::ticketFixedDate);
 
-        if (p_.dispData) p_.dispData(d.StopIndex + 1);
+        if (p_.dispData) p_.dispData(d.stopIndex + 1);
     } catch (const Failure& f) {
         showMessage(f.description());
     }

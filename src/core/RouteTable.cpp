@@ -7,7 +7,7 @@ void RouteTable::set(int row, int column, const ScalarValue& value) {
         throw Failure::subscriptOutOfRange();
     StopRecord& record = table_[static_cast<size_t>(row - 1)];
     if (column == 1) {
-        record.StopName = value.toText();
+        record.stopName = value.toText();
         return;
     }
     const std::optional<double> number = value.toNumber();
@@ -15,9 +15,9 @@ void RouteTable::set(int row, int column, const ScalarValue& value) {
     const std::optional<int16_t> v = Numeric::toInt16(*number);
     if (!v) throw Failure::overflow();
     if (column == 2)
-        record.TicketNo = *v;
+        record.ticketNumber = *v;
     else
-        record.Data[static_cast<size_t>(column - 3)] = *v;
+        record.values[static_cast<size_t>(column - 3)] = *v;
 }
 
 void RouteTable::clear() { table_.fill(StopRecord{}); }

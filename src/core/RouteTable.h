@@ -12,7 +12,7 @@
 class RouteTable {
   public:
     static constexpr int kRowCount = 301;
-    static constexpr int kColumnCount = 152;  // 1 StopName, 2 TicketNo, 3..152 Data(1..150)
+    static constexpr int kColumnCount = 152;  // 1 stop name, 2 ticket number, 3..152 data 1 to 150
 
     // Stores one value. Fails with subscript out of range (row outside 1 to
     // 301, column outside 1 to 152), type mismatch (not a number) or overflow
@@ -25,17 +25,17 @@ class RouteTable {
 
     // Row 1 to 301; fails with subscript out of range otherwise.
     const StopRecord& row(int n) const;
-    // The current row, StopIndex + 1.
-    const StopRecord& currentRow() const { return row(StopIndex + 1); }
+    // The current row, stopIndex + 1.
+    const StopRecord& currentRow() const { return row(stopIndex + 1); }
 
     // Position variables.
-    QString RouteNo;
-    int16_t SectionNo = 0;
-    int16_t StopCount = 0;
-    int16_t StopIndex = 0;
+    QString route;
+    int16_t section = 0;
+    int16_t stopCount = 0;
+    int16_t stopIndex = 0;
 
     // The date kept at route setting for the ticket preview.
-    QString TicketDate;
+    QString ticketDate;
 
   private:
     std::array<StopRecord, kRowCount> table_{};

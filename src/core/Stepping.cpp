@@ -28,16 +28,16 @@ void Stepping::dropPending() { pending_ = std::make_unique<QObject>(); }
 bool Stepping::step(int index, std::function<void()> shown) {
     RouteTable& d = p_.data;
     if (index == Back) {
-        if (d.StopIndex <= 0) return false;
-        --d.StopIndex;
+        if (d.stopIndex <= 0) return false;
+        --d.stopIndex;
     } else if (index == Forward) {
         // Never walks past the table's last row.
-        const int last = std::min<int>(d.StopCount, RouteTable::kRowCount);
-        if (d.StopIndex + 1 >= last) return false;
-        ++d.StopIndex;
+        const int last = std::min<int>(d.stopCount, RouteTable::kRowCount);
+        if (d.stopIndex + 1 >= last) return false;
+        ++d.stopIndex;
     }
 
-    const int row = d.StopIndex + 1;
+    const int row = d.stopIndex + 1;
     auto show = [this, row, shown = std::move(shown)] {
         if (p_.dispData) p_.dispData(row);
         if (shown) shown();

@@ -8,12 +8,12 @@
 struct StopRecord {
     static constexpr int kDataCount = 150;
 
-    QString StopName;
-    int16_t TicketNo = 0;
-    std::array<int16_t, kDataCount> Data{};  // Data(1) is Data[0]
+    QString stopName;
+    int16_t ticketNumber = 0;
+    std::array<int16_t, kDataCount> values{};  // data(1) is values[0]
 
     // Data(i), i = 1 to 150.
-    int16_t data(int i) const { return Data.at(static_cast<size_t>(i - 1)); }
+    int16_t data(int i) const { return values.at(static_cast<size_t>(i - 1)); }
 
     bool operator==(const StopRecord&) const = default;
 };

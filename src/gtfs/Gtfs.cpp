@@ -697,7 +697,7 @@ QByteArray tapeFile(const std::vector<StopRecord>& records) {
     for (size_t j = 1; j < records.size(); ++j) {
         const QString words =
             (j + 1 == records.size() ? QStringLiteral("終点、") : QStringLiteral("次は、")) +
-            records[j].StopName + QStringLiteral("です。");
+            records[j].stopName + QStringLiteral("です。");
         out += tapeField(words) + QStringLiteral(",1,1\r\n");
     }
     return Cp932::encode(out);
@@ -915,10 +915,10 @@ Conversion convert(GtfsFeed& feed, const QString& routeId, const QString& tripId
         const size_t to = static_cast<size_t>(j - 1);
         StopRecord& r = result.records[to];
         // As the file will hold it (look-alikes such as 〜 → ～ applied).
-        r.StopName = Cp932::decode(Cp932::encode(tripStops[to]->name));
-        r.TicketNo = static_cast<int16_t>(j);
-        ic[to].StopName = r.StopName;
-        ic[to].TicketNo = r.TicketNo;
+        r.stopName = Cp932::decode(Cp932::encode(tripStops[to]->name));
+        r.ticketNumber = static_cast<int16_t>(j);
+        ic[to].stopName = r.stopName;
+        ic[to].ticketNumber = r.ticketNumber;
         const Names translated =
             translations.of(order[to].stopId, tripStops[to]->parent, tripStops[to]->name);
         result.readings.push_back(translated.reading);
@@ -928,16 +928,16 @@ Conversion convert(GtfsFeed& feed, const QString& routeId, const QString& tripId
             const LegRules::Fares fares = faresOf(from, to);
             if (!fares.cash) {
                 if (++missingCount <= kPairsNamed)
-                    missing << QStringLiteral("%1 → %2").arg(result.records[from].StopName,
-                                                             r.StopName);
+                    missing << QStringLiteral("%1 → %2").arg(result.records[from].stopName,
+                                                             r.stopName);
                 continue;
             }
-            r.Data[from] = fareValue(*fares.cash);
+            r.values[from] = fareValue(*fares.cash);
             if (fares.ic) {
-                ic[to].Data[from] = fareValue(*fares.ic);
+                ic[to].values[from] = fareValue(*fares.ic);
                 anyIc = true;
             } else {
-                ic[to].Data[from] = r.Data[from];
+                ic[to].values[from] = r.values[from];
             }
         }
     }
@@ -1089,7 +1089,7 @@ QByteArray timetableFile(const Conversion& c) {
     QString out;
     for (size_t k = 0; k < c.records.size() && k < c.times.size(); ++k)
         out +=
-            QStringList{csvField(c.records[k].StopName), c.times[k].arrival, c.times[k].departure}
+            QStringList{csvField(c.records[k].stopName), c.times[k].arrival, c.times[k].departure}
                 .join(',') +
             QStringLiteral("\r\n");
     return out.toUtf8();
@@ -1099,7 +1099,7 @@ QByteArray englishNamesFile(const Conversion& c) {
     QString out;
     QSet<QString> written;
     for (size_t k = 0; k < c.records.size() && k < c.english.size(); ++k) {
-        const QString& name = c.records[k].StopName;
+        const QString& name = c.records[k].stopName;
         if (c.english[k].isEmpty() || written.contains(name)) continue;
         written.insert(name);
         out += csvField(name) + ',' + csvField(c.english[k]) + QStringLiteral("\r\n");
@@ -1120,7 +1120,7 @@ QByteArray mergedReadings(const QByteArray& existing, const Conversion& c, int* 
     }
     if (!text.isEmpty() && !text.endsWith('\n')) text += QStringLiteral("\r\n");
     for (size_t k = 0; k < c.records.size() && k < c.readings.size(); ++k) {
-        const QString& name = c.records[k].StopName;
+        const QString& name = c.records[k].stopName;
         if (c.readings[k].isEmpty() || known.contains(name)) continue;
         known.insert(name);
         if (added) ++*added;

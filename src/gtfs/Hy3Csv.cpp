@@ -45,8 +45,8 @@ QString shortened(const QString& name) {
 QByteArray exportCsv(const std::vector<StopRecord>& records) {
     QString out = header().join(',') + '\n';
     for (const StopRecord& r : records) {
-        QStringList fields{quoted(r.StopName), QString::number(r.TicketNo)};
-        for (int16_t v : r.Data) fields << QString::number(v);
+        QStringList fields{quoted(r.stopName), QString::number(r.ticketNumber)};
+        for (int16_t v : r.values) fields << QString::number(v);
         out += fields.join(',') + '\n';
     }
     return out.toUtf8();
@@ -55,7 +55,7 @@ QByteArray exportCsv(const std::vector<StopRecord>& records) {
 QStringList exportWarnings(const QString& fileName, const std::vector<StopRecord>& records) {
     QStringList warnings;
     for (size_t k = 0; k < records.size(); ++k)
-        if (records[k].StopName.contains(QChar::ReplacementCharacter))
+        if (records[k].stopName.contains(QChar::ReplacementCharacter))
             warnings << ToolText::say(
                             "%1, record %2: the stop name holds bytes that are not valid code "
                             "page 932; they are written as U+FFFD and will not import back",
@@ -134,8 +134,8 @@ ImportResult importCsv(QIODevice& device, const std::function<void(StopRecord&&)
                             .arg(kFieldCount));
         }
         StopRecord r;
-        r.StopName = row.fields[0];
-        const QString problem = nameProblem(r.StopName);
+        r.stopName = row.fields[0];
+        const QString problem = nameProblem(r.stopName);
         if (!problem.isEmpty())
             return fail(ToolText::say("line %1, column 1: %2", "%1 行目 1 列目: %2")
                             .arg(row.line)
@@ -159,9 +159,9 @@ ImportResult importCsv(QIODevice& device, const std::function<void(StopRecord&&)
                 value = static_cast<int16_t>(v);
             }
             if (col == 2)
-                r.TicketNo = value;
+                r.ticketNumber = value;
             else
-                r.Data[static_cast<size_t>(col - 3)] = value;
+                r.values[static_cast<size_t>(col - 3)] = value;
         }
         take(std::move(r));
         ++count;
@@ -220,7 +220,7 @@ CheckResult check(const QString& path) {
                           "停留所 %1 か所。区間 1～%2 を設定できます。最初の停留所「%3」")
                 .arg(n)
                 .arg(n - 1)
-                .arg(shortened(records.front().StopName));
+                .arg(shortened(records.front().stopName));
     } catch (const Failure& f) {
         result.report =
             f.number() == Failure::FileNotFound ? RouteMessages::noData() : f.description();

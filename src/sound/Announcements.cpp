@@ -95,9 +95,9 @@ void Announcements::loadRoute(const QString& folder, const QString& stem) {
         folder, p_.userReadings.isEmpty() ? Readings::userTable() : p_.userReadings);
     pieces_.clear();
     for (const TapeFile::Line& line : lines_) {
-        const QString recording = recordingOf(folder, line.Text);
+        const QString recording = recordingOf(folder, line.text);
         pieces_.push_back(recording.isEmpty()
-                              ? SpeechPiece{readings.apply(SpeechText::cutForSpeech(line.Text)), {}}
+                              ? SpeechPiece{readings.apply(SpeechText::cutForSpeech(line.text)), {}}
                               : SpeechPiece{{}, recording});
     }
     prepareAround(1);
@@ -144,12 +144,12 @@ void Announcements::load(const QString& path) {
 }
 
 int16_t Announcements::stepFlag(int32_t i) const {
-    return i >= 1 && i <= lineCount_ && size_t(i) <= lines_.size() ? lines_[size_t(i - 1)].StepFlag
+    return i >= 1 && i <= lineCount_ && size_t(i) <= lines_.size() ? lines_[size_t(i - 1)].stepFlag
                                                                    : 0;
 }
 
 int16_t Announcements::soundFlag(int32_t i) const {
-    return i >= 1 && i <= lineCount_ && size_t(i) <= lines_.size() ? lines_[size_t(i - 1)].SoundFlag
+    return i >= 1 && i <= lineCount_ && size_t(i) <= lines_.size() ? lines_[size_t(i - 1)].soundFlag
                                                                    : 0;
 }
 
@@ -187,7 +187,7 @@ void Announcements::speakLine(int32_t i) {
     engine_->StopSpeaking();
     const SpeechPiece piece = size_t(i) <= pieces_.size()
                                   ? pieces_[size_t(i - 1)]
-                                  : SpeechPiece{lines_[size_t(i - 1)].Text, {}};
+                                  : SpeechPiece{lines_[size_t(i - 1)].text, {}};
     if (piece.recording.isEmpty())
         engine_->Speak(piece.text);
     else

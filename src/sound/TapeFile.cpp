@@ -86,10 +86,10 @@ QStringList splitLines(const QString& text) {
 
 void readLine(const QString& line, Line& into) {
     qsizetype i = 0;
-    into.Text = nextField(line, i);
-    into.StepFlag = flag(nextField(line, i));
-    into.SoundFlag = flag(nextField(line, i));
-    into.AtArrival = nextField(line, i).compare(QStringLiteral("arrive"), Qt::CaseInsensitive) == 0;
+    into.text = nextField(line, i);
+    into.stepFlag = flag(nextField(line, i));
+    into.soundFlag = flag(nextField(line, i));
+    into.atArrival = nextField(line, i).compare(QStringLiteral("arrive"), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace TapeFile

@@ -10,11 +10,11 @@
 namespace TapeFile {
 
 struct Line {
-    QString Text;
-    int16_t StepFlag = 0;
-    int16_t SoundFlag = 0;
+    QString text;
+    int16_t stepFlag = 0;
+    int16_t soundFlag = 0;
     // A fourth field "arrive": a ride says the line when the bus arrives.
-    bool AtArrival = false;
+    bool atArrival = false;
 };
 
 // Larger files are refused rather than read into memory.

@@ -88,7 +88,7 @@ void switchBoard(BoardWindow& board, const OptionsModel& o, MessageBoxes& messag
                 const QString path = o.get(*m.panelPath);
                 if (FileHelpers::exists(path)) board.setPicture(loadPicture(path));
             } else {
-                board.setPicture(board.imgRes(index));
+                board.setPicture(board.backlightPicture(index));
             }
         }
     } catch (const Failure& f) {

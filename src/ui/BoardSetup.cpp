@@ -73,15 +73,15 @@ void numberLabels(BoardWindow& board, int16_t style, int16_t zeroPad) {
     }
 }
 
-void SetBoardDefaults(BoardWindow& board, OptionsModel& options) {
+void applyBoardDefaults(BoardWindow& board, OptionsModel& options) {
     options.set(opt::labelsShown, true);
     options.set(opt::labelColourOff, 0xFFFFFF);
     options.set(opt::labelColourOn1, 0xC0FFC0);
     options.set(opt::labelColourOn2, 0xC0FFC0);
     numberLabels(board, 0, 0);
-    board.setPicture(board.imgRes(0));
-    board.imgRes(1) = board.imgRes(0);
-    board.imgRes(2) = board.imgRes(0);
+    board.setPicture(board.backlightPicture(0));
+    board.backlightPicture(1) = board.backlightPicture(0);
+    board.backlightPicture(2) = board.backlightPicture(0);
 }
 
 }  // namespace BoardSetup

@@ -21,7 +21,7 @@ void numberLabels(BoardWindow& board, int16_t style, int16_t zeroPad);
 
 // The built-in defaults: labels shown, label colours, labels 1 to 60, the
 // built-in panel picture for all three backlight modes.
-void SetBoardDefaults(BoardWindow& board, OptionsModel& options);
+void applyBoardDefaults(BoardWindow& board, OptionsModel& options);
 
 // The full-width text of n ("０" to "９"), with at least two digits when zeroPad.
 QString fullWidthNumber(int n, bool zeroPad);

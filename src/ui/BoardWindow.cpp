@@ -47,7 +47,7 @@ BoardWindow::BoardWindow(OptionsModel& options, BoardState& state, const Service
     setAttribute(Qt::WA_OpaquePaintEvent);
     BoardAccessible::install();
 
-    imgRes_[0] = PanelPicture::builtIn();
+    backlightPictures_[0] = PanelPicture::builtIn();
 
     strip_.moveTo(BoardLayout::toPixels(BoardLayout::kStrip).topLeft());
 
@@ -273,7 +273,7 @@ BoardWindow::~BoardWindow() = default;
 void BoardWindow::onLoad() {
     BoardSetup::blankAllCells(*this);
     // The options model stands in for the options dialog; it exists already.
-    BoardSetup::SetBoardDefaults(*this, options_);
+    BoardSetup::applyBoardDefaults(*this, options_);
     if (hooks_.showControlPanel) hooks_.showControlPanel();
     // Top of the window order, not topmost.
     if (controlPanel_) controlPanel_->raise();
@@ -308,9 +308,9 @@ BoardDigits& BoardWindow::clockDigits(int index) {
     return *clockDigits_[index];
 }
 
-QImage& BoardWindow::imgRes(int index) {
+QImage& BoardWindow::backlightPicture(int index) {
     if (index < 0 || index > 2) throw Failure::subscriptOutOfRange();
-    return imgRes_[index];
+    return backlightPictures_[index];
 }
 
 void BoardWindow::setPicture(const QImage& picture) {

@@ -81,10 +81,10 @@ class BoardWindow : public QWidget {
     // empties them.
     void clearClock();
     // Picture holders of the backlight modes OFF, ON1 and ON2.
-    QImage& imgRes(int index);
+    QImage& backlightPicture(int index);
 
     // The window's picture, drawn under every control.
-    const QImage& Picture() const { return picture_; }
+    const QImage& picture() const { return picture_; }
     void setPicture(const QImage& picture);
     // The colours the built-in picture is drawn in (the look's face); a
     // user's picture is shown as it is.
@@ -160,7 +160,7 @@ class BoardWindow : public QWidget {
     std::array<std::unique_ptr<BoardDigits>, 2> clockDigits_;
     BoardStrip strip_{*this};
     StopLamp lamp_;
-    std::array<QImage, 3> imgRes_;
+    std::array<QImage, 3> backlightPictures_;
     QImage picture_;
 
     BoardView view_;

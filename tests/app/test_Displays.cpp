@@ -57,7 +57,7 @@ struct DisplaysTest : ::testing::Test {
     std::vector<int> faresOfCurrentStop() {
         std::vector<int> out;
         const RouteTable& d = program->data();
-        for (int i = d.SectionNo; i <= 60; ++i)
+        for (int i = d.section; i <= 60; ++i)
             if (const int v = d.currentRow().data(i); v != 0 && v != -1) out.push_back(v);
         return out;
     }
@@ -140,12 +140,12 @@ TEST_F(DisplaysTest, RouteWithIcFaresShowsTwoTiersOnEveryStop) {
     std::vector<StopRecord> cash(30), ic(30);
     for (int k = 1; k <= 30; ++k) {
         for (auto* r : {&cash[size_t(k - 1)], &ic[size_t(k - 1)]}) {
-            r->StopName = QStringLiteral("停留所%1").arg(k);
-            r->TicketNo = int16_t(k);
+            r->stopName = QStringLiteral("停留所%1").arg(k);
+            r->ticketNumber = int16_t(k);
         }
         for (int i = 1; i < k; ++i) {
-            cash[size_t(k - 1)].Data[size_t(i - 1)] = int16_t(200 + 10 * (k - i));
-            ic[size_t(k - 1)].Data[size_t(i - 1)] = int16_t(195 + 10 * (k - i));
+            cash[size_t(k - 1)].values[size_t(i - 1)] = int16_t(200 + 10 * (k - i));
+            ic[size_t(k - 1)].values[size_t(i - 1)] = int16_t(195 + 10 * (k - i));
         }
     }
     writeBytes(dir.filePath("12.hy3"), FareFile::encode(cash));

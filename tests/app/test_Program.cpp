@@ -126,7 +126,7 @@ TEST_F(ProgramTest, SteppingMovesOneStopAndStopsAtBothEnds) {
     EXPECT_EQ(sound->played.last(), "step.wav S2 0 0");
 
     for (int i = 0; i < 4; ++i) QTest::keyClick(&panel(), Qt::Key_Minus);
-    EXPECT_EQ(program->data().StopIndex, 0);
+    EXPECT_EQ(program->data().stopIndex, 0);
     EXPECT_EQ(cell(5), "15");
 }
 
@@ -170,7 +170,7 @@ TEST_F(ProgramTest, ListPanelResetWorksOnceItIsInFront) {
     child<QListWidget>(panel(), "List2(3)")->setCurrentRow(1);
     child<QListWidget>(panel(), "List2(4)")->setCurrentRow(2);
     keys({Qt::Key_Enter});
-    EXPECT_EQ(program->data().RouteNo, "12");
+    EXPECT_EQ(program->data().route, "12");
     EXPECT_EQ(stripText(), "停留所1");
 }
 
@@ -184,7 +184,7 @@ TEST_F(ProgramTest, DisplayClearBlanksTheBoardAndHoldsTheControls) {
     EXPECT_FALSE(child<QPushButton>(panel(), "Command2(1)")->isEnabled());
     EXPECT_FALSE(child<QWidget>(panel(), "Frame6")->isEnabled());
     QTest::keyClick(&panel(), Qt::Key_Right);  // held: nothing moves
-    EXPECT_EQ(program->data().StopIndex, 2);
+    EXPECT_EQ(program->data().stopIndex, 2);
 
     child<QPushButton>(panel(), "Check1")->click();
     EXPECT_TRUE(child<QPushButton>(panel(), "Command2(1)")->isEnabled());

@@ -145,7 +145,7 @@ TEST_F(RouteImportTest, MenuOpensTheDialogAndOkSetsTheChosenRoute) {
          {"fare/5.hy3", "fare/5op.txt", "tape/5tp.csv", "tape/5tt.csv", "tape/readings.csv"})
         EXPECT_TRUE(QFile::exists(dir.filePath(name))) << name;
     // Set on the board: its first stop, and the fares at the next stops.
-    EXPECT_EQ(program->data().RouteNo, "5");
+    EXPECT_EQ(program->data().route, "5");
     EXPECT_EQ(program->board().strip().text(), "北浜駅");
     child<QPushButton>(*program->panel(), "Command2(1)")->click();
     EXPECT_EQ(program->board().strip().text(), "港町");

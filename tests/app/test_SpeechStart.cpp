@@ -74,7 +74,7 @@ namespace {
     for (Qt::Key k : {Qt::Key_Slash, Qt::Key_1, Qt::Key_2, Qt::Key_Return})
         QTest::keyClick(&panel, k);
     QTest::keyClick(&panel, Qt::Key_Right);
-    if (program.data().StopIndex != 1) fail("the board did not step");
+    if (program.data().stopIndex != 1) fail("the board did not step");
     if (frame->isEnabled() || next->isEnabled()) fail("the route's data enabled the frame");
     if (frame->title() != QStringLiteral("音合使用不可")) fail("the caption changed back");
     std::fflush(stderr);

@@ -178,8 +178,8 @@ struct StartTest : ::testing::Test {
 TEST_F(StartTest, RouteIsKeyedWithItsLampTestAndSounds) {
     start({"12", "2", std::nullopt, false, {}});
     EXPECT_EQ(fakes.waiter.waits, std::vector<int>{3000});
-    EXPECT_EQ(program->data().RouteNo, "12");
-    EXPECT_EQ(program->data().SectionNo, 2);
+    EXPECT_EQ(program->data().route, "12");
+    EXPECT_EQ(program->data().section, 2);
     // 系統, 1, 2, 区間, 2: each key sounds.
     EXPECT_EQ(sound->played.filter("key.wav").size(), 5);
     EXPECT_EQ(program->board().strip().text(), "停留所2");

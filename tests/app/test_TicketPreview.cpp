@@ -30,9 +30,9 @@ TEST(TicketPreview, PluginGetsTheStopsValues) {
     options.set(opt::ticketPlugin, "/plugins/a.4SP");
     RouteTable data;
     auto route = makeRoute(6);
-    route[4].TicketNo = 3;
+    route[4].ticketNumber = 3;
     data.loadRecords(route);
-    data.RouteNo = "00012";
+    data.route = "00012";
     RecordingSeiriken library;
     TicketPreviewArea area({library, fakes.messages});
     const auto draw = [&](int row, const QString& date) {
@@ -127,7 +127,7 @@ TEST_F(TicketProgramTest, PanelWidensForThePreviewAndTheTicketFollowsTheStops) {
     EXPECT_EQ(picture().mapTo(&panel(), QPoint(0, 0)), QPoint(361, 26));
 
     keys({Qt::Key_Slash, Qt::Key_1, Qt::Key_2, Qt::Key_Return});
-    ASSERT_EQ(program->data().StopIndex, 0);
+    ASSERT_EQ(program->data().stopIndex, 0);
     const QImage first = picture().image();
     EXPECT_FALSE(allWhite(first));
     panel().grab().save(MILNEA_BINARY_DIR "/panel_preview_open.png");

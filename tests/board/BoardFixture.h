@@ -10,7 +10,7 @@
 
 // A board with fake services; drags are recorded instead of handed to the
 // window system, which the offscreen platform does not have.
-class RecordingForm1 : public BoardWindow {
+class RecordingBoard : public BoardWindow {
   public:
     using BoardWindow::BoardWindow;
     int systemDrags = 0;
@@ -27,5 +27,5 @@ class BoardTest : public ::testing::Test {
   protected:
     FakeServices fakes;
     OptionsModel options{fakes.clock};
-    RecordingForm1 board{options, fakes.ports()};
+    RecordingBoard board{options, fakes.ports()};
 };

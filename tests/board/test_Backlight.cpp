@@ -56,7 +56,7 @@ TEST_F(BacklightTest, BuiltInPicturesTellTheModesApartOnlyByTheLabels) {
     for (auto [mode, colour] :
          {std::pair<int16_t, uint32_t>{1, 0xC0FFC0}, {2, 0xC0FFC0}, {0, 0xFFFFFF}}) {
         click(mode);
-        EXPECT_EQ(board.Picture(), builtIn) << mode;
+        EXPECT_EQ(board.picture(), builtIn) << mode;
         expectLabels(colour);
     }
     EXPECT_TRUE(fakes.messages.shown.empty());
@@ -66,23 +66,23 @@ TEST_F(BacklightTest, AMissingUserPanelChangesOnlyTheLabels) {
     const QString red = picture("off.png", {704, 289}, Qt::red);
     userPanel(0, red);
     click(0);
-    EXPECT_EQ(board.Picture().pixel(10, 10), qRgb(255, 0, 0));
+    EXPECT_EQ(board.picture().pixel(10, 10), qRgb(255, 0, 0));
     // ON1's own panel is gone: the picture of the mode before stays.
     userPanel(1, path("gone.png"));
     click(1);
-    EXPECT_EQ(board.Picture().pixel(10, 10), qRgb(255, 0, 0));
+    EXPECT_EQ(board.picture().pixel(10, 10), qRgb(255, 0, 0));
     expectLabels(0xC0FFC0);
     // Hidden files and folders are missing too; an empty path as well.
     for (const QString& p : {picture(".hidden.png", {10, 10}, Qt::blue), dir.path(), QString()}) {
         userPanel(1, p);
         click(1);
-        EXPECT_EQ(board.Picture().pixel(5, 5), qRgb(255, 0, 0)) << p.toStdString();
+        EXPECT_EQ(board.picture().pixel(5, 5), qRgb(255, 0, 0)) << p.toStdString();
     }
     EXPECT_TRUE(fakes.messages.shown.empty());
     // Back to built-in pictures for all modes.
     options.set(opt::pictureSetting, opt::PictureSetting::BuiltIn);
     click(1);
-    EXPECT_EQ(board.Picture(), PanelPicture::builtIn());
+    EXPECT_EQ(board.picture(), PanelPicture::builtIn());
 }
 
 TEST_F(BacklightTest, UserPanelPathsOutsideTheCodePageOrOfAnyLengthAreTakenAsTyped) {
@@ -91,13 +91,13 @@ TEST_F(BacklightTest, UserPanelPathsOutsideTheCodePageOrOfAnyLengthAreTakenAsTyp
     const QString unicode = picture("한글😀/panel.png", {50, 20}, Qt::blue);
     userPanel(1, unicode);
     click(1);
-    EXPECT_EQ(board.Picture().pixel(5, 5), qRgb(0, 0, 255));
+    EXPECT_EQ(board.picture().pixel(5, 5), qRgb(0, 0, 255));
     // Paths of 1000 characters name nothing: the picture stays, no message.
     for (const QString& p : {QString(1000, u'a'), dir.path() + u'/' + QString(1000, u'あ') + ".png",
                              dir.path() + QString(500, u'/') + "x.png"}) {
         userPanel(2, p);
         click(2);
-        EXPECT_EQ(board.Picture().pixel(5, 5), qRgb(0, 0, 255));
+        EXPECT_EQ(board.picture().pixel(5, 5), qRgb(0, 0, 255));
         expectLabels(0xC0FFC0);
     }
     EXPECT_TRUE(fakes.messages.shown.empty());
@@ -155,7 +155,7 @@ TEST_F(BacklightTest, APictureThatCannotBeReadShowsItsFailureAndTheLabelsStillCh
                   "エラーです。\r\n\r\nエラーコード：481"
                   "　指定した画像の内容が不正です。この部分では扱えません。")
             << file.toStdString();
-        EXPECT_EQ(board.Picture(), PanelPicture::builtIn());
+        EXPECT_EQ(board.picture(), PanelPicture::builtIn());
         expectLabels(0xC0FFC0);
     }
 }
@@ -192,7 +192,7 @@ TEST_F(BacklightTest, AnIndexOutsideTheModesBlackensTheLabelsAndKeepsThePicture)
     click(0);
     for (int16_t index : {3, -1}) {
         click(index);
-        EXPECT_EQ(board.Picture().pixel(10, 10), qRgb(255, 0, 0));
+        EXPECT_EQ(board.picture().pixel(10, 10), qRgb(255, 0, 0));
         expectLabels(0);
     }
 }
@@ -271,7 +271,7 @@ TEST_F(BacklightTest, ApplyingTheOptionsChangesTheBoardAtOnce) {
     EXPECT_EQ(board.strip().foreColor(), 0xFF0000u);
     EXPECT_EQ(board.strip().fontMode(), 1);
     EXPECT_TRUE(board.strip().fontBold());
-    EXPECT_EQ(board.Picture(), PanelPicture::builtIn());
+    EXPECT_EQ(board.picture(), PanelPicture::builtIn());
 }
 
 }  // namespace

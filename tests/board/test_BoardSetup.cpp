@@ -155,9 +155,9 @@ TEST_F(BoardTest, BoardDefaultsWriteTheOptionsAndTheBuiltInPicture) {
     options.set(opt::labelColourOff, 0);
     options.set(opt::labelColourOn1, 0);
     options.set(opt::labelColourOn2, 0);
-    board.imgRes(1) = QImage(4, 4, QImage::Format_RGB32);
+    board.backlightPicture(1) = QImage(4, 4, QImage::Format_RGB32);
     BoardSetup::numberLabels(board, 7, 1);
-    BoardSetup::SetBoardDefaults(board, options);
+    BoardSetup::applyBoardDefaults(board, options);
     EXPECT_TRUE(options.get(opt::labelsShown));
     EXPECT_EQ(options.get(opt::labelColourOff), 0xFFFFFFu);
     EXPECT_EQ(options.get(opt::labelColourOn1), 0xC0FFC0u);
@@ -165,9 +165,9 @@ TEST_F(BoardTest, BoardDefaultsWriteTheOptionsAndTheBuiltInPicture) {
     EXPECT_EQ(board.numberLabel(1).text(), QStringLiteral("１"));
     EXPECT_EQ(board.numberLabel(1).fontName(), kNumC1);
     EXPECT_EQ(board.numberLabel(9).text(), QStringLiteral("９"));
-    EXPECT_EQ(board.Picture(), board.imgRes(0));
-    EXPECT_EQ(board.imgRes(1), board.imgRes(0));
-    EXPECT_EQ(board.imgRes(2), board.imgRes(0));
+    EXPECT_EQ(board.picture(), board.backlightPicture(0));
+    EXPECT_EQ(board.backlightPicture(1), board.backlightPicture(0));
+    EXPECT_EQ(board.backlightPicture(2), board.backlightPicture(0));
 }
 
 }  // namespace

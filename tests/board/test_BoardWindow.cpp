@@ -133,7 +133,7 @@ TEST_F(BoardTest, IndexesOutsideTheArraysFail) {
         EXPECT_THROW(board.numberLabel(bad), Failure);
     }
     EXPECT_THROW(board.clockDigits(2), Failure);
-    EXPECT_THROW(board.imgRes(3), Failure);
+    EXPECT_THROW(board.backlightPicture(3), Failure);
     try {
         board.state().SetCellValue(0, 5);
         FAIL() << "cell 0 is not a fare cell";
@@ -162,9 +162,9 @@ TEST_F(BoardTest, LoadGivesBlankCellsDefaultsAndTheTopLeftCorner) {
     // The four shifted cells keep their shift for the next redraw.
     EXPECT_EQ(board.cell(48).shift(), 1);
     EXPECT_EQ(board.pos(), QPoint(0, 0));
-    EXPECT_EQ(board.Picture(), PanelPicture::builtIn());
-    EXPECT_EQ(board.imgRes(1), board.imgRes(0));
-    EXPECT_EQ(board.imgRes(2), board.imgRes(0));
+    EXPECT_EQ(board.picture(), PanelPicture::builtIn());
+    EXPECT_EQ(board.backlightPicture(1), board.backlightPicture(0));
+    EXPECT_EQ(board.backlightPicture(2), board.backlightPicture(0));
     EXPECT_EQ(board.mask(), QRegion(0, 0, 704, 289));
     EXPECT_TRUE(options.get(opt::labelsShown));
 }

@@ -22,14 +22,14 @@ struct BoardUpdateTest : ::testing::Test {
 
     BoardUpdateTest() {
         loadRoute(data, makeRoute(5));
-        data.RouteNo = "00012";
-        data.SectionNo = 1;
+        data.route = "00012";
+        data.section = 1;
     }
     void setFare(int row, int cell, int value) { data.set(row, cell + 2, value); }
 };
 
 TEST_F(BoardUpdateTest, FaresFromTheSectionOnAndCellsBelowItUntouched) {
-    data.SectionNo = 5;
+    data.section = 5;
     update.showRow(3);
     for (int i = 1; i <= 4; ++i) EXPECT_EQ(cells.at(i), "") << i;
     for (int i = 5; i <= 60; ++i) EXPECT_EQ(cells.at(i), QString::number(30 + i)) << i;
@@ -37,7 +37,7 @@ TEST_F(BoardUpdateTest, FaresFromTheSectionOnAndCellsBelowItUntouched) {
 }
 
 TEST_F(BoardUpdateTest, SectionAboveSixtyWritesNoFare) {
-    data.SectionNo = 61;
+    data.section = 61;
     update.showRow(1);
     EXPECT_EQ(cells.writes, 0);
     EXPECT_EQ(strip.names, QStringList{"停留所1"});
@@ -115,7 +115,7 @@ TEST_F(BoardUpdateTest, InformationDigitsOverwriteTheirCells) {
         BoardUpdate u{{data, fresh, cells, strip, preview, fakes.ports(), [] { return false; }}};
         for (const auto& [control, value] : c.settings) fresh.setValue(*control, value);
         cells = RecordingCells{};
-        data.SectionNo = 5;
+        data.section = 5;
         u.showRow(4);
         EXPECT_EQ(cells.at(c.cell), c.shown) << c.name;
     }
@@ -146,7 +146,7 @@ TEST_F(BoardUpdateTest, InformationDigitWithoutChosenEntryWritesNothing) {
     options.set(opt::ticketCell, -1);
     options.set(opt::showColumnInCell, true);
     options.set(opt::shownColumn, -1);
-    data.SectionNo = 61;
+    data.section = 61;
     update.showRow(1);
     EXPECT_EQ(cells.writes, 0);
 }
@@ -159,7 +159,7 @@ TEST_F(BoardUpdateTest, PreviewIsClearedEveryTimeAndDrawnOnlyWhenOn) {
         opt::TicketDate option;
         QString date;
     };
-    data.TicketDate = "01-02-2023";
+    data.ticketDate = "01-02-2023";
     options.set(opt::ticketFixedDate, "2025/01/01");
     const Case cases[] = {{opt::TicketDate::Today, "12-19-2024"},
                           {opt::TicketDate::OfRoute, "01-02-2023"},

@@ -25,10 +25,10 @@ TEST(FareFilePath, StemIsThePlainNumberOfTheRoute) {
 
 TEST_F(FareFileTest, RecordLayout) {
     std::vector<StopRecord> r(2);
-    r[0].StopName = QStringLiteral("市役所前");  // four full-width characters: L = 8
-    r[0].TicketNo = -2;
-    r[0].Data[0] = 0x1234;
-    r[1].StopName = QString();  // L = 0
+    r[0].stopName = QStringLiteral("市役所前");  // four full-width characters: L = 8
+    r[0].ticketNumber = -2;
+    r[0].values[0] = 0x1234;
+    r[1].stopName = QString();  // L = 0
     const QByteArray bytes = FareFile::encode(r);
     ASSERT_EQ(bytes.size(), 2 + 312 + 304);
     EXPECT_EQ(bytes.left(4), QByteArray("\x02\x00\x08\x00", 4));
@@ -39,8 +39,8 @@ TEST_F(FareFileTest, RecordLayout) {
 TEST_F(FareFileTest, ReadsBackWhatWasWrittenIgnoringTrailingBytes) {
     for (int count : {2, 301}) {
         std::vector<StopRecord> route = makeRoute(count);
-        route[0].StopName = QString();
-        route[1].StopName = QStringLiteral("ＪＲ駅前（北口）～");
+        route[0].stopName = QString();
+        route[1].stopName = QStringLiteral("ＪＲ駅前（北口）～");
         writeBytes(file("r.hy3"), FareFile::encode(route) + QByteArray("trailing garbage"));
         FareFile::Reader reader(file("r.hy3"));
         EXPECT_EQ(reader.count(), count);

@@ -98,7 +98,7 @@ TEST_F(OperationTest, RouteSettingDrawsTheLampTestThenTheSectionAndTellsFollower
     EXPECT_EQ(routeSet.at(0).at(0).toString(), "12");
     ASSERT_EQ(stops.count(), 1);
     EXPECT_EQ(stops.at(0).at(0).toInt(), 1);
-    EXPECT_EQ(op.state().stop().StopName, "停留所2");
+    EXPECT_EQ(op.state().stop().stopName, "停留所2");
     EXPECT_EQ(op.board().stripText(), "停留所2");
     EXPECT_EQ(op.board().cell(1).lamps, BoardState::Lamps::Value);
     EXPECT_EQ(cells.at(3), "23");
@@ -162,7 +162,7 @@ TEST_F(OperationTest, StepsAndTheLateNightFareWriteTheBoard) {
     op.step(Stepping::Forward);
     op.step(Stepping::Forward);  // the last stop is a hard stop
     EXPECT_EQ(op.state().stopIndex(), 2);
-    EXPECT_EQ(op.state().stop().StopName, "停留所3");
+    EXPECT_EQ(op.state().stop().stopName, "停留所3");
 }
 
 // Waiting for the stepping sound: the board shows the new stop when the sound

@@ -49,13 +49,13 @@ TEST_F(RouteSettingTest, AcceptedRouteRunsTheWholeSequenceInOrder) {
                                       "value 60 0", "enable", "disp 2", "ended"}));
     EXPECT_EQ(fakes.waiter.waits, std::vector<int>{3000});
     EXPECT_TRUE(messages().isEmpty());
-    EXPECT_EQ(data.RouteNo, "00012");
-    EXPECT_EQ(data.SectionNo, 2);
-    EXPECT_EQ(data.StopCount, 5);
-    EXPECT_EQ(data.StopIndex, 1);
-    EXPECT_EQ(data.row(5).StopName, "停留所5");
+    EXPECT_EQ(data.route, "00012");
+    EXPECT_EQ(data.section, 2);
+    EXPECT_EQ(data.stopCount, 5);
+    EXPECT_EQ(data.stopIndex, 1);
+    EXPECT_EQ(data.row(5).stopName, "停留所5");
     EXPECT_EQ(data.row(5).data(150), 200);
-    EXPECT_EQ(data.TicketDate, "12-19-2024");
+    EXPECT_EQ(data.ticketDate, "12-19-2024");
 }
 
 TEST_F(RouteSettingTest, TheLampTestRunsOnATimerAndTellsItsEnd) {
@@ -81,8 +81,8 @@ TEST_F(RouteSettingTest, SectionLimits) {
     for (const Case& c : cases) {
         fakes.messages.shown.clear();
         setting.run("7", c.section);
-        EXPECT_EQ(data.SectionNo, c.sectionNo) << c.section;
-        EXPECT_EQ(data.StopIndex, c.sectionNo - 1) << c.section;
+        EXPECT_EQ(data.section, c.sectionNo) << c.section;
+        EXPECT_EQ(data.stopIndex, c.sectionNo - 1) << c.section;
         EXPECT_TRUE(messages().isEmpty()) << c.section;
     }
 }
@@ -128,12 +128,12 @@ TEST_F(RouteSettingTest, RejectionKeepsTheTableAndEveryPositionVariable) {
     log.calls.clear();
     setting.run("13", "3");
     EXPECT_EQ(messages(), QStringList{RouteMessages::sectionTooLarge()});
-    EXPECT_EQ(data.RouteNo, "12");
-    EXPECT_EQ(data.SectionNo, 2);
-    EXPECT_EQ(data.StopCount, 5);
-    EXPECT_EQ(data.StopIndex, 1);
-    EXPECT_EQ(data.row(5).StopName, "停留所5");
-    EXPECT_EQ(data.TicketDate, "12-19-2024");
+    EXPECT_EQ(data.route, "12");
+    EXPECT_EQ(data.section, 2);
+    EXPECT_EQ(data.stopCount, 5);
+    EXPECT_EQ(data.stopIndex, 1);
+    EXPECT_EQ(data.row(5).stopName, "停留所5");
+    EXPECT_EQ(data.ticketDate, "12-19-2024");
     EXPECT_FALSE(log.calls.contains("enable"));
     EXPECT_FALSE(log.calls.contains("disp 2"));
     EXPECT_FALSE(log.calls.filter("tape ").size())
@@ -149,11 +149,11 @@ TEST_F(RouteSettingTest, MoreThan301RecordsIsRefusedNamingTheFileAndTheLimit) {
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages()[0].contains("5.hy3")) << messages()[0].toStdString();
     EXPECT_TRUE(messages()[0].contains("301 停留所")) << messages()[0].toStdString();
-    EXPECT_EQ(data.row(3).StopName, "停留所3");
-    EXPECT_EQ(data.row(4).StopName, "");
-    EXPECT_EQ(data.RouteNo, "4");
-    EXPECT_EQ(data.StopCount, 3);
-    EXPECT_EQ(data.StopIndex, 1);
+    EXPECT_EQ(data.row(3).stopName, "停留所3");
+    EXPECT_EQ(data.row(4).stopName, "");
+    EXPECT_EQ(data.route, "4");
+    EXPECT_EQ(data.stopCount, 3);
+    EXPECT_EQ(data.stopIndex, 1);
     EXPECT_FALSE(log.calls.contains("chimei 系統設定"));
     EXPECT_FALSE(log.calls.contains("enable"));
 }
@@ -166,9 +166,9 @@ TEST_F(RouteSettingTest, TruncatedFileShowsItsDescriptionAndLeavesTheTable) {
     setting.run("12", "1");
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages()[0].contains("12.hy3"));
-    EXPECT_EQ(data.row(5).StopName, "");
-    EXPECT_EQ(data.row(4).StopName, "停留所4");
-    EXPECT_EQ(data.StopCount, 4);
+    EXPECT_EQ(data.row(5).stopName, "");
+    EXPECT_EQ(data.row(4).stopName, "停留所4");
+    EXPECT_EQ(data.stopCount, 4);
     EXPECT_EQ(tape.loaded.size(), 1);
 }
 
@@ -177,7 +177,7 @@ TEST_F(RouteSettingTest, FixedTicketDateTakesTheCaption) {
     options.set(opt::ticketDate, opt::TicketDate::Fixed);
     options.set(opt::ticketFixedDate, "2025/01/02");
     setting.run("12", "1");
-    EXPECT_EQ(data.TicketDate, "2025/01/02");
+    EXPECT_EQ(data.ticketDate, "2025/01/02");
 }
 
 TEST_F(RouteSettingTest, BoardUpdateFailureIsShown) {

@@ -20,15 +20,15 @@ TEST(RouteTable, ColumnsAddressNameTicketAndData) {
     d.set(7, 2, 12);
     d.set(7, 3, 150);
     d.set(7, 152, -1);
-    EXPECT_EQ(d.row(7).StopName, "駅前");
-    EXPECT_EQ(d.row(7).TicketNo, 12);
+    EXPECT_EQ(d.row(7).stopName, "駅前");
+    EXPECT_EQ(d.row(7).ticketNumber, 12);
     EXPECT_EQ(d.row(7).data(1), 150);
     EXPECT_EQ(d.row(7).data(150), -1);
     // A number stored as a name becomes its text; a numeric text stores as a number.
     d.set(1, 1, 42);
     d.set(1, 2, QStringLiteral(" 7 "));
-    EXPECT_EQ(d.row(1).StopName, "42");
-    EXPECT_EQ(d.row(1).TicketNo, 7);
+    EXPECT_EQ(d.row(1).stopName, "42");
+    EXPECT_EQ(d.row(1).ticketNumber, 7);
 }
 
 TEST(RouteTable, FailuresLeaveTheCellUnchanged) {
@@ -53,7 +53,7 @@ TEST(RouteTable, FailuresLeaveTheCellUnchanged) {
         EXPECT_EQ(failureOf([&] { d.set(c.row, c.column, c.value); }), c.failure)
             << c.row << "," << c.column;
     }
-    EXPECT_EQ(d.row(1).TicketNo, 5);
+    EXPECT_EQ(d.row(1).ticketNumber, 5);
 }
 
 TEST(RouteTable, RoundsHalfToEvenBeforeTheRangeCheck) {

@@ -26,7 +26,7 @@ struct SteppingTest : ::testing::Test {
     }
     void setRoute(int count, int index) {
         loadRoute(data, makeRoute(count));
-        data.StopIndex = static_cast<int16_t>(index);
+        data.stopIndex = static_cast<int16_t>(index);
     }
 };
 
@@ -49,7 +49,7 @@ TEST_F(SteppingTest, MovesOneRowAndStopsHardAtBothEnds) {
         setRoute(c.count, c.index);
         log.calls.clear();
         EXPECT_EQ(stepping.step(c.direction), c.moved);
-        EXPECT_EQ(data.StopIndex, c.expectedIndex);
+        EXPECT_EQ(data.stopIndex, c.expectedIndex);
         if (c.moved)
             EXPECT_EQ(log.calls, QStringList({"sound step.wav S2 0 0",
                                               QString("disp %1").arg(c.expectedIndex + 1)}));
@@ -63,7 +63,7 @@ TEST_F(SteppingTest, TwoStopRouteWalksForwardAndBack) {
     QList<int> rows;
     for (int dir : {1, 1, 0, 0}) {
         stepping.step(dir);
-        rows << data.StopIndex + 1;
+        rows << data.stopIndex + 1;
     }
     EXPECT_EQ(rows, QList<int>({2, 2, 1, 1}));
 }
@@ -71,11 +71,11 @@ TEST_F(SteppingTest, TwoStopRouteWalksForwardAndBack) {
 TEST_F(SteppingTest, ForwardNeverLeavesTheLoadedRowsOrTheTable) {
     // A rejected route left a smaller count behind the current stop.
     setRoute(10, 7);
-    data.StopCount = 3;
+    data.stopCount = 3;
     EXPECT_FALSE(stepping.step(Stepping::Forward));
-    EXPECT_EQ(data.StopIndex, 7);
+    EXPECT_EQ(data.stopIndex, 7);
     EXPECT_TRUE(stepping.step(Stepping::Back));
-    EXPECT_EQ(data.StopIndex, 6);
+    EXPECT_EQ(data.stopIndex, 6);
 
     // Before the first route: nothing to step to.
     RouteTable empty;
@@ -85,11 +85,11 @@ TEST_F(SteppingTest, ForwardNeverLeavesTheLoadedRowsOrTheTable) {
 
     // A file of more records than the table holds.
     setRoute(3, 299);
-    data.StopCount = 400;
+    data.stopCount = 400;
     EXPECT_TRUE(stepping.step(Stepping::Forward));
-    EXPECT_EQ(data.StopIndex + 1, 301);
+    EXPECT_EQ(data.stopIndex + 1, 301);
     EXPECT_FALSE(stepping.step(Stepping::Forward));
-    EXPECT_EQ(data.StopIndex + 1, 301);
+    EXPECT_EQ(data.stopIndex + 1, 301);
 }
 
 TEST_F(SteppingTest, SoundByDataColumnOfTheNewRow) {
@@ -152,10 +152,10 @@ TEST_F(SteppingTest, DataColumnWithoutChosenEntryPlaysNothing) {
 
 TEST_F(SteppingTest, BackWorksDownToRowOneWhateverTheSection) {
     setRoute(8, 4);
-    data.SectionNo = 5;
+    data.section = 5;
     while (stepping.step(Stepping::Back)) {
     }
-    EXPECT_EQ(data.StopIndex, 0);
+    EXPECT_EQ(data.stopIndex, 0);
 }
 
 }  // namespace

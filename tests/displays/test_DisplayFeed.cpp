@@ -21,10 +21,10 @@ std::vector<StopRecord> fourStops(int icLess = 0) {
     std::vector<StopRecord> records(4);
     for (int k = 1; k <= 4; ++k) {
         StopRecord& r = records[size_t(k - 1)];
-        r.StopName = QString::fromUtf8(names[k - 1]);
-        r.TicketNo = int16_t(k);
-        for (int i = 1; i < k; ++i) r.Data[size_t(i - 1)] = int16_t(100 + 10 * i - icLess);
-        r.Data[60] = 1;
+        r.stopName = QString::fromUtf8(names[k - 1]);
+        r.ticketNumber = int16_t(k);
+        for (int i = 1; i < k; ++i) r.values[size_t(i - 1)] = int16_t(100 + 10 * i - icLess);
+        r.values[60] = 1;
     }
     return records;
 }
@@ -57,9 +57,9 @@ struct FeedTest : ::testing::Test {
     // Route setting as the operation does it: its notice, the lamp test, the stop.
     void setRoute(int section = 1) {
         loadRoute(data, fourStops());
-        data.RouteNo = QStringLiteral("00012");
-        data.SectionNo = int16_t(section);
-        data.StopIndex = int16_t(section - 1);
+        data.route = QStringLiteral("00012");
+        data.section = int16_t(section);
+        data.stopIndex = int16_t(section - 1);
         board.showName(QStringLiteral("系統設定"));
         for (int i = 1; i <= BoardCells::kCellCount; ++i) board.lightAll(i, true);
         for (int i = 1; i <= BoardCells::kCellCount; ++i) board.SetCellValue(i, 0);
@@ -68,10 +68,10 @@ struct FeedTest : ::testing::Test {
     void show() {
         BoardUpdate(
             {data, options, board, board, preview, fakes.ports(), [this] { return lateNight; }})
-            .showRow(data.StopIndex + 1);
+            .showRow(data.stopIndex + 1);
     }
     void stepTo(int row) {
-        data.StopIndex = int16_t(row - 1);
+        data.stopIndex = int16_t(row - 1);
         show();
     }
 };

@@ -50,10 +50,10 @@ std::vector<StopRecord> route() {
     std::vector<StopRecord> records(4);
     for (int k = 1; k <= 4; ++k) {
         StopRecord& r = records[static_cast<size_t>(k - 1)];
-        r.StopName = names[k - 1];
-        r.TicketNo = static_cast<int16_t>(k);
+        r.stopName = names[k - 1];
+        r.ticketNumber = static_cast<int16_t>(k);
         for (int i = 1; i <= k + 1; ++i)
-            r.Data[static_cast<size_t>(i - 1)] = static_cast<int16_t>(100 * k + 10 * i);
+            r.values[static_cast<size_t>(i - 1)] = static_cast<int16_t>(100 * k + 10 * i);
     }
     return records;
 }

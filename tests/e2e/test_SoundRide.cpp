@@ -54,9 +54,9 @@ bool writeSettings(const QDir& dir) {
 std::vector<StopRecord> longRoute() {
     std::vector<StopRecord> records(kStops);
     for (int k = 0; k < kStops; ++k) {
-        records[size_t(k)].StopName = QStringLiteral("停留所%1").arg(k + 1);
-        records[size_t(k)].TicketNo = int16_t(k + 1);
-        records[size_t(k)].Data[0] = int16_t(100 + 10 * k);
+        records[size_t(k)].stopName = QStringLiteral("停留所%1").arg(k + 1);
+        records[size_t(k)].ticketNumber = int16_t(k + 1);
+        records[size_t(k)].values[0] = int16_t(100 + 10 * k);
     }
     return records;
 }

@@ -90,8 +90,8 @@ struct ControlPanelTest : ::testing::Test {
     // A route as route setting leaves it, without the file.
     void setRoute(int count, int index) {
         loadRoute(data, makeRoute(count));
-        data.SectionNo = 1;
-        data.StopIndex = static_cast<int16_t>(index);
+        data.section = 1;
+        data.stopIndex = static_cast<int16_t>(index);
         op.state().setStepEnabled(true);
         op.state().setDisplayClearEnabled(true);
     }
@@ -395,13 +395,13 @@ TEST_F(ControlPanelTest, OverflowOfABoardUpdateIsShownAndTheProgramGoesOn) {
         EXPECT_EQ(fakes.messages.shown[0].title, QString());
         EXPECT_EQ(fakes.messages.shown[0].buttons, MessageBoxes::Buttons::Ok);
         EXPECT_EQ(fakes.messages.shown[0].icon, MessageBoxes::Icon::None);
-        EXPECT_EQ(data.StopIndex, 1) << c.trigger;
+        EXPECT_EQ(data.stopIndex, 1) << c.trigger;
         EXPECT_EQ(cells.at(4), "48") << c.trigger;  // written before the failing cell
         EXPECT_EQ(cells.at(5), c.trigger == std::string("stepping") ? "" : "blank");
         EXPECT_TRUE(child<QPushButton>(*panel, "Command2(1)")->isEnabled()) << c.trigger;
         EXPECT_TRUE(child<QWidget>(*panel, "Frame6")->isEnabled()) << c.trigger;
         child<QPushButton>(*panel, "Command2(1)")->click();
-        EXPECT_EQ(data.StopIndex, 2) << c.trigger;
+        EXPECT_EQ(data.stopIndex, 2) << c.trigger;
         EXPECT_EQ(cells.at(5), "70") << c.trigger;
     }
 }
@@ -433,12 +433,12 @@ TEST_F(ControlPanelTest, RejectedRouteLeavesBoardAndSteppingOnTheLoadedRoute) {
         fakes.messages.shown.clear();
         press(c.rejectedRoute, c.rejectedSection);
         EXPECT_EQ(fakes.messages.texts(), QStringList{RouteMessages::sectionTooLarge()});
-        EXPECT_EQ(data.RouteNo, c.setRoute);
-        EXPECT_EQ(data.SectionNo, 1);
-        EXPECT_EQ(data.StopCount, c.loadedStops);
+        EXPECT_EQ(data.route, c.setRoute);
+        EXPECT_EQ(data.section, 1);
+        EXPECT_EQ(data.stopCount, c.loadedStops);
         for (int i = 0; i < 10; ++i) child<QPushButton>(*panel, "Command2(1)")->click();
         const int last = std::min(c.loadedStops, 11);
-        EXPECT_EQ(data.StopIndex + 1, last) << c.setRoute;
+        EXPECT_EQ(data.stopIndex + 1, last) << c.setRoute;
         EXPECT_EQ(strip.names.last(), QString("停留所%1").arg(last)) << c.setRoute;
         for (int cell : {1, 2, 29, 60})
             EXPECT_EQ(cells.at(cell), QString::number(10 * last + cell)) << c.setRoute << cell;
@@ -458,17 +458,17 @@ TEST_F(ControlPanelTest, KeysAndClicksDuringTheLampTestActWhenItEnds) {
     child<QPushButton>(*panel, "Command2(1)")->setEnabled(true);
     QTest::keyClick(panel.get(), Qt::Key_Right);
     child<QPushButton>(*panel, "Command2(1)")->click();
-    EXPECT_EQ(data.StopIndex, 0);
+    EXPECT_EQ(data.stopIndex, 0);
     EXPECT_EQ(strip.names.last(), "系統設定");
 
     fakes.waiter.runTimed();
-    EXPECT_EQ(data.StopIndex, 2);
+    EXPECT_EQ(data.stopIndex, 2);
     EXPECT_EQ(strip.names.last(), "停留所3");
 }
 
 TEST_F(ControlPanelTest, DisplayClearOnAndOff) {
     setRoute(3, 1);
-    data.SectionNo = 4;
+    data.section = 4;
     log.calls.clear();
     child<QPushButton>(*panel, "Check1")->click();
     EXPECT_EQ(log.calls.mid(0, 4),
@@ -582,20 +582,20 @@ TEST_F(ControlPanelTest, KeysActAsClicksOnTheirButtons) {
     EXPECT_EQ(child<QLabel>(*panel, "Label2(0)")->text(), "42");
 
     QTest::keyClick(panel.get(), Qt::Key_Right);
-    EXPECT_EQ(data.StopIndex, 1);
+    EXPECT_EQ(data.stopIndex, 1);
     child<QPushButton>(*panel, "Command2(1)")->setEnabled(false);
     QTest::keyClick(panel.get(), Qt::Key_Right);
-    EXPECT_EQ(data.StopIndex, 1);
+    EXPECT_EQ(data.stopIndex, 1);
 
     // Nothing while a modal box is open.
     QDialog modal(panel.get());
     modal.setWindowModality(Qt::ApplicationModal);
     modal.show();
     QTest::keyClick(panel.get(), Qt::Key_Left);
-    EXPECT_EQ(data.StopIndex, 1);
+    EXPECT_EQ(data.stopIndex, 1);
     modal.hide();
     QTest::keyClick(panel.get(), Qt::Key_Left);
-    EXPECT_EQ(data.StopIndex, 0);
+    EXPECT_EQ(data.stopIndex, 0);
 }
 
 TEST_F(ControlPanelTest, TooltipsNameTheKeys) {
@@ -665,7 +665,7 @@ TEST_F(ControlPanelTest, KeysOfTheAnnouncementsDisplayClearAndBacklight) {
     EXPECT_EQ(backlights, std::vector<int>({1, 0}));
     // The announcement buttons are disabled until broadcast data is loaded: no key acts.
     QTest::keyClick(panel.get(), Qt::Key_N);
-    EXPECT_EQ(data.StopIndex, 0);
+    EXPECT_EQ(data.stopIndex, 0);
 }
 
 TEST(KeyboardShortcutsMap, KeysAndTheirButtons) {
@@ -752,7 +752,7 @@ TEST_F(ControlPanelTapeTest, ButtonsSpeakTheLinesAndStepTheBoardWhereTheySay) {
     const auto press = [&](QPushButton* b) {
         b->click();
         return std::pair{speech->spoken().isEmpty() ? QString() : speech->spoken().last(),
-                         int(data.StopIndex)};
+                         int(data.stopIndex)};
     };
     using Step = std::pair<QString, int>;
     EXPECT_EQ(press(child<QPushButton>(*panel, "cmdTapeNext")), Step("次は一丁目です", 1));
@@ -785,7 +785,7 @@ TEST_F(ControlPanelTapeTest, RouteSettingWithoutBroadcastDataStillShowsTheFares)
     enterRoute({3}, 1);  // no 3tp.csv
     EXPECT_FALSE(child<QGroupBox>(*panel, "grpK_Tape")->isEnabled());
     EXPECT_EQ(tape.lineCount(), 2);
-    EXPECT_EQ(tape.lines().at(1).Text, "b");
+    EXPECT_EQ(tape.lines().at(1).text, "b");
     EXPECT_EQ(cells.at(1), "11");
     EXPECT_EQ(strip.names.last(), "停留所1");
     EXPECT_TRUE(fakes.messages.shown.empty());
@@ -816,8 +816,8 @@ TEST_F(ControlPanelTapeTest, AnEarlierRoutesLinesNeverSpeakForTheRouteSetNow) {
     panel->onAnnounceNextPressed();  // as a key or an accessible action would
     panel->onAnnounceBackPressed();
     EXPECT_EQ(speech->spoken().size(), spoken);
-    EXPECT_EQ(data.RouteNo, "3");
-    EXPECT_EQ(data.StopIndex, 0);
+    EXPECT_EQ(data.route, "3");
+    EXPECT_EQ(data.stopIndex, 0);
     EXPECT_EQ(strip.names.last(), "停留所1");
 
     // Route 12 set again speaks its own lines once more.
@@ -825,7 +825,7 @@ TEST_F(ControlPanelTapeTest, AnEarlierRoutesLinesNeverSpeakForTheRouteSetNow) {
     EXPECT_TRUE(child<QPushButton>(*panel, "cmdTapeNext")->isEnabled());
     child<QPushButton>(*panel, "cmdTapeNext")->click();
     EXPECT_EQ(speech->spoken().last(), "次は一丁目です");
-    EXPECT_EQ(data.StopIndex, 1);
+    EXPECT_EQ(data.stopIndex, 1);
 }
 
 TEST_F(ControlPanelTapeTest, DisplayClearHoldsTheGroupAndGivesItBackOnlyWithSpeech) {

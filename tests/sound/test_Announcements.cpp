@@ -58,10 +58,10 @@ TEST(TapeFile, FieldsQuotesBlanksAndMissingFields) {
     for (const LineCase& c : cases) {
         TapeFile::Line l;
         TapeFile::readLine(QString::fromUtf8(c.line), l);
-        EXPECT_EQ(l.Text, QString::fromUtf8(c.text)) << c.line;
-        EXPECT_EQ(l.StepFlag, c.step) << c.line;
-        EXPECT_EQ(l.SoundFlag, c.sound) << c.line;
-        EXPECT_EQ(l.AtArrival, c.atArrival) << c.line;
+        EXPECT_EQ(l.text, QString::fromUtf8(c.text)) << c.line;
+        EXPECT_EQ(l.stepFlag, c.step) << c.line;
+        EXPECT_EQ(l.soundFlag, c.sound) << c.line;
+        EXPECT_EQ(l.atArrival, c.atArrival) << c.line;
     }
 }
 
@@ -82,7 +82,7 @@ TEST(TapeFile, BadFlagsFailAfterTheTextIsStored) {
         } catch (const Failure& f) {
             EXPECT_EQ(f.number(), c.number) << c.line;
         }
-        EXPECT_EQ(l.Text, "a") << c.line;
+        EXPECT_EQ(l.text, "a") << c.line;
     }
 }
 
@@ -263,7 +263,7 @@ TEST_F(TapeTest, LoadsReplaceTheListAndFailuresDisableTheFrame) {
     load("99");
     EXPECT_FALSE(groupEnabled);
     EXPECT_EQ(tape.lineCount(), 4);
-    EXPECT_EQ(tape.lines().at(0).Text, "a");
+    EXPECT_EQ(tape.lines().at(0).text, "a");
     EXPECT_EQ(tape.position(), 4);
 
     // A good load gives the frame back.
@@ -277,9 +277,9 @@ TEST_F(TapeTest, LoadsReplaceTheListAndFailuresDisableTheFrame) {
     EXPECT_FALSE(groupEnabled);
     EXPECT_EQ(tape.lineCount(), 3);
     EXPECT_EQ(tape.position(), 2);
-    EXPECT_EQ(tape.lines().at(0).Text, "x");
-    EXPECT_EQ(tape.lines().at(1).Text, "y");
-    EXPECT_EQ(tape.lines().at(2).Text, "");
+    EXPECT_EQ(tape.lines().at(0).text, "x");
+    EXPECT_EQ(tape.lines().at(1).text, "y");
+    EXPECT_EQ(tape.lines().at(2).text, "");
 
     // An empty file: no lines, the count says so, the list stays.
     write("6", QByteArray());
@@ -308,7 +308,7 @@ TEST_F(TapeTest, FileNameCaseAndUtf8FromLinux) {
     writeBytes(folder() + "12TP.CSV", QStringLiteral("次は中央公園です,1,2\n").toUtf8());
     load("12");
     ASSERT_EQ(tape.lineCount(), 1);
-    EXPECT_EQ(tape.lines().at(0).Text, "次は中央公園です");
+    EXPECT_EQ(tape.lines().at(0).text, "次は中央公園です");
 }
 
 TEST_F(TapeTest, TheDemoRoutesBroadcastDataLoadsWhole) {
@@ -318,12 +318,12 @@ TEST_F(TapeTest, TheDemoRoutesBroadcastDataLoadsWhole) {
     ASSERT_GT(tape.lineCount(), 26);
     int steps = 0;
     for (const TapeFile::Line& l : tape.lines()) {
-        EXPECT_FALSE(l.Text.isEmpty());
-        EXPECT_TRUE(l.SoundFlag >= 0 && l.SoundFlag <= 3) << l.Text.toStdString();
-        steps += l.StepFlag == 1;
+        EXPECT_FALSE(l.text.isEmpty());
+        EXPECT_TRUE(l.soundFlag >= 0 && l.soundFlag <= 3) << l.text.toStdString();
+        steps += l.stepFlag == 1;
     }
     EXPECT_EQ(steps, 25);  // one for each stop after the first of the 26
-    EXPECT_EQ(tape.lines().at(2).Text, "次は、中央通りです。");
+    EXPECT_EQ(tape.lines().at(2).text, "次は、中央通りです。");
 }
 
 TEST_F(TapeTest, BadInputLoadsWhatItCanOrFails) {
@@ -353,7 +353,7 @@ TEST_F(TapeTest, BadInputLoadsWhatItCanOrFails) {
     }
     write("3", longLine);
     load("3");
-    EXPECT_EQ(tape.lines().at(0).Text.size(), 10000);
+    EXPECT_EQ(tape.lines().at(0).text.size(), 10000);
 }
 
 TEST(Readings, TheLongestWrittenFormWinsAndTheFirstTableBeforeTheNext) {
@@ -404,7 +404,7 @@ TEST_F(TapeTest, LinesAreSpokenInTheirReadingsTheRouteFoldersTableFirst) {
     EXPECT_EQ(speech->spoken(),
               QStringList({"次は、ぼこいえきまえです。", "やまとじせん経由", "しゅくつ、やまと"}));
     // The board's text stays as written.
-    EXPECT_EQ(tape.lines().at(0).Text, "次は、母恋駅前です。");
+    EXPECT_EQ(tape.lines().at(0).text, "次は、母恋駅前です。");
 }
 
 // The folder comes as the options give it: with or without its separator,
@@ -484,7 +484,7 @@ TEST_F(TapeTest, AHugeLineIsSpokenOnlyToItsCut) {
     tape.nextLine(options);
     ASSERT_EQ(speech->spoken().size(), 1);
     EXPECT_EQ(speech->spoken().at(0).size(), SpeechText::kMaxCharacters);
-    EXPECT_EQ(tape.lines().at(0).Text.size(), 100000);  // the line itself is kept
+    EXPECT_EQ(tape.lines().at(0).text.size(), 100000);  // the line itself is kept
 }
 
 // The process's address space now, in bytes.

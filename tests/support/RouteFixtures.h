@@ -14,10 +14,10 @@ inline std::vector<StopRecord> makeRoute(int count) {
     std::vector<StopRecord> records(static_cast<size_t>(count));
     for (int k = 1; k <= count; ++k) {
         StopRecord& r = records[static_cast<size_t>(k - 1)];
-        r.StopName = QStringLiteral("停留所%1").arg(k);
-        r.TicketNo = static_cast<int16_t>(k);
+        r.stopName = QStringLiteral("停留所%1").arg(k);
+        r.ticketNumber = static_cast<int16_t>(k);
         for (int i = 1; i <= StopRecord::kDataCount; ++i)
-            r.Data[static_cast<size_t>(i - 1)] = static_cast<int16_t>(10 * k + i);
+            r.values[static_cast<size_t>(i - 1)] = static_cast<int16_t>(10 * k + i);
     }
     return records;
 }
@@ -30,5 +30,5 @@ inline void writeBytes(const QString& path, const QByteArray& bytes) {
 // Puts records into the route table as route setting does.
 inline void loadRoute(RouteTable& data, const std::vector<StopRecord>& records) {
     data.loadRecords(records);
-    data.StopCount = static_cast<int16_t>(records.size());
+    data.stopCount = static_cast<int16_t>(records.size());
 }

@@ -73,8 +73,8 @@ void expectRoute(const std::vector<StopRecord>& records, const QStringList& name
     ASSERT_EQ(records.size(), static_cast<size_t>(names.size()));
     for (size_t j = 0; j < records.size(); ++j) {
         const StopRecord& r = records[j];
-        EXPECT_EQ(r.StopName, names[static_cast<qsizetype>(j)]);
-        EXPECT_EQ(r.TicketNo, static_cast<int>(j + 1));
+        EXPECT_EQ(r.stopName, names[static_cast<qsizetype>(j)]);
+        EXPECT_EQ(r.ticketNumber, static_cast<int>(j + 1));
         for (int i = 1; i <= StopRecord::kDataCount; ++i) {
             const int want = i <= static_cast<int>(fares[j].size()) ? fares[j][i - 1] : 0;
             EXPECT_EQ(r.data(i), want) << "row " << j + 1 << ", Data(" << i << ")";
@@ -150,9 +150,9 @@ TEST_F(GtfsTest, AnnouncementsReadBackAsThePanelReadsThem) {
     for (qsizetype k = 0; k < tapeLines.size(); ++k) {
         TapeFile::Line line;
         TapeFile::readLine(tapeLines[k], line);
-        EXPECT_EQ(line.Text, texts[k]);
-        EXPECT_EQ(line.StepFlag, 1);
-        EXPECT_EQ(line.SoundFlag, 1);  // the announcement sound before each next stop
+        EXPECT_EQ(line.text, texts[k]);
+        EXPECT_EQ(line.stepFlag, 1);
+        EXPECT_EQ(line.soundFlag, 1);  // the announcement sound before each next stop
     }
 }
 
@@ -164,7 +164,7 @@ TEST_F(GtfsTest, TripChoosesTheStopOrder) {
     const Gtfs::Conversion t3 = Gtfs::convertRoute(*feed, "R1", "T3");
     ASSERT_TRUE(t3.error.isEmpty()) << t3.error.toStdString();
     ASSERT_EQ(t3.records.size(), 5u);
-    EXPECT_EQ(t3.records[0].StopName, "ターミナル駅");
+    EXPECT_EQ(t3.records[0].stopName, "ターミナル駅");
     EXPECT_TRUE(t3.warnings.join('\n').contains("10 stop pair(s)"));
     EXPECT_TRUE(t3.warnings.join('\n').contains(", …"));
     const Gtfs::Conversion t2 = Gtfs::convertRoute(*feed, "R1", "T2");
@@ -193,7 +193,7 @@ TEST_F(GtfsTest, LongFlatFareRouteFillsSixtyCells) {
     ASSERT_EQ(c.records.size(), 62u);
     EXPECT_EQ(c.records[61].data(60), 220);
     EXPECT_EQ(c.records[61].data(61), 0);
-    EXPECT_EQ(c.records[61].TicketNo, 62);
+    EXPECT_EQ(c.records[61].ticketNumber, 62);
     EXPECT_EQ(c.warnings,
               QStringList{"62 stops: tickets 61 to 62 have no cell on the board (it has 60)"});
 }

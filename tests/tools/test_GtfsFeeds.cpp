@@ -76,7 +76,7 @@ Fares faresOf(const std::vector<StopRecord>& records) {
     Fares out;
     for (size_t j = 1; j < records.size(); ++j) {
         out.emplace_back();
-        for (size_t i = 0; i < j; ++i) out.back().push_back(records[j].Data[i]);
+        for (size_t i = 0; i < j; ++i) out.back().push_back(records[j].values[i]);
     }
     return out;
 }

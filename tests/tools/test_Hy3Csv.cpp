@@ -19,8 +19,8 @@ QString headerLine() {
 
 TEST(Hy3Csv, ExportQuotesNamesAndWritesEveryField) {
     std::vector<StopRecord> r = makeRoute(2);
-    r[0].StopName = QStringLiteral("駅前,\"北\"口");
-    r[1].StopName = QString();
+    r[0].stopName = QStringLiteral("駅前,\"北\"口");
+    r[1].stopName = QString();
     const QStringList lines = QString::fromUtf8(Hy3Csv::exportCsv(r)).split('\n');
     ASSERT_EQ(lines.size(), 4);  // header, two records, empty after the last line break
     EXPECT_EQ(lines[0], headerLine());
@@ -32,13 +32,13 @@ TEST(Hy3Csv, ExportQuotesNamesAndWritesEveryField) {
 TEST(Hy3Csv, RoundTripThroughBothDirectionsIsExact) {
     for (int count : {2, 301}) {
         std::vector<StopRecord> r = makeRoute(count);
-        r[0].StopName = QString();
-        r[1].StopName = QStringLiteral("ＪＲ東口（２番のりば）～\n改札前");
-        r[1].Data[149] = -32768;
+        r[0].stopName = QString();
+        r[1].stopName = QStringLiteral("ＪＲ東口（２番のりば）～\n改札前");
+        r[1].values[149] = -32768;
         if (count > 2) {
             // A quoted name far longer than the reader's blocks, with a line
             // break and a comma inside, in UTF-8 and in code page 932.
-            r[2].StopName = QString(30000, QChar(0xFF71)) + QStringLiteral(",\r\n\"") +
+            r[2].stopName = QString(30000, QChar(0xFF71)) + QStringLiteral(",\r\n\"") +
                             QString(30000, QChar(0xFF72));
         }
         const QByteArray utf8 = Hy3Csv::exportCsv(r);
@@ -57,10 +57,10 @@ TEST(Hy3Csv, ImportAcceptsBomCp932AndShortRows) {
         const Hy3Csv::ImportResult r = Hy3Csv::importCsv(bytes);
         ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
         ASSERT_EQ(r.records.size(), 2u);
-        EXPECT_EQ(r.records[0].StopName, "市役所前");
+        EXPECT_EQ(r.records[0].stopName, "市役所前");
         EXPECT_EQ(r.records[0].data(1), 150);
         EXPECT_EQ(r.records[0].data(2), 0);
-        EXPECT_EQ(r.records[1].TicketNo, 4);
+        EXPECT_EQ(r.records[1].ticketNumber, 4);
         EXPECT_TRUE(r.warnings.isEmpty());
     }
 }
@@ -134,7 +134,7 @@ TEST(Hy3Csv, CheckSaysWhatRouteSettingWouldSay) {
     EXPECT_EQ(Hy3Csv::check(dir.filePath("none.hy3")).report, RouteMessages::noData());
 
     std::vector<StopRecord> longest = makeRoute(2);
-    longest[0].StopName = QString(32767, QChar(0x3042));  // 65534 bytes, the most a name holds
+    longest[0].stopName = QString(32767, QChar(0x3042));  // 65534 bytes, the most a name holds
     writeBytes(dir.filePath("c.hy3"), FareFile::encode(longest));
     const QString report = Hy3Csv::check(dir.filePath("c.hy3")).report;
     EXPECT_LT(report.size(), 160) << report.toStdString();

@@ -501,7 +501,7 @@ TEST_F(SevenSegmentGroupTest, WriteStoresOnlyChangedPropertiesInOrder) {
     EXPECT_EQ(copy.WriteProperties(), set);
 }
 
-TEST_F(SevenSegmentGroupTest, ShowSetDlgStoresTheDialogsValuesUnlimited) {
+TEST_F(SevenSegmentGroupTest, AskSettingsStoresTheDialogsValuesUnlimited) {
     degit.setValue(5);
     fakes.dialogs.digitFormat = {1, 7, 9, 9};
     EXPECT_EQ(degit.askSettings(), 1);
@@ -513,7 +513,7 @@ TEST_F(SevenSegmentGroupTest, ShowSetDlgStoresTheDialogsValuesUnlimited) {
     EXPECT_EQ(degit.shownText(), QStringLiteral("    "));
 }
 
-TEST_F(SevenSegmentGroupTest, ShowSetDlgPassesOtherResultsOn) {
+TEST_F(SevenSegmentGroupTest, AskSettingsPassesOtherResultsOn) {
     degit.setShift(2);
     degit.setValue(5);
     for (int result : {0, 2, -1}) {
@@ -544,7 +544,7 @@ TEST_F(SevenSegmentGroupTest, HwndCreatesNoNativeWindow) {
     }
 }
 
-TEST_F(SevenSegmentGroupTest, DoubleClickRaisesDblClick) {
+TEST_F(SevenSegmentGroupTest, DoubleClickRaisesDoubleClicked) {
     QSignalSpy spy(&degit, &SevenSegmentGroup::doubleClicked);
     QTest::mouseDClick(&degit, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(spy.count(), 1);

@@ -44,7 +44,7 @@ GlyphBitmap printed(const QString& text, GlyphFace face = GlyphFace::Gothic, boo
 
 }  // namespace
 
-TEST(ChimeiCp932Characters, SplitsIntoWholeCharacters) {
+TEST(StripCp932Characters, SplitsIntoWholeCharacters) {
     struct Case {
         QString text;
         QStringList characters;
@@ -64,7 +64,7 @@ TEST(ChimeiCp932Characters, SplitsIntoWholeCharacters) {
     }
 }
 
-TEST(ChimeiCp932Characters, CodesAndJisRows) {
+TEST(StripCp932Characters, CodesAndJisRows) {
     EXPECT_EQ(Cp932Characters::signedCode(sjis("東")), 0x938C - 65536);
     EXPECT_EQ(Cp932Characters::signedCode(sjis("あ")), 0x82A0 - 65536);
     EXPECT_EQ(Cp932Characters::signedCode(sjis("A")), 65);
@@ -89,7 +89,7 @@ TEST(ChimeiCp932Characters, CodesAndJisRows) {
             << std::hex << c.lead << " " << c.trail;
 }
 
-TEST(ChimeiGlyphRules, PerCharacterTable) {
+TEST(StripGlyphRules, PerCharacterTable) {
     struct Case {
         QString piece;
         int fontMode;
@@ -126,7 +126,7 @@ TEST(ChimeiGlyphRules, PerCharacterTable) {
     }
 }
 
-TEST(ChimeiGlyphRules, RulesHoldForTheCharactersAsReadFromFiles) {
+TEST(StripGlyphRules, RulesHoldForTheCharactersAsReadFromFiles) {
     // Names arrive as code page 932 bytes; each rule must match the character
     // those bytes decode to (e.g. 0x8160 is U+FF5E, not the wave dash U+301C).
     struct Case {
@@ -160,7 +160,7 @@ TEST(ChimeiGlyphRules, RulesHoldForTheCharactersAsReadFromFiles) {
     }
 }
 
-TEST(ChimeiGlyphRules, FontModeChoosesFaceByCode) {
+TEST(StripGlyphRules, FontModeChoosesFaceByCode) {
     constexpr auto G = GlyphFace::Gothic;
     constexpr auto M = GlyphFace::Mincho;
     struct Case {
@@ -186,12 +186,12 @@ TEST(ChimeiGlyphRules, FontModeChoosesFaceByCode) {
     EXPECT_EQ(GlyphRules::faceFor(4, -32101), M);
 }
 
-TEST(ChimeiGlyphSource, InstalledFacesAreAvailable) {
+TEST(StripGlyphSource, InstalledFacesAreAvailable) {
     EXPECT_TRUE(GlyphSource::shared().unavailableFonts().isEmpty())
         << GlyphSource::shared().unavailableFonts().join(' ').toStdString();
 }
 
-TEST(ChimeiGlyphSource, FullWidthCharactersComeFromTheBitmapFaces) {
+TEST(StripGlyphSource, FullWidthCharactersComeFromTheBitmapFaces) {
     auto& source = GlyphSource::shared();
     for (const char* text : {"東", "停", "あ", "１", "Ａ", "（", "。"})
         for (GlyphFace face : {GlyphFace::Gothic, GlyphFace::Mincho})
@@ -204,7 +204,7 @@ TEST(ChimeiGlyphSource, FullWidthCharactersComeFromTheBitmapFaces) {
     EXPECT_TRUE(source.isFromBitmapFace(sjis("ｱ"), GlyphFace::Mincho, true));
 }
 
-TEST(ChimeiGlyphSource, FacesAndWeightsDiffer) {
+TEST(StripGlyphSource, FacesAndWeightsDiffer) {
     // The 16-dot Mincho face shares many kanji (東 among them) and the
     // full-width digits with the Gothic one; 京 and the kana differ.
     EXPECT_NE(printed("京", GlyphFace::Gothic), printed("京", GlyphFace::Mincho));
@@ -214,7 +214,7 @@ TEST(ChimeiGlyphSource, FacesAndWeightsDiffer) {
               blackCount(printed("東", GlyphFace::Gothic, false)));
 }
 
-TEST(ChimeiGlyphSource, VerticalBarFallsBackToTheOutlineFace) {
+TEST(StripGlyphSource, VerticalBarFallsBackToTheOutlineFace) {
     // 丨 is outside JIS X 0208; the long-vowel mark is printed as it.
     auto& source = GlyphSource::shared();
     for (GlyphFace face : {GlyphFace::Gothic, GlyphFace::Mincho}) {
@@ -230,7 +230,7 @@ TEST(ChimeiGlyphSource, VerticalBarFallsBackToTheOutlineFace) {
     }
 }
 
-TEST(ChimeiGlyphSource, PrintPositionShiftsAndCutsOff) {
+TEST(StripGlyphSource, PrintPositionShiftsAndCutsOff) {
     const GlyphBitmap atOrigin = printed("。");
     const GlyphBitmap moved = printed("。", GlyphFace::Gothic, false, 10, -10);
     for (int j = 0; j < 16; ++j)
@@ -247,7 +247,7 @@ TEST(ChimeiGlyphSource, PrintPositionShiftsAndCutsOff) {
     EXPECT_TRUE(printed("東", GlyphFace::Gothic, false, 0, -16).isBlank());
 }
 
-TEST(ChimeiGlyphSource, HalfWidthCharactersAreEightWide) {
+TEST(StripGlyphSource, HalfWidthCharactersAreEightWide) {
     for (const char* text : {"A", "3", "R", "ｱ"}) {
         const InkBox b = box(printed(QString::fromUtf8(text)));
         EXPECT_GE(b.left, 0) << text;
@@ -262,7 +262,7 @@ TEST(ChimeiGlyphSource, HalfWidthCharactersAreEightWide) {
             EXPECT_EQ(pair.isBlack(i, j), i < 8 ? a.isBlack(i, j) : b.isBlack(i - 8, j));
 }
 
-TEST(ChimeiGlyphSource, MissingFontFilesPrintBlank) {
+TEST(StripGlyphSource, MissingFontFilesPrintBlank) {
     GlyphSource::FontFiles none;
     none.gothic = none.gothicBold = none.mincho = none.minchoBold = none.halfWidth =
         none.halfWidthBold = none.fallbackGothic = none.fallbackMincho =
@@ -273,7 +273,7 @@ TEST(ChimeiGlyphSource, MissingFontFilesPrintBlank) {
     EXPECT_TRUE(source.print(sjis("丨A"), GlyphFace::Mincho, true).isBlank());
 }
 
-TEST(ChimeiDotSurface, DotsStandTwoPixelsApartNormalOrTransposed) {
+TEST(StripDotSurface, DotsStandTwoPixelsApartNormalOrTransposed) {
     GlyphBitmap g;
     g.setBlack(0, 0);
     g.setBlack(3, 1);
@@ -299,7 +299,7 @@ TEST(ChimeiDotSurface, DotsStandTwoPixelsApartNormalOrTransposed) {
         for (int x = 0; x < 8; ++x) EXPECT_EQ(small.pixel(x, y), qRgb(0, 0, 0));
 }
 
-TEST(ChimeiDotSurface, TransposeMirrorsAboutTheDiagonal) {
+TEST(StripDotSurface, TransposeMirrorsAboutTheDiagonal) {
     const GlyphBitmap paren = printed("（");
     const GlyphBitmap t = paren.transposed();
     for (int j = 0; j < 16; ++j)

@@ -58,7 +58,7 @@ QStringList repeated(const QString& character, int count) {
 
 }  // namespace
 
-TEST(ChimeiLayout, CellTopsAndStripHeights) {
+TEST(StripCellLayout, CellTopsAndStripHeights) {
     struct Case {
         int count, mode;
         std::vector<int> tops;
@@ -84,7 +84,7 @@ TEST(ChimeiLayout, CellTopsAndStripHeights) {
     }
 }
 
-TEST(ChimeiStrip, DrawsEachCharacterAtItsCellTop) {
+TEST(StripDrawing, DrawsEachCharacterAtItsCellTop) {
     struct Case {
         int count;
         int16_t mode;
@@ -113,7 +113,7 @@ TEST(ChimeiStrip, DrawsEachCharacterAtItsCellTop) {
     }
 }
 
-TEST(ChimeiStrip, SingleCharacterStandsCentred) {
+TEST(StripDrawing, SingleCharacterStandsCentred) {
     Strip strip;
     strip->showName(QStringLiteral("停"));
     const QRect lit = litBounds(strip->stripImage());
@@ -133,7 +133,7 @@ TEST(ChimeiStrip, SingleCharacterStandsCentred) {
             }
 }
 
-TEST(ChimeiStrip, DotPatternIsTheGlyphDoubledInSpacing) {
+TEST(StripDrawing, DotPatternIsTheGlyphDoubledInSpacing) {
     for (const char* text : {"停", "あ", "（", "→", "ー", "。", "A"}) {
         const QString t = QString::fromUtf8(text);
         Strip strip;
@@ -153,7 +153,7 @@ TEST(ChimeiStrip, DotPatternIsTheGlyphDoubledInSpacing) {
     }
 }
 
-TEST(ChimeiStrip, VerticalWritingShapes) {
+TEST(StripDrawing, VerticalWritingShapes) {
     struct Case {
         const char* text;
         // Where the lit dots must lie within the 31 x 31 cell at (2, 80).
@@ -191,7 +191,7 @@ void saveIfAsked(StopNameStrip& strip, const QString& name) {
     EXPECT_TRUE(shot.scaled(shot.size() * 3).save(QString::fromLocal8Bit(dir) + u'/' + name));
 }
 
-TEST(ChimeiStrip, HalfWidthCharactersPairUpInOneCell) {
+TEST(StripDrawing, HalfWidthCharactersPairUpInOneCell) {
     // Two neighbouring half-width characters share a full 16-dot cell; one
     // without a half-width neighbour stands centred in its own; full-width
     // characters keep their own cells.
@@ -253,7 +253,7 @@ TEST(ChimeiStrip, HalfWidthCharactersPairUpInOneCell) {
     EXPECT_EQ(mixed->stripImage().copy(0, 80, 37, 32), alone->stripImage().copy(0, 80, 37, 32));
 }
 
-TEST(ChimeiStrip, FontModeAndBoldChooseTheGlyphs) {
+TEST(StripDrawing, FontModeAndBoldChooseTheGlyphs) {
     struct Case {
         int16_t fontMode;
         bool bold;
@@ -294,7 +294,7 @@ TEST(ChimeiStrip, FontModeAndBoldChooseTheGlyphs) {
                   }()));
 }
 
-TEST(ChimeiStrip, EmptyTextBlanks) {
+TEST(StripDrawing, EmptyTextBlanks) {
     Strip strip;
     strip->showName(QStringLiteral("停留所"));
     strip->showName(QString());
@@ -305,7 +305,7 @@ TEST(ChimeiStrip, EmptyTextBlanks) {
     EXPECT_FALSE(litBounds(strip->stripImage()).isNull());
 }
 
-TEST(ChimeiFrame, SizeBorderAndColours) {
+TEST(StripProperties, SizeBorderAndColours) {
     Strip strip;
     EXPECT_EQ(strip->size(), QSize(37, 196));
     EXPECT_EQ(strip->clientRect(), QRect(2, 2, 33, 192));
@@ -330,7 +330,7 @@ TEST(ChimeiFrame, SizeBorderAndColours) {
     EXPECT_EQ(shot.pixel(36, 100), 0xFFFFFFFFu);
 }
 
-TEST(ChimeiFrame, ColoursEraseOrNot) {
+TEST(StripProperties, ColoursEraseOrNot) {
     Strip strip;
     strip->showName(QStringLiteral("停"));
     strip->setForeColor(0x0000FF);  // red: the dots already drawn stay amber
@@ -349,7 +349,7 @@ TEST(ChimeiFrame, ColoursEraseOrNot) {
     EXPECT_EQ(strip->stripImage(), expectedStrip({"停"}, {80}, 192, 0, false, black, 0xFFFF0000));
 }
 
-TEST(ChimeiFrame, AppearanceResizesAndErases) {
+TEST(StripProperties, AppearanceResizesAndErases) {
     struct Case {
         int16_t appearance;
         QSize size;
@@ -370,7 +370,7 @@ TEST(ChimeiFrame, AppearanceResizesAndErases) {
     }
 }
 
-TEST(ChimeiFrame, SavedPropertySet) {
+TEST(StripProperties, SavedPropertySet) {
     Strip strip;
     EXPECT_TRUE(strip->WriteProperties().isEmpty()) << "defaults are left out";
 

@@ -20,9 +20,9 @@ const QString kNine = QStringLiteral("市役所前南口交差点");  // 9 chara
 
 Duration passes(int64_t n) { return ScrollMotion::timeOfPasses(n); }
 
-class ChimeiScroll : public ::testing::Test {
+class StripScroll : public ::testing::Test {
   protected:
-    ChimeiScroll() {
+    StripScroll() {
         auto owned = std::make_unique<ManualScrollClock>();
         clock = owned.get();
         // Wake at every change of the top, so the top is exact at any moment.
@@ -40,7 +40,7 @@ class ChimeiScroll : public ::testing::Test {
 
 }  // namespace
 
-TEST(ChimeiScrollMotion, PassesAndTheirMoments) {
+TEST(StripScrollMotion, PassesAndTheirMoments) {
     for (int64_t n : {0LL, 1LL, 2LL, 3LL, 2399LL, 2400LL, 2401LL, 1'000'000LL, 86'400LL * 2400}) {
         const Duration t = ScrollMotion::timeOfPasses(n);
         EXPECT_EQ(ScrollMotion::passesIn(t), n) << n;
@@ -52,7 +52,7 @@ TEST(ChimeiScrollMotion, PassesAndTheirMoments) {
     EXPECT_EQ(ScrollMotion::passesIn(-5s), 0);
 }
 
-TEST_F(ChimeiScroll, DefaultSpeedMovesSixtyPixelsASecond) {
+TEST_F(StripScroll, DefaultSpeedMovesSixtyPixelsASecond) {
     strip->showName(kSeven);
     EXPECT_EQ(strip->stripHeight(), 224);
     EXPECT_TRUE(strip->isScrolling());
@@ -64,7 +64,7 @@ TEST_F(ChimeiScroll, DefaultSpeedMovesSixtyPixelsASecond) {
     EXPECT_EQ(strip->stripTop(), -300);
 }
 
-TEST_F(ChimeiScroll, PauseStepWrapPause) {
+TEST_F(StripScroll, PauseStepWrapPause) {
     strip->setSpeed(200);  // one pixel a pass
     strip->showName(kSeven);
     const Duration moveStart = 1500ms;
@@ -90,7 +90,7 @@ TEST_F(ChimeiScroll, PauseStepWrapPause) {
     EXPECT_EQ(strip->stripTop(), 0);
 }
 
-TEST_F(ChimeiScroll, CycleLastsTheWholeDistanceInPasses) {
+TEST_F(StripScroll, CycleLastsTheWholeDistanceInPasses) {
     // (32 x 7 + 196) pixels at Speed/200 pixel a pass, whatever the speed; the
     // wrap comes on the first pass that reaches the distance, not half a pixel
     // early because the shown top is rounded.
@@ -114,7 +114,7 @@ TEST_F(ChimeiScroll, CycleLastsTheWholeDistanceInPasses) {
     }
 }
 
-TEST_F(ChimeiScroll, WrapFollowsTheWindowHeight) {
+TEST_F(StripScroll, WrapFollowsTheWindowHeight) {
     strip->setAppearance(0);  // 35 x 185
     strip->setSpeed(200);
     strip->showName(kNine);
@@ -125,7 +125,7 @@ TEST_F(ChimeiScroll, WrapFollowsTheWindowHeight) {
     EXPECT_EQ(strip->stripTop(), 0);
 }
 
-TEST_F(ChimeiScroll, SpeedIsReadAfreshAndPausesOnEachWrap) {
+TEST_F(StripScroll, SpeedIsReadAfreshAndPausesOnEachWrap) {
     strip->setSpeed(200);
     strip->showName(kSeven);
     at(1500ms + passes(100));
@@ -144,7 +144,7 @@ TEST_F(ChimeiScroll, SpeedIsReadAfreshAndPausesOnEachWrap) {
     EXPECT_EQ(strip->stripTop(), -2);
 }
 
-TEST_F(ChimeiScroll, ZeroSpeedBecomesOneWhenMovingBegins) {
+TEST_F(StripScroll, ZeroSpeedBecomesOneWhenMovingBegins) {
     strip->setSpeed(0);
     QSignalSpy changed(strip.get(), &StopNameStrip::propertyChanged);
     strip->showName(kSeven);
@@ -156,7 +156,7 @@ TEST_F(ChimeiScroll, ZeroSpeedBecomesOneWhenMovingBegins) {
     EXPECT_EQ(strip->stripTop(), -12) << "2400 passes of 1/200 pixel";
 }
 
-TEST_F(ChimeiScroll, NegativeSpeedMovesDownAndNeverWraps) {
+TEST_F(StripScroll, NegativeSpeedMovesDownAndNeverWraps) {
     strip->setSpeed(-200);
     strip->showName(kSeven);
     at(1500ms + passes(50));
@@ -166,7 +166,7 @@ TEST_F(ChimeiScroll, NegativeSpeedMovesDownAndNeverWraps) {
     EXPECT_TRUE(strip->isScrolling());
 }
 
-TEST_F(ChimeiScroll, ShortNameStopsTheScrollAtOnce) {
+TEST_F(StripScroll, ShortNameStopsTheScrollAtOnce) {
     strip->setSpeed(200);
     strip->showName(kSeven);
     at(1500ms + passes(77));
@@ -180,7 +180,7 @@ TEST_F(ChimeiScroll, ShortNameStopsTheScrollAtOnce) {
     EXPECT_EQ(strip->stripTop(), 0);
 }
 
-TEST_F(ChimeiScroll, LongNameRestartsAndOnlyOneScrollRuns) {
+TEST_F(StripScroll, LongNameRestartsAndOnlyOneScrollRuns) {
     strip->showName(kSeven);
     at(1500ms + 2s);
     ASSERT_EQ(strip->stripTop(), -120);
@@ -199,7 +199,7 @@ TEST_F(ChimeiScroll, LongNameRestartsAndOnlyOneScrollRuns) {
     EXPECT_EQ(strip->stripTop(), -60) << "one scroll's speed, not two";
 }
 
-TEST_F(ChimeiScroll, BlankStripRunsNoTimer) {
+TEST_F(StripScroll, BlankStripRunsNoTimer) {
     strip->showName(kSeven);
     EXPECT_TRUE(clock->wakePending());
     strip->showName(QString());
@@ -218,7 +218,7 @@ TEST_F(ChimeiScroll, BlankStripRunsNoTimer) {
     }
 }
 
-TEST_F(ChimeiScroll, NegativeWaitActsAsNoWait) {
+TEST_F(StripScroll, NegativeWaitActsAsNoWait) {
     strip->setScrollStartWait(-1);
     strip->setSpeed(200);
     strip->showName(kSeven);
@@ -226,7 +226,7 @@ TEST_F(ChimeiScroll, NegativeWaitActsAsNoWait) {
     EXPECT_EQ(strip->stripTop(), -5);
 }
 
-TEST_F(ChimeiScroll, RepaintsNoFasterThanTheFrameRate) {
+TEST_F(StripScroll, RepaintsNoFasterThanTheFrameRate) {
     clock->setFrameInterval(Duration(16'666'667));
     strip->setSpeed(-2000);  // ten pixels a pass, downward: never wraps
     strip->showName(kNine);
@@ -246,7 +246,7 @@ TEST_F(ChimeiScroll, RepaintsNoFasterThanTheFrameRate) {
     EXPECT_EQ(strip->stripTop(), -12);
 }
 
-TEST_F(ChimeiScroll, TheFrameShowsTheMovedStrip) {
+TEST_F(StripScroll, TheFrameShowsTheMovedStrip) {
     strip->setSpeed(200);
     strip->showName(kSeven);
     at(1500ms + passes(40));
@@ -257,7 +257,7 @@ TEST_F(ChimeiScroll, TheFrameShowsTheMovedStrip) {
         for (int x = 2; x < 35; ++x) ASSERT_EQ(shot.pixel(x, y), 0xFF808080u) << x << "," << y;
 }
 
-TEST_F(ChimeiScroll, LateWakeUpsStillGiveEvenOnePixelSteps) {
+TEST_F(StripScroll, LateWakeUpsStillGiveEvenOnePixelSteps) {
     // A timer of whole milliseconds that fires up to 1.4 ms after the moment
     // asked for: at the default 60 pixels a second every step is one pixel,
     // and the steps keep the nominal 16.7 ms apart on average.
@@ -287,7 +287,7 @@ TEST_F(ChimeiScroll, LateWakeUpsStillGiveEvenOnePixelSteps) {
     EXPECT_NEAR(meanMs, 1000.0 / 60.0, 0.1);
 }
 
-TEST_F(ChimeiScroll, LongestNameIsDrawnFromItsGlyphsAnywhereOnTheStrip) {
+TEST_F(StripScroll, LongestNameIsDrawnFromItsGlyphsAnywhereOnTheStrip) {
     // 65535 bytes, the most a fare file holds: 32767 full-width characters
     // and a lone half-width one at the end, centred in its cell.
     strip->setScrollStartWait(0);

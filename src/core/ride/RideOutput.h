@@ -19,7 +19,7 @@ class RideOutput {
   public:
     virtual ~RideOutput() = default;
 
-    // The board's current row (StopIndex + 1) and its last row (StopCount).
+    // The board's current row (stopIndex + 1) and its last row (stopCount).
     virtual int currentRow() const = 0;
     virtual int lastRow() const = 0;
     // Shows a row without a stepping sound: the stop a ride starts from.

@@ -37,7 +37,7 @@ void DisplayFeed::stripShown(const QString& text) {
     // new route, so its tables are read again.
     const RouteTable& d = p_.data;
     const bool stop =
-        d.StopIndex >= 0 && d.StopIndex < RouteTable::kRowCount && text == d.currentRow().StopName;
+        d.stopIndex >= 0 && d.stopIndex < RouteTable::kRowCount && text == d.currentRow().stopName;
     if (!text.isEmpty() && !stop) loadRoute();
     refresh();
 }
@@ -54,10 +54,10 @@ void DisplayFeed::setArriving(bool arriving) {
 
 void DisplayFeed::loadRoute() {
     const RouteTable& d = p_.data;
-    const QString stem = FareFile::routeStem(d.RouteNo);
+    const QString stem = FareFile::routeStem(d.route);
     p_.names.loadRoute(FileHelpers::withSeparator(p_.options.get(opt::announcementFolder)), stem);
     icRecords_.clear();
-    const QString ic = icFareFile(p_.options.get(opt::fareFolder), d.RouteNo);
+    const QString ic = icFareFile(p_.options.get(opt::fareFolder), d.route);
     if (!FileHelpers::exists(ic)) return;
     try {
         FareFile::Reader reader(ic);
@@ -72,7 +72,7 @@ void DisplayFeed::loadRoute() {
 std::vector<FareEntry> DisplayFeed::fares() const {
     std::vector<FareEntry> out;
     const RouteTable& d = p_.data;
-    const int row = d.StopIndex + 1;
+    const int row = d.stopIndex + 1;
     const bool rowOk = row >= 1 && row <= RouteTable::kRowCount;
     const StopRecord* ic = rowOk && static_cast<size_t>(row) <= icRecords_.size()
                                ? &icRecords_[static_cast<size_t>(row - 1)]
@@ -111,14 +111,14 @@ void DisplayFeed::refresh() {
     next.arriving = arriving_;
     next.blank = strip.isEmpty();
     if (!next.blank) {
-        next.route = d.RouteNo;
-        const bool rowOk = d.StopIndex >= 0 && d.StopIndex < RouteTable::kRowCount;
-        if (rowOk && strip == d.currentRow().StopName)
+        next.route = d.route;
+        const bool rowOk = d.stopIndex >= 0 && d.stopIndex < RouteTable::kRowCount;
+        if (rowOk && strip == d.currentRow().stopName)
             next.stop = p_.names.of(strip);
         else
             next.notice = strip;
-        if (d.StopCount >= 1 && d.StopCount <= RouteTable::kRowCount)
-            next.destination = p_.names.of(d.row(d.StopCount).StopName);
+        if (d.stopCount >= 1 && d.stopCount <= RouteTable::kRowCount)
+            next.destination = p_.names.of(d.row(d.stopCount).stopName);
         next.fares = fares();
         next.hasIc = !icRecords_.empty();
     }
