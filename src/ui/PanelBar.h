@@ -15,10 +15,9 @@ class PanelBar : public QWidget {
   public:
     PanelBar(BoardWindow& board, std::function<void()> showPanel);
 
-    QPushButton* cmdShowPanel = nullptr;
-
   private:
     void follow();
 
+    QPushButton* showPanel_ = nullptr;
     BoardWindow& board_;
 };

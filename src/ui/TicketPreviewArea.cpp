@@ -56,51 +56,51 @@ void PreviewPicture::mousePressEvent(QMouseEvent* event) {
 TicketPreviewArea::TicketPreviewArea(TicketPreviewAreaPorts ports, QWidget* parent)
     : QWidget(parent), p_(std::move(ports)) {
     setObjectName(QStringLiteral("TicketPreviewArea"));
-    heading = new QLabel(QStringLiteral("整理券プレビュー"), this);
-    heading->setObjectName(QStringLiteral("Label4"));
-    heading->move(5, 9);
-    QPalette white = heading->palette();
+    heading_ = new QLabel(QStringLiteral("整理券プレビュー"), this);
+    heading_->setObjectName(QStringLiteral("Label4"));
+    heading_->move(5, 9);
+    QPalette white = heading_->palette();
     white.setColor(QPalette::WindowText, Qt::white);
-    heading->setPalette(white);
-    heading->adjustSize();
+    heading_->setPalette(white);
+    heading_->adjustSize();
 
-    picture = new PreviewPicture(this);
-    picture->move(kPictureLeft, kPictureTop);
-    connect(picture, &PreviewPicture::rightButtonDown, this, &TicketPreviewArea::onPreviewPressed);
+    picture_ = new PreviewPicture(this);
+    picture_->move(kPictureLeft, kPictureTop);
+    connect(picture_, &PreviewPicture::rightButtonDown, this, &TicketPreviewArea::onPreviewPressed);
 
-    companies = new QComboBox(this);
-    companies->setObjectName(QStringLiteral("Combo1"));
-    companies->setGeometry(TicketPreviewLayout::kCompanyLeft, kCompanyTop,
-                           TicketPreviewLayout::kCompanyWidth, kCompanyHeight);
-    companies->setAccessibleName(QStringLiteral("社名"));
+    companies_ = new QComboBox(this);
+    companies_->setObjectName(QStringLiteral("Combo1"));
+    companies_->setGeometry(TicketPreviewLayout::kCompanyLeft, kCompanyTop,
+                            TicketPreviewLayout::kCompanyWidth, kCompanyHeight);
+    companies_->setAccessibleName(QStringLiteral("社名"));
 
-    menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("MnuHide"));
-    copyAction = menu->addAction(QStringLiteral("コピー(&C)"));
-    copyAction->setObjectName(QStringLiteral("MnuHideCopy"));
-    connect(copyAction, &QAction::triggered, this, &TicketPreviewArea::onCopyChosen);
-    saveAction = menu->addAction(QStringLiteral("画像として保存(&S)..."));
-    saveAction->setObjectName(QStringLiteral("MnuHideSave"));
-    connect(saveAction, &QAction::triggered, this, &TicketPreviewArea::saveAsImage);
+    menu_ = new QMenu(this);
+    menu_->setObjectName(QStringLiteral("MnuHide"));
+    copyAction_ = menu_->addAction(QStringLiteral("コピー(&C)"));
+    copyAction_->setObjectName(QStringLiteral("MnuHideCopy"));
+    connect(copyAction_, &QAction::triggered, this, &TicketPreviewArea::onCopyChosen);
+    saveAction_ = menu_->addAction(QStringLiteral("画像として保存(&S)..."));
+    saveAction_->setObjectName(QStringLiteral("MnuHideSave"));
+    connect(saveAction_, &QAction::triggered, this, &TicketPreviewArea::saveAsImage);
 
     setFixedWidth(kWidth);
 }
 
-void TicketPreviewArea::clearPreview() { picture->clear(); }
+void TicketPreviewArea::clearPreview() { picture_->clear(); }
 
 void TicketPreviewArea::drawTicket(const QString& plugin, const SeirikenValues& values) {
     SeirikenValues v = values;
     v.company = company();
-    p_.library.draw(plugin, picture->image(), v);
-    picture->update();
+    p_.library.draw(plugin, picture_->image(), v);
+    picture_->update();
 }
 
 int16_t TicketPreviewArea::company() const {
-    return static_cast<int16_t>(companies->currentIndex());
+    return static_cast<int16_t>(companies_->currentIndex());
 }
 
 void TicketPreviewArea::resizePicture(int width, int height) {
-    picture->resizeImage(width, height);
+    picture_->resizeImage(width, height);
     layoutParts();
 }
 
@@ -108,9 +108,9 @@ QSize TicketPreviewArea::pictureRoom() const { return TicketPreviewLayout::pictu
 
 void TicketPreviewArea::layoutParts() {
     const TicketPreviewLayout::Parts parts =
-        TicketPreviewLayout::place(picture->image().size(), size());
-    picture->showAs(parts.picture.size());
-    companies->setGeometry(parts.companies);
+        TicketPreviewLayout::place(picture_->image().size(), size());
+    picture_->showAs(parts.picture.size());
+    companies_->setGeometry(parts.companies);
 }
 
 void TicketPreviewArea::resizeEvent(QResizeEvent* event) {
@@ -119,12 +119,12 @@ void TicketPreviewArea::resizeEvent(QResizeEvent* event) {
 }
 
 // Not blocking: the menu stays open while the program runs on.
-void TicketPreviewArea::onPreviewPressed(QPoint globalPos) { menu->popup(globalPos); }
+void TicketPreviewArea::onPreviewPressed(QPoint globalPos) { menu_->popup(globalPos); }
 
 void TicketPreviewArea::onCopyChosen() {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
-    clipboard->setImage(picture->image());
+    clipboard->setImage(picture_->image());
 }
 
 void TicketPreviewArea::saveAsImage() {
@@ -135,7 +135,7 @@ void TicketPreviewArea::saveAsImage() {
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    if (!picture->image().save(&buffer, "PNG") ||
+    if (!picture_->image().save(&buffer, "PNG") ||
         FileReplacer::writeWhole(path, png) != FileReplacer::Error::None)
         p_.messages.show(window(), QStringLiteral("画像を保存できませんでした：\n") + path,
                          QString(), MessageBoxes::Buttons::Ok, MessageBoxes::Icon::Error);

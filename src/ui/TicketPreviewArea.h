@@ -69,20 +69,13 @@ class TicketPreviewArea : public QWidget, public PluginPreviewTarget {
     // The selected company's position, -1 when none is selected.
     int16_t company() const;
     void resizePicture(int width, int height) override;
-    QComboBox& companyList() override { return *companies; }
+    QComboBox& companyList() override { return *companies_; }
     // Where the picture may go: the area's width, and its height above the company list.
     QSize pictureRoom() const;
 
     void onPreviewPressed(QPoint globalPos);
     void onCopyChosen();
     void saveAsImage();
-
-    QLabel* heading = nullptr;
-    PreviewPicture* picture = nullptr;
-    QComboBox* companies = nullptr;
-    QMenu* menu = nullptr;
-    QAction* copyAction = nullptr;
-    QAction* saveAction = nullptr;
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -92,4 +85,10 @@ class TicketPreviewArea : public QWidget, public PluginPreviewTarget {
     void layoutParts();
 
     TicketPreviewAreaPorts p_;
+    QLabel* heading_ = nullptr;
+    PreviewPicture* picture_ = nullptr;
+    QComboBox* companies_ = nullptr;
+    QMenu* menu_ = nullptr;
+    QAction* copyAction_ = nullptr;
+    QAction* saveAction_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "core/FareFile.h"
 #include "platform/VoiceSettings.h"
 #include "sound/SoundFileWriter.h"
+#include "support/FindWidget.h"
 #include "support/RecordingSeiriken.h"
 #include "support/RouteFixtures.h"
 #include "support/SmallDisk.h"
@@ -57,7 +58,7 @@ TEST(FileWriters, EachFailsOnAFullDiskAndLeavesTheOldFile) {
          [&](const QString& p) {
              pngPath = p;
              fakes.messages.shown.clear();
-             area.saveAction->trigger();
+             child<QAction>(area, "MnuHideSave")->trigger();
              return fakes.messages.shown.empty();
          }},
     };

@@ -52,14 +52,14 @@ TEST(TicketPreview, PluginGetsTheStopsValues) {
     EXPECT_EQ(d.values.ticketNo, 3);
     EXPECT_EQ(d.values.row, 5);
     EXPECT_EQ(d.values.company, -1);
-    EXPECT_FALSE(allWhite(area.picture->image()));
+    EXPECT_FALSE(allWhite(child<PreviewPicture>(area, "picSeirikenPrev")->image()));
     area.clearPreview();
-    EXPECT_TRUE(allWhite(area.picture->image()));
+    EXPECT_TRUE(allWhite(child<PreviewPicture>(area, "picSeirikenPrev")->image()));
 
     // An empty plug-in path is passed on as it is; the company is the list's position.
     options.set(opt::ticketPlugin, "");
-    area.companies->addItems({"甲", "乙"});
-    area.companies->setCurrentIndex(1);
+    child<QComboBox>(area, "Combo1")->addItems({"甲", "乙"});
+    child<QComboBox>(area, "Combo1")->setCurrentIndex(1);
     fakes.clock.current = QDateTime(QDate(2024, 12, 19), QTime(23, 5, 9));
     draw(2, "2009/03/07");
     EXPECT_EQ(library.drawn.back().file, "");

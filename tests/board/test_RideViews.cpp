@@ -2,6 +2,7 @@
 #include <QPushButton>
 
 #include "BoardFixture.h"
+#include "support/FindWidget.h"
 #include "ui/PanelBar.h"
 #include "ui/StopLamp.h"
 
@@ -40,7 +41,7 @@ TEST_F(BoardTest, PanelBarShowsOnlyInFullScreenAndBringsThePanel) {
     EXPECT_TRUE(bar.isHidden());
     board.setView({100, true});
     EXPECT_FALSE(bar.isHidden());
-    bar.cmdShowPanel->click();
+    child<QPushButton>(bar, "cmdShowPanel")->click();
     EXPECT_EQ(brought, 1);
     board.setView({150, false});
     EXPECT_TRUE(bar.isHidden());

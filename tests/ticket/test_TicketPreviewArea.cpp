@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/FindWidget.h"
 #include "support/RecordingSeiriken.h"
 #include "support/TestServices.h"
 #include "ui/TicketPreviewArea.h"
@@ -33,35 +34,36 @@ struct PreviewAreaTest : ::testing::Test {
 
 TEST_F(PreviewAreaTest, RightButtonOpensTheMenuOtherButtonsDoNothing) {
     const QPoint spot(20, 20);
-    QTest::mousePress(area.picture, Qt::LeftButton, {}, spot);
-    QTest::mouseRelease(area.picture, Qt::LeftButton, {}, spot);
-    EXPECT_FALSE(area.menu->isVisible());
-    QTest::mousePress(area.picture, Qt::MiddleButton, {}, spot);
-    QTest::mouseRelease(area.picture, Qt::MiddleButton, {}, spot);
-    EXPECT_FALSE(area.menu->isVisible());
+    QTest::mousePress(child<PreviewPicture>(area, "picSeirikenPrev"), Qt::LeftButton, {}, spot);
+    QTest::mouseRelease(child<PreviewPicture>(area, "picSeirikenPrev"), Qt::LeftButton, {}, spot);
+    EXPECT_FALSE(child<QMenu>(area, "MnuHide")->isVisible());
+    QTest::mousePress(child<PreviewPicture>(area, "picSeirikenPrev"), Qt::MiddleButton, {}, spot);
+    QTest::mouseRelease(child<PreviewPicture>(area, "picSeirikenPrev"), Qt::MiddleButton, {}, spot);
+    EXPECT_FALSE(child<QMenu>(area, "MnuHide")->isVisible());
 
-    QTest::mousePress(area.picture, Qt::RightButton, {}, spot);
-    EXPECT_TRUE(area.menu->isVisible());
-    const auto actions = area.menu->actions();
+    QTest::mousePress(child<PreviewPicture>(area, "picSeirikenPrev"), Qt::RightButton, {}, spot);
+    EXPECT_TRUE(child<QMenu>(area, "MnuHide")->isVisible());
+    const auto actions = child<QMenu>(area, "MnuHide")->actions();
     ASSERT_EQ(actions.size(), 2);
     EXPECT_EQ(actions[0]->text(), QStringLiteral("コピー(&C)"));
     EXPECT_EQ(actions[1]->text(), QStringLiteral("画像として保存(&S)..."));
-    area.menu->hide();
+    child<QMenu>(area, "MnuHide")->hide();
 }
 
 TEST_F(PreviewAreaTest, CopyPutsThePictureAsDrawnOnTheClipboard) {
     area.resizePicture(200, 110);
-    EXPECT_EQ(area.picture->size(), QSize(200, 110));
+    EXPECT_EQ(child<PreviewPicture>(area, "picSeirikenPrev")->size(), QSize(200, 110));
     drawSomething();
-    area.copyAction->trigger();
+    child<QAction>(area, "MnuHideCopy")->trigger();
     QImage copied = QGuiApplication::clipboard()->image();
     ASSERT_EQ(copied.size(), QSize(200, 110));
-    EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), area.picture->image());
+    EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32),
+              child<PreviewPicture>(area, "picSeirikenPrev")->image());
     EXPECT_FALSE(allWhite(copied));
 
     // An empty picture copies as a white bitmap.
     area.clearPreview();
-    area.copyAction->trigger();
+    child<QAction>(area, "MnuHideCopy")->trigger();
     copied = QGuiApplication::clipboard()->image();
     EXPECT_EQ(copied.size(), QSize(200, 110));
     EXPECT_TRUE(allWhite(copied.convertToFormat(QImage::Format_RGB32)));
@@ -70,18 +72,19 @@ TEST_F(PreviewAreaTest, CopyPutsThePictureAsDrawnOnTheClipboard) {
 TEST_F(PreviewAreaTest, SaveWritesAPngWhereTheOperatorChose) {
     QTemporaryDir dir;
     drawSomething();
-    area.saveAction->trigger();  // cancelled: nothing written, nothing said
+    child<QAction>(area, "MnuHideSave")->trigger();  // cancelled: nothing written, nothing said
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(fakes.messages.shown.empty());
 
     savePath = dir.filePath("ticket");
-    area.saveAction->trigger();
+    child<QAction>(area, "MnuHideSave")->trigger();
     QImage saved(dir.filePath("ticket.png"));
     ASSERT_FALSE(saved.isNull()) << "the .png ending is added";
-    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), area.picture->image());
+    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32),
+              child<PreviewPicture>(area, "picSeirikenPrev")->image());
 
     savePath = dir.filePath("no/such/folder/x.png");
-    area.saveAction->trigger();
+    child<QAction>(area, "MnuHideSave")->trigger();
     ASSERT_EQ(fakes.messages.shown.size(), 1u);
     EXPECT_EQ(fakes.messages.shown[0].icon, MessageBoxes::Icon::Error);
 }
@@ -89,9 +92,9 @@ TEST_F(PreviewAreaTest, SaveWritesAPngWhereTheOperatorChose) {
 TEST_F(PreviewAreaTest, CompanyIsTheSelectedPositionOrMinusOne) {
     EXPECT_EQ(area.company(), -1);
     library.plugins["p"].companies = QStringList{"甲", "乙", "丙"};
-    library.addCompanies("p", *area.companies);
+    library.addCompanies("p", *child<QComboBox>(area, "Combo1"));
     EXPECT_EQ(area.company(), -1) << "filling the list selects nothing";
-    area.companies->setCurrentIndex(2);
+    child<QComboBox>(area, "Combo1")->setCurrentIndex(2);
     EXPECT_EQ(area.company(), 2);
 }
 
@@ -109,8 +112,8 @@ TEST_F(PreviewAreaTest, PictureOfAnySizeFitsAboveTheCompanyList) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.plugin.width()) + "x" + std::to_string(c.plugin.height()));
         area.resizePicture(c.plugin.width(), c.plugin.height());
-        const QRect picture = area.picture->geometry();
-        const QRect companies = area.companies->geometry();
+        const QRect picture = child<PreviewPicture>(area, "picSeirikenPrev")->geometry();
+        const QRect companies = child<QComboBox>(area, "Combo1")->geometry();
         EXPECT_TRUE(area.rect().contains(picture));
         EXPECT_TRUE(area.rect().contains(companies));
         EXPECT_FALSE(picture.intersects(companies));
@@ -120,7 +123,7 @@ TEST_F(PreviewAreaTest, PictureOfAnySizeFitsAboveTheCompanyList) {
         EXPECT_NEAR(double(picture.width()) / picture.height() /
                         (double(c.plugin.width()) / c.plugin.height()),
                     1.0, 0.03);
-        area.picture->image().fill(Qt::black);
+        child<PreviewPicture>(area, "picSeirikenPrev")->image().fill(Qt::black);
         area.onCopyChosen();
         EXPECT_EQ(QGuiApplication::clipboard()->image().size(), c.plugin);
         // The whole picture shows, scaled or not: its far corner is drawn.
