@@ -43,6 +43,7 @@
 #include "sound/speech/AnnouncementEngine.h"
 #include "sound/speech/VoiceCatalog.h"
 #include "ui/Backlight.h"
+#include "ui/BoardAccessible.h"
 #include "ui/BoardWindow.h"
 #include "ui/BoardWindowLook.h"
 #include "ui/ControlPanel.h"
@@ -115,6 +116,7 @@ Program::Program(Parts parts)
       endProgram_(parts.endProgram ? std::move(parts.endProgram)
                                    : [] { QCoreApplication::exit(0); }) {
     rideClock_ = parts.rideClock;
+    BoardAccessible::install();
     boardSettings_ = std::make_unique<BoardSettingsLink>(*board_);
     routeImport_ = std::make_unique<RouteImportLink>(
         *board_, *options_, services_.messages,

@@ -90,19 +90,20 @@ void BoardAccessible::install() {
     (void)installed;
 }
 
-void BoardAccessible::tellChanged(BoardWindow& board, Part part) {
-    if (!QAccessible::isActive()) return;
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&board);
-    auto* boardParts = dynamic_cast<BoardAccessible*>(iface);
-    if (!boardParts) return;
-    const bool strip = part == Part::Strip;
-    QAccessibleEvent event(boardParts->part(strip ? kStripPart : kLampPart),
-                           strip ? QAccessible::NameChanged : QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&event);
-}
-
 BoardAccessible::BoardAccessible(BoardWindow& board)
-    : QAccessibleWidget(&board, QAccessible::Window), board_(board) {}
+    : QAccessibleWidget(&board, QAccessible::Window), board_(board) {
+    // Told by the board, so that the board itself knows nothing of assistive
+    // tools: a strip's new text is its name, the lamp's light its description.
+    QObject::connect(&board, &BoardWindow::paintedPartChanged, &board,
+                     [this](BoardWindow::PaintedPart changed) {
+                         if (!QAccessible::isActive()) return;
+                         const bool strip = changed == BoardWindow::PaintedPart::Strip;
+                         QAccessibleEvent event(
+                             part(strip ? kStripPart : kLampPart),
+                             strip ? QAccessible::NameChanged : QAccessible::DescriptionChanged);
+                         QAccessible::updateAccessibility(&event);
+                     });
+}
 
 QAccessibleInterface* BoardAccessible::part(int index) const {
     if (parts_.empty()) {

@@ -15,11 +15,6 @@ class BoardAccessible : public QAccessibleWidget {
     // Answers for every board window from now on.
     static void install();
 
-    // Tells assistive tools that a painted part changed: the strip's text
-    // (its name) or whether the stop lamp is lit (its description).
-    enum class Part { Strip, Lamp };
-    static void tellChanged(BoardWindow& board, Part part);
-
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;

@@ -13,7 +13,6 @@
 #include "core/BoardState.h"
 #include "platform/Failure.h"
 #include "platform/widgets/ReachablePlace.h"
-#include "ui/BoardAccessible.h"
 #include "ui/BoardSetup.h"
 #include "ui/CornerPlacement.h"
 #include "ui/PanelPicture.h"
@@ -39,13 +38,12 @@ BoardWindow::BoardWindow(OptionsModel& options, BoardState& state, const Service
       options_(options),
       state_(state),
       services_(services),
-      lamp_(*this, [this] { BoardAccessible::tellChanged(*this, BoardAccessible::Part::Lamp); }) {
+      lamp_(*this, [this] { emit paintedPartChanged(PaintedPart::Lamp); }) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form2"));
     setFixedSize(BoardLayout::kClientWidthTwips / BoardLayout::kTwipsPerPixel,
                  BoardLayout::kClientHeightTwips / BoardLayout::kTwipsPerPixel);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    BoardAccessible::install();
 
     backlightPictures_[0] = PanelPicture::builtIn();
 
@@ -101,7 +99,7 @@ void BoardWindow::followState() {
     strip_.setScrollStartWait(state_.scrollStartWait());
     connect(&state_, &BoardState::stripTextShown, this, [this](const QString& text) {
         strip_.showName(text);
-        BoardAccessible::tellChanged(*this, BoardAccessible::Part::Strip);
+        emit paintedPartChanged(PaintedPart::Strip);
     });
     connect(&state_, &BoardState::scrollChanged, this, [this](int16_t speed, int32_t startWaitMs) {
         strip_.setSpeed(speed);

@@ -113,8 +113,12 @@ class BoardWindow : public QWidget {
     // Event handlers, public so the sequences can be driven directly.
     void onCellDoubleClicked(int index);
 
+    // What it paints itself that assistive tools name: the strip's text, the lamp's light.
+    enum class PaintedPart { Strip, Lamp };
+
   signals:
     void viewChanged(const BoardView& view);
+    void paintedPartChanged(BoardWindow::PaintedPart part);
 
   protected:
     void paintEvent(QPaintEvent* event) override;

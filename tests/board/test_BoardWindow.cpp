@@ -5,6 +5,7 @@
 
 #include "BoardFixture.h"
 #include "platform/Failure.h"
+#include "ui/BoardAccessible.h"
 #include "ui/BoardSetup.h"
 #include "ui/PanelPicture.h"
 #include "widgets/segments/DigitFormat.h"
@@ -72,6 +73,7 @@ TEST_F(BoardTest, EverythingIsPaintedByTheWindowAndCellsFoundByPoint) {
 }
 
 TEST_F(BoardTest, PaintedPartsAreNamedToAssistiveTools) {
+    BoardAccessible::install();
     board.onLoad();
     board.state().SetCellValue(5, 150);
     board.state().showName(QStringLiteral("市役所前"));
