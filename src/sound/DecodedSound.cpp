@@ -72,10 +72,6 @@ struct DecodedSound::Callbacks : WeakHold<DecodedSound> {
         gst_message_unref(message);
         return GST_BUS_DROP;
     }
-
-    static void onElementSetup(GstElement*, GstElement* element, gpointer) {
-        AudioOutput::setUpDecoderElement(element);
-    }
 };
 
 GstCaps* DecodedSound::caps() {
@@ -84,11 +80,69 @@ GstCaps* DecodedSound::caps() {
                                G_TYPE_INT, kChannels, nullptr);
 }
 
-std::shared_ptr<DecodedSound> DecodedSound::start(const QString& path) {
+namespace {
+
+// A wave file of plain samples (integer or floating-point PCM), which wavparse
+// hands on as they are: no type finding or decoder is needed for it.
+bool holdsPlainSamples(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = file.read(4096);
+    if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE") return false;
+    const auto le = [&head](qsizetype at, int bytes) {
+        uint32_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i) v = v << 8 | uint8_t(head[at + i]);
+        return v;
+    };
+    for (qsizetype at = 12; at + 8 <= head.size();) {
+        const uint32_t size = le(at + 4, 4);
+        if (head.mid(at, 4) == "fmt ") {
+            if (size < 16 || at + 10 > head.size()) return false;
+            const uint32_t tag = le(at + 8, 2);
+            return tag == 1 || tag == 3;  // PCM, IEEE float
+        }
+        if (head.mid(at, 4) == "data") return false;
+        at += 8 + qsizetype(size) + (size & 1);
+    }
+    return false;
+}
+
+// A decoder's pipeline and its appsink, where the samples come out.
+struct Reader {
+    GstElement* pipeline = nullptr;
+    GstElement* sink = nullptr;  // a new reference
+};
+
+// The file read by wavparse, converted up to the appsink.
+Reader waveReader(const QString& path) {
+    GstElement* pipeline = gst_pipeline_new(nullptr);
+    GstElement* source = gst_element_factory_make("filesrc", nullptr);
+    GstElement* parse = gst_element_factory_make("wavparse", nullptr);
+    GstElement* convert = gst_element_factory_make("audioconvert", nullptr);
+    GstElement* resample = gst_element_factory_make("audioresample", nullptr);
+    GstElement* sink = gst_element_factory_make("appsink", nullptr);
+    if (!pipeline || !source || !parse || !convert || !resample || !sink) {
+        for (GstElement* e : {pipeline, source, parse, convert, resample, sink})
+            if (e) gst_object_unref(e);
+        return {};
+    }
+    g_object_set(source, "location", QFile::encodeName(path).constData(), nullptr);
+    g_object_set(sink, "sync", FALSE, nullptr);
+    gst_bin_add_many(GST_BIN(pipeline), source, parse, convert, resample, sink, nullptr);
+    // wavparse's pad comes once the header is read; the link waits for it.
+    if (!gst_element_link_many(source, parse, convert, resample, sink, nullptr)) {
+        gst_object_unref(pipeline);
+        return {};
+    }
+    return {pipeline, GST_ELEMENT(gst_object_ref(sink))};
+}
+
+// Any other file: playbin finds what it is and decodes its sound only.
+Reader anyFileReader(const QString& path) {
     GError* error = nullptr;
     gchar* uri = gst_filename_to_uri(QFile::encodeName(path).constData(), &error);
     g_clear_error(&error);
-    if (!uri) return nullptr;
+    if (!uri) return {};
     GstElement* playbin = gst_element_factory_make("playbin", nullptr);
     GstElement* audio = gst_parse_bin_from_description(
         "audioconvert ! audioresample ! appsink name=pcm sync=false", TRUE, &error);
@@ -97,9 +151,10 @@ std::shared_ptr<DecodedSound> DecodedSound::start(const QString& path) {
         g_free(uri);
         if (playbin) gst_object_unref(playbin);
         if (audio) gst_object_unref(audio);
-        return nullptr;
+        return {};
     }
-    std::shared_ptr<DecodedSound> sound(new DecodedSound);
+    // Taken before playbin takes the bin over.
+    GstElement* sink = gst_bin_get_by_name(GST_BIN(audio), "pcm");
     g_object_set(playbin, "uri", uri, "audio-sink", audio, "flags", kPlayFlagAudio, nullptr);
     g_free(uri);
     // A video file given as a sound still has its video stream looked at; left to
@@ -109,8 +164,22 @@ std::shared_ptr<DecodedSound> DecodedSound::start(const QString& path) {
         g_object_set(video, "sync", FALSE, nullptr);
         g_object_set(playbin, "video-sink", video, nullptr);
     }
-    g_signal_connect(playbin, "element-setup", G_CALLBACK(&Callbacks::onElementSetup), nullptr);
-    GstElement* sink = gst_bin_get_by_name(GST_BIN(audio), "pcm");
+    g_signal_connect(playbin, "element-setup",
+                     G_CALLBACK(+[](GstElement*, GstElement* element, gpointer) {
+                         AudioOutput::setUpDecoderElement(element);
+                     }),
+                     nullptr);
+    return {playbin, sink};
+}
+
+}  // namespace
+
+std::shared_ptr<DecodedSound> DecodedSound::start(const QString& path) {
+    // A key's click is most often a plain wave file: its reader maps none of
+    // playbin's libraries and starts no type finding.
+    const auto [decoder, sink] = holdsPlainSamples(path) ? waveReader(path) : anyFileReader(path);
+    if (!decoder) return nullptr;
+    std::shared_ptr<DecodedSound> sound(new DecodedSound);
     GstCaps* format = caps();
     g_object_set(sink, "caps", format, nullptr);
     gst_caps_unref(format);
@@ -121,13 +190,13 @@ std::shared_ptr<DecodedSound> DecodedSound::start(const QString& path) {
     Callbacks::addProbe(sink, "sink", GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &Callbacks::onCaps,
                         sound);
     gst_object_unref(sink);
-    GstBus* bus = gst_element_get_bus(playbin);
+    GstBus* bus = gst_element_get_bus(decoder);
     gst_bus_set_sync_handler(bus, &Callbacks::onMessage, Callbacks::hold(sound),
                              &Callbacks::release);
     gst_object_unref(bus);
-    sound->decoder_ = playbin;
+    sound->decoder_ = decoder;
     // A local file: nothing here waits on anything outside the process.
-    if (gst_element_set_state(playbin, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
+    if (gst_element_set_state(decoder, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
         sound->finish(true);
     return sound;
 }
