@@ -23,13 +23,8 @@ void FirstSounds::warm() {
 }
 
 void FirstSounds::open() {
-    // The route-setting sound is left out: the lamp test follows it, and its
-    // channel is the keys' own, already warm.
+    // Only the keys' channel: a route is keyed in before anything else can
+    // sound, and the route-setting sound plays on the same channel. The
+    // stepping sound's channel opens at the first step, behind the lamp test.
     sound_.warm(SoundChannel::Keys, options_.get(opt::keySound));
-    for (const opt::TextKey* k :
-         {&opt::steppingSound, &opt::steppingSound1, &opt::steppingSound2, &opt::steppingSound3})
-        if (!options_.get(*k).isEmpty()) {
-            sound_.warm(SoundChannel::Stepping, options_.get(*k));
-            break;
-        }
 }

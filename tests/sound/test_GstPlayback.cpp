@@ -17,7 +17,9 @@
 #include <functional>
 
 #include "RecordingCommandSink.h"
+#include "sound/DecodedSound.h"
 #include "sound/DemoSounds.h"
+#include "sound/GstFramework.h"
 #include "sound/GstMediaCommands.h"
 #include "sound/SoundChannels.h"
 #include "sound/SoundFileWriter.h"
@@ -460,6 +462,79 @@ TEST_F(GstPlayback, EveryKindReportsItsTimeWhilePlaying) {
         QTest::qWait(250);
         EXPECT_TRUE(status("386S2").playing) << file.toStdString();
         EXPECT_GT(status("386S2").positionMs, 100) << file.toStdString();
+    }
+}
+
+// A wave file of a second's silence in the given sample format.
+QByteArray waveOfOneSecond(uint16_t formatTag, uint16_t channels, uint32_t rate, uint16_t bits) {
+    const auto put = [](QByteArray& out, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.append(char(v >> (8 * i) & 0xff));
+    };
+    const uint32_t blockAlign = channels * bits / 8;
+    const uint32_t dataBytes = rate * blockAlign;
+    QByteArray out("RIFF");
+    put(out, 4 + 8 + 16 + 8 + dataBytes, 4);
+    out.append("WAVEfmt ");
+    put(out, 16, 4);
+    put(out, formatTag, 2);
+    put(out, channels, 2);
+    put(out, rate, 4);
+    put(out, rate * blockAlign, 4);
+    put(out, blockAlign, 2);
+    put(out, bits, 2);
+    out.append("data");
+    put(out, dataBytes, 4);
+    // Silence: the middle value for 8-bit samples and A-law's zero, else zero.
+    const char quiet = formatTag == 6 ? char(0xd5) : bits == 8 ? char(0x80) : char(0);
+    out.append(QByteArray(qsizetype(dataBytes), quiet));
+    return out;
+}
+
+// Plain samples take the short way to memory (no type finding), compressed
+// ones the long way: each kind ends up a second long at the outputs' rate.
+TEST_F(GstPlayback, WaveFilesOfEveryKindDecodeToTheirLength) {
+    const struct {
+        const char* name;
+        uint16_t tag, channels;
+        uint32_t rate;
+        uint16_t bits;
+    } cases[] = {
+        {"16-bit mono 22 kHz", 1, 1, 22050, 16},   {"8-bit stereo 11 kHz", 1, 2, 11025, 8},
+        {"24-bit stereo 48 kHz", 1, 2, 48000, 24}, {"float mono 44.1 kHz", 3, 1, 44100, 32},
+        {"A-law mono 8 kHz", 6, 1, 8000, 8},
+    };
+    for (const auto& c : cases) {
+        const QString file =
+            bytes(QStringLiteral("kind.wav"), waveOfOneSecond(c.tag, c.channels, c.rate, c.bits));
+        const std::shared_ptr<DecodedSound> sound = DecodedSound::start(file);
+        ASSERT_TRUE(sound) << c.name;
+        EXPECT_EQ(sound->await(DecodedSound::kRate * 2, 5000), DecodedSound::State::Complete)
+            << c.name;
+        EXPECT_NEAR(double(sound->frames()), DecodedSound::kRate, DecodedSound::kRate / 100.0)
+            << c.name;
+    }
+}
+
+// The registry holds what the program builds (decoders, outputs, recordings)
+// and what the tests build their files with, and not the plug-ins it never uses.
+TEST_F(GstPlayback, TheRegistryHoldsThePlugInsThatAreUsedOnly) {
+    ASSERT_TRUE(GstFramework::start());
+    for (const char* used :
+         {"playbin",       "decodebin",      "filesrc",        "wavparse",      "audioconvert",
+          "audioresample", "appsrc",         "appsink",        "fakesink",      "pulsesink",
+          "alsasink",      "mpegaudioparse", "mpg123audiodec", "oggdemux",      "vorbisdec",
+          "midiparse",     "fluiddec",       "qtdemux",        "matroskademux", "avidemux",
+          "videoconvert",  "queue",          "filesink",       "x264enc",       "voaacenc",
+          "mp4mux",        "vp8enc",         "opusenc",        "webmmux",       "lamemp3enc",
+          "jpegenc",       "avimux",         "audiotestsrc",   "videotestsrc"}) {
+        GstElementFactory* f = gst_element_factory_find(used);
+        EXPECT_TRUE(f) << used;
+        if (f) gst_object_unref(f);
+    }
+    for (const char* unused : {"rtpbin", "equalizer-10bands", "v4l2src", "souphttpsrc"}) {
+        GstElementFactory* f = gst_element_factory_find(unused);
+        EXPECT_FALSE(f) << unused;
+        if (f) gst_object_unref(f);
     }
 }
 
