@@ -6,11 +6,11 @@
 class OptionsModel;
 class SoundChannels;
 
-// The sounds of the first presses (the key sound, the stepping sound) opened
-// once on their channels and closed, silently, so that the first press does
-// not wait for the decoders and the sound output to load. It costs about
-// 4 MB of memory (the decoders, the sound server's client, the channels' outputs) and
-// saves some 20 ms on the first key press. The framework's start (its
+// The sound of the first presses (the key sound) opened once on its channel
+// and closed, silently, so that the first press does not wait for the decoder
+// and the sound output to load. It keeps the channel's output (a stream on the
+// sound server) and the decoded sound, and saves some 20 ms on the first key
+// press. The framework's start (its
 // registry read, some 10 ms) is waited for on a thread of its own, so that the
 // windows stay responsive meanwhile; the channels are then opened on the GUI
 // thread, which owns them.
