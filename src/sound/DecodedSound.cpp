@@ -1,12 +1,14 @@
 #include "sound/DecodedSound.h"
 
 #include <gst/app/gstappsink.h>
+#include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 
 #include <QFile>
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <optional>
 
 #include "sound/AudioOutput.h"
 #include "sound/GstHandles.h"
@@ -82,29 +84,64 @@ GstCaps* DecodedSound::caps() {
 
 namespace {
 
-// A wave file of plain samples (integer or floating-point PCM), which wavparse
-// hands on as they are: no type finding or decoder is needed for it.
-bool holdsPlainSamples(const QString& path) {
+// A wave file of plain samples (integer or floating-point PCM, one or two
+// channels), whose samples are read as they lie in the file: no type finding,
+// parser or decoder is needed for it.
+struct PlainWave {
+    const char* format = nullptr;  // the samples' format, as GStreamer names it
+    int rate = 0;
+    int channels = 0;
+    int frameBytes = 0;
+    qint64 dataAt = 0;
+    qint64 dataBytes = 0;
+};
+
+const char* sampleFormat(uint32_t tag, uint32_t bits) {
+    if (tag == 1 && bits == 8) return "U8";
+    if (tag == 1 && bits == 16) return "S16LE";
+    if (tag == 1 && bits == 24) return "S24LE";
+    if (tag == 1 && bits == 32) return "S32LE";
+    if (tag == 3 && bits == 32) return "F32LE";
+    if (tag == 3 && bits == 64) return "F64LE";
+    return nullptr;
+}
+
+std::optional<PlainWave> plainWave(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     const QByteArray head = file.read(4096);
-    if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE") return false;
+    if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE")
+        return std::nullopt;
     const auto le = [&head](qsizetype at, int bytes) {
         uint32_t v = 0;
         for (int i = bytes - 1; i >= 0; --i) v = v << 8 | uint8_t(head[at + i]);
         return v;
     };
+    PlainWave wave;
     for (qsizetype at = 12; at + 8 <= head.size();) {
         const uint32_t size = le(at + 4, 4);
         if (head.mid(at, 4) == "fmt ") {
-            if (size < 16 || at + 10 > head.size()) return false;
-            const uint32_t tag = le(at + 8, 2);
-            return tag == 1 || tag == 3;  // PCM, IEEE float
+            if (size < 16 || at + 24 > head.size()) return std::nullopt;
+            const uint32_t channels = le(at + 10, 2), rate = le(at + 12, 4);
+            const uint32_t align = le(at + 20, 2), bits = le(at + 22, 2);
+            wave.format = sampleFormat(le(at + 8, 2), bits);
+            if (!wave.format || channels < 1 || channels > 2 || rate < 1000 || rate > 768000 ||
+                align != channels * bits / 8)
+                return std::nullopt;
+            wave.rate = int(rate);
+            wave.channels = int(channels);
+            wave.frameBytes = int(align);
+        } else if (head.mid(at, 4) == "data") {
+            if (!wave.format) return std::nullopt;
+            wave.dataAt = at + 8;
+            // A file cut short holds what is there.
+            const qint64 there = std::max<qint64>(file.size() - wave.dataAt, 0);
+            wave.dataBytes = std::min<qint64>(size, there) / wave.frameBytes * wave.frameBytes;
+            return wave;
         }
-        if (head.mid(at, 4) == "data") return false;
         at += 8 + qsizetype(size) + (size & 1);
     }
-    return false;
+    return std::nullopt;
 }
 
 // A decoder's pipeline and its appsink, where the samples come out.
@@ -113,27 +150,60 @@ struct Reader {
     GstElement* sink = nullptr;  // a new reference
 };
 
-// The file read by wavparse, converted up to the appsink.
-Reader waveReader(const QString& path) {
+// Hands the wave's samples to the appsrc in blocks, as it asks for them.
+struct WaveFeed {
+    QFile file;
+    qint64 left = 0;
+    qint64 blockBytes = 0;  // whole frames only: converters take no part of one
+
+    static void onNeedData(GstAppSrc* source, guint, gpointer data) {
+        auto* feed = static_cast<WaveFeed*>(data);
+        const qint64 wanted = std::min(feed->left, feed->blockBytes);
+        QByteArray block = wanted > 0 ? feed->file.read(wanted) : QByteArray();
+        if (block.isEmpty()) {
+            gst_app_src_end_of_stream(source);
+            return;
+        }
+        feed->left -= block.size();
+        GstBuffer* buffer = gst_buffer_new_allocate(nullptr, gsize(block.size()), nullptr);
+        gst_buffer_fill(buffer, 0, block.constData(), gsize(block.size()));
+        gst_app_src_push_buffer(source, buffer);
+    }
+    static void release(gpointer data) { delete static_cast<WaveFeed*>(data); }
+};
+
+// The wave's samples fed as they are, converted up to the appsink.
+Reader waveReader(const QString& path, const PlainWave& wave) {
+    auto feed = std::make_unique<WaveFeed>();
+    feed->file.setFileName(path);
+    if (!feed->file.open(QIODevice::ReadOnly) || !feed->file.seek(wave.dataAt)) return {};
+    feed->left = wave.dataBytes;
+    feed->blockBytes = qint64(wave.frameBytes) * 4096;
     GstElement* pipeline = gst_pipeline_new(nullptr);
-    GstElement* source = gst_element_factory_make("filesrc", nullptr);
-    GstElement* parse = gst_element_factory_make("wavparse", nullptr);
+    GstElement* source = gst_element_factory_make("appsrc", nullptr);
     GstElement* convert = gst_element_factory_make("audioconvert", nullptr);
     GstElement* resample = gst_element_factory_make("audioresample", nullptr);
     GstElement* sink = gst_element_factory_make("appsink", nullptr);
-    if (!pipeline || !source || !parse || !convert || !resample || !sink) {
-        for (GstElement* e : {pipeline, source, parse, convert, resample, sink})
+    if (!pipeline || !source || !convert || !resample || !sink) {
+        for (GstElement* e : {pipeline, source, convert, resample, sink})
             if (e) gst_object_unref(e);
         return {};
     }
-    g_object_set(source, "location", QFile::encodeName(path).constData(), nullptr);
+    GstCaps* caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, wave.format,
+                                        "layout", G_TYPE_STRING, "interleaved", "rate", G_TYPE_INT,
+                                        wave.rate, "channels", G_TYPE_INT, wave.channels, nullptr);
+    g_object_set(source, "caps", caps, "format", GST_FORMAT_TIME, "stream-type",
+                 GST_APP_STREAM_TYPE_STREAM, nullptr);
+    gst_caps_unref(caps);
     g_object_set(sink, "sync", FALSE, nullptr);
-    gst_bin_add_many(GST_BIN(pipeline), source, parse, convert, resample, sink, nullptr);
-    // wavparse's pad comes once the header is read; the link waits for it.
-    if (!gst_element_link_many(source, parse, convert, resample, sink, nullptr)) {
+    gst_bin_add_many(GST_BIN(pipeline), source, convert, resample, sink, nullptr);
+    if (!gst_element_link_many(source, convert, resample, sink, nullptr)) {
         gst_object_unref(pipeline);
         return {};
     }
+    GstAppSrcCallbacks callbacks{};
+    callbacks.need_data = &WaveFeed::onNeedData;
+    gst_app_src_set_callbacks(GST_APP_SRC(source), &callbacks, feed.release(), &WaveFeed::release);
     return {pipeline, GST_ELEMENT(gst_object_ref(sink))};
 }
 
@@ -175,9 +245,10 @@ Reader anyFileReader(const QString& path) {
 }  // namespace
 
 std::shared_ptr<DecodedSound> DecodedSound::start(const QString& path) {
-    // A key's click is most often a plain wave file: its reader maps none of
-    // playbin's libraries and starts no type finding.
-    const auto [decoder, sink] = holdsPlainSamples(path) ? waveReader(path) : anyFileReader(path);
+    // A key's click is most often a plain wave file: its reader loads none of
+    // playbin's, the parsers' or the decoders' libraries.
+    const std::optional<PlainWave> wave = plainWave(path);
+    const auto [decoder, sink] = wave ? waveReader(path, *wave) : anyFileReader(path);
     if (!decoder) return nullptr;
     std::shared_ptr<DecodedSound> sound(new DecodedSound);
     GstCaps* format = caps();
