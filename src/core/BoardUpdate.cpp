@@ -69,11 +69,12 @@ void BoardUpdate::showRow(int rowNumber) {
             writeInfoCell(o.listNumber(opt::columnCell), int(row.data(column)));
     }
 
-    const QString date = ticketDate(o, p_.data, p_.services.clock);
     p_.preview.clearPreview();
-    if (o.get(opt::ticketPreview))
+    if (o.get(opt::ticketPreview)) {
+        const QString date = ticketDate(o, p_.data, p_.services.clock);
         p_.preview.drawTicket(o.get(opt::ticketPlugin),
                               ticketValues(p_.data, o, rowNumber, date, p_.services.clock));
+    }
 
     // No pending events are run here to force the board's paint: the strip
     // scrolls from a timer, so the board and the strip repaint together in the

@@ -23,8 +23,15 @@ PreviewPicture::PreviewPicture(QWidget* parent) : QWidget(parent) {
 void PreviewPicture::resizeImage(int width, int height) {
     image_ = QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
     image_.fill(Qt::white);
+    blank_ = true;
     setFixedSize(image_.size());
     update();
+}
+
+QImage& PreviewPicture::canvas() {
+    blank_ = false;
+    update();
+    return image_;
 }
 
 void PreviewPicture::showAs(QSize size) {
@@ -33,7 +40,9 @@ void PreviewPicture::showAs(QSize size) {
 }
 
 void PreviewPicture::clear() {
+    if (blank_) return;
     image_.fill(Qt::white);
+    blank_ = true;
     update();
 }
 
@@ -91,8 +100,7 @@ void TicketPreviewArea::clearPreview() { picture_->clear(); }
 void TicketPreviewArea::drawTicket(const QString& plugin, const SeirikenValues& values) {
     SeirikenValues v = values;
     v.company = company();
-    p_.library.draw(plugin, picture_->image(), v);
-    picture_->update();
+    p_.library.draw(plugin, picture_->canvas(), v);
 }
 
 int16_t TicketPreviewArea::company() const {

@@ -22,9 +22,12 @@ class PreviewPicture : public QWidget {
     Q_OBJECT
   public:
     explicit PreviewPicture(QWidget* parent = nullptr);
-    QImage& image() { return image_; }
     const QImage& image() const { return image_; }
+    // The image to draw the ticket on; the picture shows it at the next paint.
+    QImage& canvas();
     void resizeImage(int width, int height);
+    // A picture already blank is left alone: a board update clears it at every
+    // stop, also with the preview off, and a repaint there costs the panel a flush.
     void clear();
     // Shown at this size: as drawn, or scaled down.
     void showAs(QSize size);
@@ -38,6 +41,7 @@ class PreviewPicture : public QWidget {
 
   private:
     QImage image_;
+    bool blank_ = true;
 };
 
 struct TicketPreviewAreaPorts {

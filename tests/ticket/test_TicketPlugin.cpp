@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
@@ -340,4 +341,71 @@ TEST(TicketPlugin, DemoTicketsDrawTheirNumberAndBarcodes) {
     outside.fill(Qt::white);
     lib.draw(kDemo + "seiriken_barcode.4SP", outside, stop("A", 120, 5));
     EXPECT_EQ(inkPixels(outside, QRect(8, 86, 96, 14)), 0);
+}
+
+// A text shaped once must land on exactly the pixels QPainter::drawText gives it:
+// placed in its box, squeezed sideways, or clipped to a box lower than the line.
+TEST(TicketPlugin, ShapedTextDrawsAsDrawTextDoes) {
+    const struct {
+        const char* text;
+        int size;
+        bool bold;
+        QRectF box;
+        int flags;
+        double squeeze;
+        double left = 0;  // where the squeezed box starts
+    } cases[] = {
+        {"整理券", 13, true, {4, 4, 66, 17}, Qt::AlignCenter, 1},
+        {"整理券", 12, true, {5, 5, 69, 16}, Qt::AlignCenter, 1},
+        {"系統 12", 11, false, {80, 60, 50, 13}, Qt::AlignLeft | Qt::AlignVCenter, 1},
+        {"１２", 52, true, {4, 21, 66, 56}, Qt::AlignCenter, 1},
+        {"県立病院（正面口）", 17, true, {76, 34, 140, 22}, Qt::AlignCenter, 1},
+        {"系統 012", 11, false, {76.5, 57, 48, 12}, Qt::AlignLeft | Qt::AlignVCenter, 1},
+        {"令和8年12月20日", 11, false, {116, 57, 100, 12}, Qt::AlignRight | Qt::AlignVCenter, 1},
+        {"09:30 発行", 11, false, {116, 69.25, 100, 12}, Qt::AlignRight | Qt::AlignBottom, 1},
+        {" 前後に空白 ", 12, false, {10, 10, 120, 20}, Qt::AlignHCenter | Qt::AlignTop, 1},
+        {"森の里ショッピングセンター前", 17, true, {0, 34, 263.7, 22}, Qt::AlignVCenter, 0.53},
+        {"高さの足りない箱", 20, false, {5, 40, 150, 9}, Qt::AlignVCenter, 1},
+        {"A", 9, false, {0.3, 100.6, 7.1, 3}, Qt::AlignCenter, 0.77},
+        {"降車の際、運賃と一緒に運賃箱へお入れください",
+         9,
+         false,
+         {0, 77, 198, 12},
+         Qt::AlignVCenter | Qt::AlignLeft,
+         136.0 / 198,
+         80},
+    };
+    for (const auto& c : cases) {
+        QFont font(QStringLiteral("IPAGothic"));
+        font.setPixelSize(c.size);
+        font.setBold(c.bold);
+        font.setStyleStrategy(QFont::PreferAntialias);
+        const QString text = QString::fromUtf8(c.text);
+        QImage shaped(260, 120, QImage::Format_RGB32), drawn(shaped.size(), shaped.format());
+        for (const bool viaShape : {true, false}) {
+            QImage& image = viaShape ? shaped : drawn;
+            image.fill(Qt::white);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            p.setFont(font);
+            p.setPen(QColor(0x30, 0x30, 0x30));
+            p.translate(c.left, 0);
+            p.scale(c.squeeze, 1);
+            if (viaShape) {
+                const ShapedText s(text, p);
+                ASSERT_TRUE(s.isShaped()) << c.text;
+                s.draw(p, c.box, c.flags);
+            } else {
+                p.drawText(c.box, c.flags, text);
+            }
+        }
+        EXPECT_GT(inkPixels(drawn, drawn.rect()), 0) << c.text;
+        EXPECT_TRUE(shaped == drawn) << c.text;
+    }
+    // Text drawText rewrites first is left to it.
+    QImage image(10, 10, QImage::Format_RGB32);
+    QPainter p(&image);
+    EXPECT_FALSE(ShapedText(QStringLiteral("二\n行"), p).isShaped());
+    EXPECT_FALSE(ShapedText(QStringLiteral("a\tb"), p).isShaped());
+    EXPECT_FALSE(ShapedText(QString(), p).isShaped());
 }

@@ -123,7 +123,7 @@ TEST_F(PreviewAreaTest, PictureOfAnySizeFitsAboveTheCompanyList) {
         EXPECT_NEAR(double(picture.width()) / picture.height() /
                         (double(c.plugin.width()) / c.plugin.height()),
                     1.0, 0.03);
-        child<PreviewPicture>(area, "picSeirikenPrev")->image().fill(Qt::black);
+        child<PreviewPicture>(area, "picSeirikenPrev")->canvas().fill(Qt::black);
         area.onCopyChosen();
         EXPECT_EQ(QGuiApplication::clipboard()->image().size(), c.plugin);
         // The whole picture shows, scaled or not: its far corner is drawn.

@@ -1,7 +1,8 @@
 #include "platform/seiriken/TicketPluginCache.h"
 
+#include <sys/stat.h>
+
 #include <QFile>
-#include <QFileInfo>
 
 #include "platform/FileHelpers.h"
 
@@ -13,14 +14,19 @@ std::shared_ptr<const TicketPlugin> TicketPluginCache::load(const QString& path)
         lastError_ = QStringLiteral("no file");
         return nullptr;
     }
-    const QString native = FileHelpers::resolve(path);
-    const QFileInfo info(native);
-    if (!info.isFile()) {
+    // One stat per use, as written first: every ticket drawn asks for its plug-in.
+    struct stat st {};
+    QString native = FileHelpers::toNative(path);
+    if (::stat(QFile::encodeName(native).constData(), &st) != 0) {
+        native = FileHelpers::resolve(path);
+        if (::stat(QFile::encodeName(native).constData(), &st) != 0) st.st_mode = 0;
+    }
+    if (!S_ISREG(st.st_mode)) {
         lastError_ = QStringLiteral("file not found");
         return nullptr;
     }
-    const qint64 size = info.size();
-    const QDateTime modified = info.lastModified();
+    const qint64 size = st.st_size;
+    const qint64 modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
         if (it->path != native) continue;
         if (it->size == size && it->modified == modified) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDateTime>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -24,7 +23,7 @@ class TicketPluginCache {
     struct Entry {
         QString path;
         qint64 size = -1;
-        QDateTime modified;
+        qint64 modified = 0;  // ns since the epoch
         std::shared_ptr<const TicketPlugin> plugin;
         QString error;
     };

@@ -13,6 +13,8 @@ namespace seiriken {
 namespace {
 
 constexpr int kMaxCachedBarcodes = 256;
+// A route prints each stop's name and number, and a few fixed texts.
+constexpr int kMaxCachedTexts = 512;
 
 QString fullWidthDigits(QString s) {
     for (QChar& c : s) {
@@ -82,23 +84,13 @@ QString timeText(const QString& given, TimeStyle style) {
     return QStringLiteral("%1時%2分").arg(m.captured(1).toInt()).arg(m.captured(2));
 }
 
-void drawText(QPainter& painter, const TextItem& item, const QString& text) {
-    if (text.isEmpty()) return;
-    painter.setFont(item.font);
-    painter.setPen(item.colour);
-    const double width = QFontMetricsF(item.font).horizontalAdvance(text);
-    if (!item.fit || width <= item.box.width() || width <= 0) {
-        painter.drawText(item.box, item.align | Qt::TextDontClip, text);
-        return;
-    }
-    // Too long for its box: squeeze sideways, as ticket printers condense.
-    const double squeeze = item.box.width() / width;
-    painter.save();
-    painter.translate(item.box.left(), 0);
-    painter.scale(squeeze, 1);
-    const QRectF box(0, item.box.top(), width, item.box.height());
-    painter.drawText(box, (item.align & Qt::AlignVertical_Mask) | Qt::AlignLeft, text);
-    painter.restore();
+// What drawText rewrites or breaks into lines before shaping.
+bool oneLineAsGiven(const QString& text) {
+    for (const QChar c : text)
+        if (c == u'\n' || c == u'\r' || c == u'\t' || c == QChar(0x9c) ||
+            c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -133,6 +125,93 @@ QString itemText(const TicketPlugin& plugin, const TextItem& item, const Seirike
             break;
     }
     return item.prefix + value + item.suffix;
+}
+
+ShapedText::ShapedText(const QString& text, const QPainter& painter) {
+    if (text.isEmpty() || !oneLineAsGiven(text)) return;
+    layout_ = std::make_unique<QTextLayout>(text, painter.font());
+    // Kept shaped after the layout, to be drawn again and again.
+    layout_->setCacheEnabled(true);
+    QTextOption option;
+    option.setTextDirection(painter.layoutDirection());
+    option.setAlignment(Qt::AlignLeft);
+    layout_->setTextOption(option);
+    layout_->beginLayout();
+    QTextLine line = layout_->createLine();
+    line.setLineWidth(0x01000000);
+    line.setPosition(QPointF(0, 0));
+    layout_->endLayout();
+}
+
+// Places the line in the box as drawText does: by the line's unrounded height,
+// at its natural width, clipped to the box only when asked and needed.
+void ShapedText::draw(QPainter& painter, const QRectF& box, int flags) const {
+    const QTextLine line = layout_->lineAt(0);
+    const double height = line.ascent() + line.descent();
+    const double width = line.naturalTextWidth();
+    double yoff = 0;
+    double xoff = 0;
+    if (flags & Qt::AlignBottom)
+        yoff = box.height() - height;
+    else if (flags & Qt::AlignVCenter)
+        yoff = (box.height() - height) / 2;
+    if (flags & Qt::AlignRight)
+        xoff = box.width() - width;
+    else if (flags & Qt::AlignHCenter)
+        xoff = (box.width() - width) / 2;
+    const bool clip = !(flags & Qt::TextDontClip) &&
+                      !box.contains(QRectF(box.x() + xoff, box.y() + yoff, width, height));
+    if (clip) {
+        painter.save();
+        painter.setClipRect(box, Qt::IntersectClip);
+    }
+    const double advance = line.horizontalAdvance();
+    xoff = 0;
+    if (flags & Qt::AlignRight)
+        xoff = box.width() - advance;
+    else if (flags & Qt::AlignHCenter)
+        xoff = (box.width() - advance) / 2;
+    line.draw(&painter, QPointF(box.x() + xoff, box.y() + yoff));
+    if (clip) painter.restore();
+}
+
+const TicketRenderer::Text& TicketRenderer::text(QPainter& painter, const QFont& font,
+                                                 const QString& text) {
+    TextKey key{font, painter.device()->logicalDpiY(), text};
+    auto it = texts_.find(key);
+    if (it != texts_.end()) return *it;
+    if (texts_.size() >= kMaxCachedTexts) texts_.clear();
+    painter.setFont(font);
+    Text t{QFontMetricsF(font).horizontalAdvance(text),
+           std::make_shared<const ShapedText>(text, painter)};
+    return *texts_.insert(std::move(key), std::move(t));
+}
+
+void TicketRenderer::drawIn(QPainter& painter, const Text& t, const QString& s, const QRectF& box,
+                            int flags) {
+    if (t.shaped->isShaped())
+        t.shaped->draw(painter, box, flags);
+    else
+        painter.drawText(box, flags, s);
+}
+
+void TicketRenderer::drawText(QPainter& painter, const TextItem& item, const QString& s) {
+    if (s.isEmpty()) return;
+    painter.setFont(item.font);
+    painter.setPen(item.colour);
+    const Text& t = text(painter, item.font, s);
+    if (!item.fit || t.width <= item.box.width() || t.width <= 0) {
+        drawIn(painter, t, s, item.box, item.align | Qt::TextDontClip);
+        return;
+    }
+    // Too long for its box: squeeze sideways, as ticket printers condense.
+    const double squeeze = item.box.width() / t.width;
+    painter.save();
+    painter.translate(item.box.left(), 0);
+    painter.scale(squeeze, 1);
+    drawIn(painter, t, s, QRectF(0, item.box.top(), t.width, item.box.height()),
+           (item.align & Qt::AlignVertical_Mask) | Qt::AlignLeft);
+    painter.restore();
 }
 
 const BarcodeBars& TicketRenderer::bars(Symbology symbology, const QString& digits) {
@@ -174,9 +253,9 @@ void TicketRenderer::draw(QPainter& painter, const TicketPlugin& plugin,
                 f.setPixelSize(static_cast<int>(textHeight));
                 painter.setFont(f);
                 painter.setPen(c->colour);
-                painter.drawText(
-                    QRectF(area.left(), area.bottom() - textHeight, area.width(), textHeight),
-                    Qt::AlignCenter | Qt::TextDontClip, digits);
+                drawIn(painter, text(painter, f, digits), digits,
+                       QRectF(area.left(), area.bottom() - textHeight, area.width(), textHeight),
+                       Qt::AlignCenter | Qt::TextDontClip);
                 area.setBottom(area.bottom() - textHeight - 1);
             }
             // Modules of whole pixels keep every bar of one kind the same
