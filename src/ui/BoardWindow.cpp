@@ -363,18 +363,25 @@ void BoardWindow::clearClock() { state_.clearClock(); }
 
 void BoardWindow::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    // The cells cover their places whole: nothing is drawn under them (at the
-    // device's own pixels only, where their edges are the window's).
-    QRegion background = event->region();
-    if (p.device()->devicePixelRatioF() == 1.0) {
-        for (const auto& d : cells_)
-            if (!d->isHidden() && background.intersects(d->geometry())) background -= d->geometry();
-        if (background.intersects(strip_.geometry())) background -= strip_.geometry();
+    const QRegion& region = event->region();
+    if (p.device()->devicePixelRatioF() != 1.0) {
+        // Scaled, a part's edges need not be the device's: everything is drawn
+        // under the whole region, the parts over the background.
+        paintBackground(p, region);
+        paintControls(p, region);
+        return;
     }
-    if (!background.isEmpty()) paintBackground(p, background);
-    // Only what the region holds: a step's cells are a few small rectangles
-    // whose bounding box would take in most of the board.
-    paintControls(p, event->region());
+    // A step's region is a few dozen small rectangles. Under a clip of many
+    // rectangles the raster engine fills span by span and hands long span
+    // lists to its thread pool, whose wake-ups cost more than the work; so
+    // each part is drawn clipped to its own rectangles, which are mostly one.
+    // The cells and the strip cover their places whole: nothing is drawn under them.
+    QRegion background = region;
+    for (const auto& d : cells_)
+        if (!d->isHidden() && background.intersects(d->geometry())) background -= d->geometry();
+    if (background.intersects(strip_.geometry())) background -= strip_.geometry();
+    for (const QRect& r : background) paintBackground(p, r);
+    paintControls(p, region, true);
 }
 
 void BoardWindow::paintBackground(QPainter& p, const QRegion& region) {
@@ -410,17 +417,29 @@ void BoardWindow::paintBackground(QPainter& p, const QRegion& region) {
     p.restore();
 }
 
-void BoardWindow::paintControls(QPainter& painter, const QRegion& exposed) {
+void BoardWindow::paintControls(QPainter& painter, const QRegion& exposed, bool clipEach) {
+    // Each part clipped to where it stands, when its edges are the device's pixels.
+    const auto paintIn = [&](const QRect& place, const auto& paintPart) {
+        if (!exposed.intersects(place)) return;
+        if (!clipEach) {
+            paintPart();
+            return;
+        }
+        painter.save();
+        painter.setClipRegion(exposed & place);
+        paintPart();
+        painter.restore();
+    };
     const auto draw = [&](BoardDigits& d) {
-        if (!d.isHidden() && exposed.intersects(d.geometry())) d.paint(painter, d.pos());
+        if (!d.isHidden()) paintIn(d.geometry(), [&] { d.paint(painter, d.pos()); });
     };
     for (auto& d : cells_) draw(*d);
     for (auto& d : clockDigits_) draw(*d);
     for (const auto& l : labels_)
-        if (exposed.intersects(l->geometry())) l->paint(painter);
-    if (exposed.intersects(strip_.geometry())) strip_.paint(painter, strip_.pos());
+        if (!l->isHidden()) paintIn(l->geometry(), [&] { l->paint(painter); });
+    paintIn(strip_.geometry(), [&] { strip_.paint(painter, strip_.pos()); });
     // Over everything, as it was put on the board.
-    if (exposed.intersects(lamp_.geometry())) lamp_.paint(painter);
+    if (!lamp_.isHidden()) paintIn(lamp_.geometry(), [&] { lamp_.paint(painter); });
 }
 
 bool BoardWindow::onControl(QPoint point) const {

@@ -155,7 +155,8 @@ class BoardWindow : public QWidget {
     QPointer<CornerPlacement> panelPlacement_;
 
     void paintBackground(QPainter& painter, const QRegion& region);
-    void paintControls(QPainter& painter, const QRegion& exposed);
+    // clipEach: each part under a clip of its own place (at the device's own pixels only).
+    void paintControls(QPainter& painter, const QRegion& exposed, bool clipEach = false);
     // Whether a point is on a shown cell or label (those never drag the window).
     bool onControl(QPoint point) const;
 

@@ -139,6 +139,11 @@ void DigitRow::drawDigits(const ScalarValue& value, uint32_t unlit, uint32_t lit
     shown_ = DigitFormat::shownText(value, zeroMode_, fillZero_, shift_, digitCount_);
     drawn_ = {unlit, lit, true};
     syncSurfaceSize();
+    // A board update writes every cell, most with what they show already:
+    // those ask their owner for no repaint.
+    SurfaceKey key{shown_, drawn_, backColor_, digitCount_, faceStyle_, surface_.size()};
+    if (surfaceKey_ == key) return;
+    surfaceKey_ = std::move(key);
     paintDigits(surface_, 1.0, unlitLayers_[0]);
     scaledFor_ = 0;
     redrawn();
@@ -242,6 +247,7 @@ void DigitRow::ReadProperties(const DigitPropertySet& stored) {
     // Only the background is applied to the surface; the digits wait for the first redraw.
     syncSurfaceSize();
     surface_.fill(fromBgr(backColor_));
+    surfaceKey_.reset();
     shown_.clear();
     drawn_.digits = false;
     scaledFor_ = 0;
@@ -307,5 +313,6 @@ void DigitRow::syncSurfaceSize() {
         p.drawImage(0, 0, surface_);
     }
     surface_ = std::move(grown);
+    surfaceKey_.reset();
     scaledFor_ = 0;
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -162,10 +163,22 @@ class DigitRow {
     struct Drawn {
         uint32_t unlit = 0, lit = 0;
         bool digits = false;
+        bool operator==(const Drawn&) const = default;
+    };
+    // Everything the surface's pixels follow from, as of its last painting.
+    struct SurfaceKey {
+        QString shown;
+        Drawn drawn;
+        uint32_t back = 0;
+        int16_t digitCount = 0, faceStyle = 0;
+        QSize size;
+        bool operator==(const SurfaceKey&) const = default;
     };
     void paintDigits(QImage& target, double scale, UnlitLayer& layer);
 
     Drawn drawn_;
+    // Empty when the surface was painted some other way (a load's background).
+    std::optional<SurfaceKey> surfaceKey_;
     double zoom_ = 1.0;
     // The designed surface and the one drawn at the device's scale.
     std::array<UnlitLayer, 2> unlitLayers_;

@@ -95,10 +95,21 @@ const DotStrip::PrintedCell& DotStrip::printedCell(size_t k) const {
     if (printed_.size() > 64) printed_.clear();
     const uint32_t start = name_.starts[k], length = name_.starts[k + 1] - start;
     const QByteArray piece = name_.bytes.mid(start, length);
-    const GlyphPlan plan = GlyphRules::plan(Cp932::decode(piece), name_.fontMode);
+    GlyphKey key{piece, name_.fontMode, name_.bold};
+    auto glyph = glyphCache_.find(key);
+    if (glyph == glyphCache_.end()) {
+        if (glyphCache_.size() > 512) glyphCache_.clear();
+        const GlyphPlan plan = GlyphRules::plan(Cp932::decode(piece), name_.fontMode);
+        glyph =
+            glyphCache_
+                .emplace(std::move(key), PrintedGlyph{glyphs_.print(plan.printedCp932, plan.face,
+                                                                    name_.bold, plan.x, plan.y),
+                                                      plan.transposed})
+                .first;
+    }
     PrintedCell cell;
-    cell.glyph = glyphs_.print(plan.printedCp932, plan.face, name_.bold, plan.x, plan.y);
-    cell.transposed = plan.transposed;
+    cell.glyph = glyph->second.glyph;
+    cell.transposed = glyph->second.transposed;
     // A half-width character without a partner stands in the middle of its cell.
     const bool loneHalfWidth =
         length == 1 && !Cp932Characters::isLeadByte(static_cast<unsigned char>(piece[0]));
@@ -268,7 +279,11 @@ void DotStrip::paint(QPainter& painter, QPoint at) {
     painter.scale(1 / dpr, 1 / dpr);
     const QRect designClient = designClientRect();
     const QRect client = DrawScale::scaled(designClient, scale);
-    painter.fillRect(client, fromBgr(backColor_));
+    // At the designed size the frame's rows cover the inner area whole.
+    const bool frameCovers =
+        scale == 1.0 &&
+        QRect(client.topLeft(), QSize(kDesignedWidth, client.height())).contains(client);
+    if (!frameCovers) painter.fillRect(client, fromBgr(backColor_));
     painter.save();
     painter.setClipRect(client);
     const QRgb back = fromBgr(backColor_).rgb();

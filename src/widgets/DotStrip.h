@@ -5,7 +5,9 @@
 #include <QRect>
 #include <QVariantMap>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -142,6 +144,13 @@ class DotStrip {
         int x = 0;
     };
 
+    // A character's dots as printed in a font mode and weight.
+    struct PrintedGlyph {
+        GlyphBitmap glyph;
+        bool transposed = false;
+    };
+    using GlyphKey = std::tuple<QByteArray, int16_t, bool>;
+
     const PrintedCell& printedCell(size_t k) const;
     // Draws the strip's rows from firstRow on into the image, which is cleared first.
     void renderRows(QImage& target, int firstRow) const;
@@ -178,6 +187,9 @@ class DotStrip {
     Name name_;
     std::vector<Stamp> stamps_;
     mutable std::unordered_map<size_t, PrintedCell> printed_;
+    // The characters printed lately, whatever name held them: a ride shows
+    // the same few names again and again.
+    mutable std::map<GlyphKey, PrintedGlyph> glyphCache_;
     mutable QImage frame_;
     // The dots at the scale painted: the whole strip's while it is small
     // enough (drawn for contentVersion_ at keptDotsScale_), else the frame's.

@@ -2,6 +2,8 @@
 // wrap, restarts and stops. No real time passes.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPixmap>
 #include <QSignalSpy>
 #include <chrono>
 
@@ -316,3 +318,26 @@ TEST_F(StripScroll, LongestNameIsDrawnFromItsGlyphsAnywhereOnTheStrip) {
     blank.fill(0xFF808080);
     EXPECT_EQ(inView(y + 32), blank);
 }
+
+namespace {
+
+// Characters printed for one name are kept for the next: a name drawn again
+// after others, and in another font mode and weight, draws as it did alone.
+TEST_F(StripScroll, ANameDrawnAgainDrawsAsAtFirst) {
+    const auto drawn = [&](const QString& name, int16_t fontMode, bool bold) {
+        strip->setFontMode(fontMode);
+        strip->setFontBold(bold);
+        strip->showName(name);
+        return strip->grab().toImage();
+    };
+    const QString name = QStringLiteral("ab駅前");
+    const QImage plain = drawn(name, 0, false), bold = drawn(name, 0, true),
+                 mode2 = drawn(name, 2, false);
+    EXPECT_NE(plain, bold);
+    drawn(QStringLiteral("前駅ba"), 1, true);
+    EXPECT_EQ(drawn(name, 0, false), plain);
+    EXPECT_EQ(drawn(name, 0, true), bold);
+    EXPECT_EQ(drawn(name, 2, false), mode2);
+}
+
+}  // namespace
