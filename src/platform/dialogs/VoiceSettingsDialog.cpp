@@ -68,9 +68,11 @@ VoiceSettingsDialog::VoiceSettingsDialog(QWidget* owner, const QString& title,
     }
     layout->addLayout(grid);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    // Plain text buttons, as in the digit settings dialog: a standard button's
+    // icon is looked up in the icon theme, most of the dialog's first opening.
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
     test_ = buttons->addButton(QStringLiteral("試聴"), QDialogButtonBox::ActionRole);
     test_->setObjectName(QStringLiteral("cmdTest"));
     connect(test_, &QPushButton::clicked, this, [this] {
