@@ -14,6 +14,7 @@
 
 #include "core/OptionsModel.h"
 #include "platform/Pickers.h"
+#include "platform/dialogs/StyleImages.h"
 #include "ui/OptionBinders.h"
 #include "ui/OptionWidgets.h"
 #include "widgets/SevenSegmentGroup.h"
@@ -134,6 +135,7 @@ OptionsDialog::OptionsDialog(OptionDialogPorts ports, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       p_(ports) {
+    StyleImages::readAhead();
     setObjectName(QStringLiteral("frmOption"));
     setWindowTitle(QStringLiteral("オプション"));
     setFixedSize(kWidth, kHeight);

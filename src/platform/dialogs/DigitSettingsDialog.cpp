@@ -11,11 +11,14 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/dialogs/StyleImages.h"
+
 DigitSettingsDialog::DigitSettingsDialog(QWidget* owner, int16_t digits, const Settings& initial)
     : QDialog(owner), initialZeroMode_(initial.zeroMode) {
     setObjectName(QStringLiteral("dlg100"));
     setWindowTitle(QStringLiteral("数字表示の設定"));
     setModal(true);
+    StyleImages::readAhead();
 
     auto* layout = new QVBoxLayout(this);
 
