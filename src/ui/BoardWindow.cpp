@@ -1,5 +1,6 @@
 #include "ui/BoardWindow.h"
 
+#include <QAccessible>
 #include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -360,6 +361,19 @@ void BoardWindow::onCellDoubleClicked(int index) {
 }
 
 void BoardWindow::clearClock() { state_.clearClock(); }
+
+void BoardWindow::changeEvent(QEvent* event) {
+    // Disabled while a dialog of the panel is open, the board looks the same:
+    // not painted anew, in the time the dialog takes to open.
+    if (event->type() == QEvent::EnabledChange) {
+        QAccessible::State disabled;
+        disabled.disabled = true;
+        QAccessibleStateChangeEvent change(this, disabled);
+        QAccessible::updateAccessibility(&change);
+        return;
+    }
+    QWidget::changeEvent(event);
+}
 
 void BoardWindow::paintEvent(QPaintEvent* event) {
     QPainter p(this);

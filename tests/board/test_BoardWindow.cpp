@@ -369,6 +369,33 @@ TEST_F(BoardTest, TheWindowDrawsItsState) {
     EXPECT_EQ(board.strip().scrollStartWait(), 700);
 }
 
+// Disabled while a dialog of the panel is open, the board looks the same and
+// is not painted anew: the dialog opens without waiting for it.
+TEST_F(BoardTest, DisablingTheBoardNeitherChangesNorRepaintsIt) {
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } count;
+    board.state().SetCellValue(5, 150);
+    board.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&board));
+    QCoreApplication::processEvents();
+    const QImage enabled = board.grab().toImage();
+    board.installEventFilter(&count);
+    board.setEnabled(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(count.paints, 0);
+    board.removeEventFilter(&count);
+    EXPECT_EQ(board.grab().toImage(), enabled);
+    board.installEventFilter(&count);
+    board.setEnabled(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(count.paints, 0);
+}
+
 TEST_F(BoardTest, CellsStartInTheirBuiltInFormats) {
     for (int i = 1; i <= 60; ++i) {
         const int16_t shift = (i == 48 || i == 50 || i == 58 || i == 60) ? 1 : 0;
