@@ -155,6 +155,16 @@ class BoardWindow : public QWidget {
     QPointer<QWidget> controlPanel_;
     QPointer<CornerPlacement> panelPlacement_;
 
+    // X11's shared-memory backing store waits for the display server (a
+    // round trip) before painting over pixels it last handed it. After each
+    // paint a pixel that no part covers is repainted once the loop is idle:
+    // that repaint takes the wait, and the next update (a step's cells and
+    // strip) finds none.
+    QRect settlePixel() const;
+    void scheduleSettle();
+    bool settlesDisplayWait_ = false;
+    bool settleScheduled_ = false;
+
     void paintBackground(QPainter& painter, const QRegion& region);
     // clipEach: each part under a clip of its own place (at the device's own pixels only).
     void paintControls(QPainter& painter, const QRegion& exposed, bool clipEach = false);
