@@ -343,6 +343,39 @@ TEST(TicketPlugin, DemoTicketsDrawTheirNumberAndBarcodes) {
     EXPECT_EQ(inkPixels(outside, QRect(8, 86, 96, 14)), 0);
 }
 
+// A library that has drawn other tickets draws each one as a fresh library does:
+// the same ticket number on another route, another stop, date or company.
+TEST(TicketPlugin, KeptTextsNeverShowAnotherTicket) {
+    TicketPluginLibrary used;
+    const QString path = kDemo + "seiriken_barcode.4SP";
+    const auto ticket = [&](TicketPluginLibrary& lib, const SeirikenValues& v) {
+        QImage image(220, 114, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        lib.draw(path, image, v);
+        return image;
+    };
+    SeirikenValues onRoute3 = stop(QStringLiteral("中央通り"), 2, 2);
+    onRoute3.routeNo = 3;
+    SeirikenValues otherDay = stop(QStringLiteral("中央通り"), 2, 2);
+    otherDay.date = QStringLiteral("2027/01/04");
+    SeirikenValues otherCompany = stop(QStringLiteral("中央通り"), 2, 2);
+    otherCompany.company = 1;
+    const SeirikenValues tickets[] = {stop(QStringLiteral("中央通り"), 2, 2),
+                                      onRoute3,
+                                      stop(QStringLiteral("県立病院（正面口）"), 2, 2),
+                                      otherDay,
+                                      otherCompany,
+                                      stop(QStringLiteral("中央通り"), 12, 2)};
+    QList<QImage> drawn;
+    for (const SeirikenValues& v : tickets) {
+        TicketPluginLibrary fresh;
+        drawn << ticket(used, v);
+        EXPECT_TRUE(drawn.back() == ticket(fresh, v)) << v.routeNo << " " << v.ticketNo;
+    }
+    for (qsizetype i = 1; i < drawn.size(); ++i) EXPECT_FALSE(drawn[i] == drawn[0]) << i;
+    EXPECT_TRUE(ticket(used, tickets[0]) == drawn[0]);
+}
+
 // A text shaped once must land on exactly the pixels QPainter::drawText gives it:
 // placed in its box, squeezed sideways, or clipped to a box lower than the line.
 TEST(TicketPlugin, ShapedTextDrawsAsDrawTextDoes) {

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 #include "support/FindWidget.h"
 #include "support/RecordingSeiriken.h"
@@ -132,4 +133,36 @@ TEST_F(PreviewAreaTest, PictureOfAnySizeFitsAboveTheCompanyList) {
         if (c.plugin == QSize(900, 900))
             area.grab().save(MILNEA_BINARY_DIR "/preview_area_scaled.png");
     }
+}
+
+// A board update clears the picture at every stop, also with the preview off;
+// only a picture showing a ticket is whitened and painted again.
+TEST_F(PreviewAreaTest, ClearingRepaintsOnlyAPictureThatShowsATicket) {
+    auto* picture = child<PreviewPicture>(area, "picSeirikenPrev");
+    struct Paints : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++count;
+            return false;
+        }
+    } paints;
+    picture->installEventFilter(&paints);
+    const auto paintsAfter = [&](const std::function<void()>& change) {
+        QCoreApplication::processEvents();
+        paints.count = 0;
+        change();
+        QCoreApplication::processEvents();
+        return paints.count;
+    };
+    EXPECT_GT(paintsAfter([&] { drawSomething(); }), 0);
+    EXPECT_FALSE(allWhite(picture->image()));
+    EXPECT_GT(paintsAfter([&] { area.clearPreview(); }), 0);
+    EXPECT_TRUE(allWhite(picture->image()));
+    EXPECT_EQ(paintsAfter([&] { area.clearPreview(); }), 0);
+    EXPECT_TRUE(allWhite(picture->image()));
+    // A new size is blank too; the next ticket shows again.
+    area.resizePicture(200, 110);
+    EXPECT_EQ(paintsAfter([&] { area.clearPreview(); }), 0);
+    EXPECT_GT(paintsAfter([&] { drawSomething(); }), 0);
+    EXPECT_FALSE(allWhite(picture->image()));
 }
