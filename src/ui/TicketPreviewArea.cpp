@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <algorithm>
 
 #include "platform/FileReplacer.h"
@@ -47,6 +48,7 @@ void PreviewPicture::clear() {
 }
 
 void PreviewPicture::paintEvent(QPaintEvent*) {
+    emit painted();
     QPainter painter(this);
     if (size() == image_.size()) {
         painter.drawImage(0, 0, image_);
@@ -76,6 +78,9 @@ TicketPreviewArea::TicketPreviewArea(TicketPreviewAreaPorts ports, QWidget* pare
     picture_ = new PreviewPicture(this);
     picture_->move(kPictureLeft, kPictureTop);
     connect(picture_, &PreviewPicture::rightButtonDown, this, &TicketPreviewArea::onPreviewPressed);
+    settlesDisplayWait_ = QGuiApplication::platformName() == QLatin1String("xcb");
+    if (settlesDisplayWait_)
+        connect(picture_, &PreviewPicture::painted, this, &TicketPreviewArea::scheduleSettle);
 
     companies_ = new QComboBox(this);
     companies_->setObjectName(QStringLiteral("Combo1"));
@@ -93,6 +98,16 @@ TicketPreviewArea::TicketPreviewArea(TicketPreviewAreaPorts ports, QWidget* pare
     connect(saveAction_, &QAction::triggered, this, &TicketPreviewArea::saveAsImage);
 
     setFixedWidth(kWidth);
+}
+
+void TicketPreviewArea::scheduleSettle() {
+    if (settleScheduled_) return;
+    settleScheduled_ = true;
+    // After the loop has shown the picture painted now, not within this pass.
+    QTimer::singleShot(0, this, [this] {
+        settleScheduled_ = false;
+        if (isVisible()) update(settlePixel());
+    });
 }
 
 void TicketPreviewArea::clearPreview() { picture_->clear(); }

@@ -34,6 +34,7 @@ class PreviewPicture : public QWidget {
 
   signals:
     void rightButtonDown(QPoint globalPos);
+    void painted();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -87,6 +88,12 @@ class TicketPreviewArea : public QWidget, public PluginPreviewTarget {
   private:
     // The picture, then the company list below it, never over it.
     void layoutParts();
+    // On X11, Qt's shared-memory backing store syncs with the display server
+    // before painting over pixels it last handed it. Repainting, once the loop
+    // is idle, one pixel no part covers takes that wait, so that the next
+    // ticket's paint (at the next stop) finds none.
+    QRect settlePixel() const { return QRect(1, 1, 1, 1); }
+    void scheduleSettle();
 
     TicketPreviewAreaPorts p_;
     QLabel* heading_ = nullptr;
@@ -95,4 +102,6 @@ class TicketPreviewArea : public QWidget, public PluginPreviewTarget {
     QMenu* menu_ = nullptr;
     QAction* copyAction_ = nullptr;
     QAction* saveAction_ = nullptr;
+    bool settlesDisplayWait_ = false;
+    bool settleScheduled_ = false;
 };
