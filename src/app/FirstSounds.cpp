@@ -24,7 +24,16 @@ void FirstSounds::warm() {
 
 void FirstSounds::open() {
     // Only the keys' channel: a route is keyed in before anything else can
-    // sound, and the route-setting sound plays on the same channel. The
-    // stepping sound's channel opens at the first step, behind the lamp test.
+    // sound, and the route-setting sound plays on the same channel.
     sound_.warm(SoundChannel::Keys, options_.get(opt::keySound));
+}
+
+void FirstSounds::warmStepping() {
+    if (sound_.isPlaying(SoundChannel::Stepping)) return;
+    for (const opt::TextKey* k :
+         {&opt::steppingSound, &opt::steppingSound1, &opt::steppingSound2, &opt::steppingSound3})
+        if (!options_.get(*k).isEmpty()) {
+            sound_.warm(SoundChannel::Stepping, options_.get(*k));
+            return;
+        }
 }

@@ -10,7 +10,9 @@ class SoundChannels;
 // and closed, silently, so that the first press does not wait for the decoder
 // and the sound output to load. It keeps the channel's output (a stream on the
 // sound server) and the decoded sound, and saves some 20 ms on the first key
-// press. The framework's start (its
+// press. The stepping sound is opened the same way once the first route is
+// set, behind its lamp test, so that the first step does not wait either and
+// a start-up without a ride keeps no second output. The framework's start (its
 // registry read, some 10 ms) is waited for on a thread of its own, so that the
 // windows stay responsive meanwhile; the channels are then opened on the GUI
 // thread, which owns them.
@@ -21,8 +23,10 @@ class FirstSounds : public QObject {
     FirstSounds(const FirstSounds&) = delete;
     FirstSounds& operator=(const FirstSounds&) = delete;
 
-    // Starts the warming; the channels are opened once the framework is up.
+    // Starts the warming; the keys' channel is opened once the framework is up.
     void warm();
+    // Opens the stepping sound on its channel, unless a sound plays there.
+    void warmStepping();
 
   private:
     void open();

@@ -229,7 +229,13 @@ bool Program::start(const StartOptions& options) {
     board_->show();
     // Once the windows are on the screen (not while they are first drawn): the
     // speech worker loads the voice, and the first presses' sounds are opened ahead.
-    if (realSound_) firstSounds_ = std::make_unique<FirstSounds>(*realSound_, *options_);
+    if (realSound_) {
+        firstSounds_ = std::make_unique<FirstSounds>(*realSound_, *options_);
+        // The first step's sound, made ready while the first route's lamp test runs.
+        connect(
+            &operation_->state(), &OperationState::routeSet, firstSounds_.get(),
+            [this] { firstSounds_->warmStepping(); }, Qt::SingleShotConnection);
+    }
     OnceShown::run({board_.get(), panel_.get()}, this,
                    [this, engine = QPointer<AnnouncementEngine>(engine_)] {
                        if (engine) engine->start();
