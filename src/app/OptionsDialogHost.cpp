@@ -27,6 +27,10 @@ void OptionsDialogHost::attachTicketPage(TicketPagePorts ports) {
     if (dialog_) dialog_->attachTicketPage(std::move(ports));
 }
 
+void OptionsDialogHost::warmFirstOpening() {
+    if (!dialog_) OptionsDialog::warmFirstPage();
+}
+
 void OptionsDialogHost::refreshBacklight() { ApplyOptions::refreshBacklight(ports_.backlight); }
 
 // The result is not used: a plug-in that does not load leaves the page empty.

@@ -21,6 +21,8 @@ class OptionsDialogHost : public settings::OptionRestoreHandlers {
     bool isBuilt() const { return dialog_ != nullptr; }
     // Page 5's plug-in host, once the control panel's preview exists.
     void attachTicketPage(TicketPagePorts ports);
+    // Readies what the first opening draws (its first page's glyphs), if not built yet.
+    void warmFirstOpening();
 
     void refreshBacklight() override;
     void loadTicketPlugin(const QString& fileName) override;

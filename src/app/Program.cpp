@@ -30,6 +30,7 @@
 #include "platform/FileHelpers.h"
 #include "platform/ProgramFiles.h"
 #include "platform/dialogs/DateDialog.h"
+#include "platform/dialogs/DigitSettingsDialog.h"
 #include "platform/dialogs/ImageSaveDialog.h"
 #include "platform/dialogs/QtPickers.h"
 #include "platform/seiriken/TicketPluginLibrary.h"
@@ -228,7 +229,8 @@ bool Program::start(const StartOptions& options) {
     });
     board_->show();
     // Once the windows are on the screen (not while they are first drawn): the
-    // speech worker loads the voice, and the first presses' sounds are opened ahead.
+    // speech worker loads the voice, the first presses' sounds are opened ahead,
+    // and the glyphs of the options and digit dialogs' first views are made.
     if (realSound_) {
         firstSounds_ = std::make_unique<FirstSounds>(*realSound_, *options_);
         // The first step's sound, made ready while the first route's lamp test runs.
@@ -240,6 +242,8 @@ bool Program::start(const StartOptions& options) {
                    [this, engine = QPointer<AnnouncementEngine>(engine_)] {
                        if (engine) engine->start();
                        if (firstSounds_) firstSounds_->warm();
+                       if (optionDialog_) optionDialog_->warmFirstOpening();
+                       DigitSettingsDialog::warmTexts();
                    });
     if (options.nextStopDisplay) displays_->showNextStop(true);
     if (!options.route.isEmpty() || !options.recordPath.isEmpty()) {

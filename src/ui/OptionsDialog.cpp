@@ -14,6 +14,7 @@
 
 #include "core/OptionsModel.h"
 #include "platform/Pickers.h"
+#include "platform/dialogs/GlyphWarming.h"
 #include "platform/dialogs/StyleImages.h"
 #include "ui/OptionBinders.h"
 #include "ui/OptionWidgets.h"
@@ -41,6 +42,22 @@ constexpr const opt::TextKey* kSelectSound[11] = {
     &opt::announceFirstSound, &opt::announceSound1, &opt::announceSound2,
     &opt::announceSound3,     &opt::steppingSound,  &opt::steppingSound1,
     &opt::steppingSound2,     &opt::steppingSound3};
+
+// The page buttons' captions and the pages' titles.
+constexpr const char* kPages[6][2] = {
+    {"運賃データと　放送用データ", "運賃データと放送用データ"},
+    {"パネルと整理券番号表示", "パネルと整理券番号表示"},
+    {"デジタル部品と情報用数字", "デジタル部品と情報用数字"},
+    {"停名の設定", "停名の設定"},
+    {"サウンド", "サウンド（鳴らさなくてもいい項目にはファイル名を入れないで下さい）"},
+    {"　　整理券　　　プレビュー", "整理券プレビュー"},
+};
+// Page 0's texts.
+constexpr const char* kFolderLabels[2] = {"運賃データ(*.hy3)のあるフォルダー：",
+                                          "放送用データ(*****Tp.csv)のあるフォルダー："};
+constexpr const char* kOpenFolder[2] = {"上記運賃データのフォルダーを開く",
+                                        "上記放送用データのフォルダーを開く"};
+constexpr const char* kRouteImport = "路線データの取り込み…";
 
 constexpr int kFieldHeight = 20;
 constexpr int kPickWidth = 28;  // the "..." buttons
@@ -131,6 +148,15 @@ QString OptionsDialog::pictureFilter() {
                                  {"PNG画像(*.png)", "*.png"}});
 }
 
+void OptionsDialog::warmFirstPage() {
+    QStringList texts{QStringLiteral("OK"), QStringLiteral("..."), QString::fromUtf8(kRouteImport)};
+    for (const auto& page : kPages)
+        texts << QString::fromUtf8(page[0]) << QString::fromUtf8(page[1]);
+    for (int i = 0; i < 2; ++i)
+        texts << QString::fromUtf8(kFolderLabels[i]) << QString::fromUtf8(kOpenFolder[i]);
+    GlyphWarming::draw(dialogFace(), texts);
+}
+
 OptionsDialog::OptionsDialog(OptionDialogPorts ports, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::MSWindowsFixedSizeDialogHint),
@@ -149,14 +175,6 @@ OptionsDialog::OptionsDialog(OptionDialogPorts ports, QWidget* parent)
     setPalette(grey);
     setAutoFillBackground(true);
 
-    static const char* const kPages[6][2] = {
-        {"運賃データと　放送用データ", "運賃データと放送用データ"},
-        {"パネルと整理券番号表示", "パネルと整理券番号表示"},
-        {"デジタル部品と情報用数字", "デジタル部品と情報用数字"},
-        {"停名の設定", "停名の設定"},
-        {"サウンド", "サウンド（鳴らさなくてもいい項目にはファイル名を入れないで下さい）"},
-        {"　　整理券　　　プレビュー", "整理券プレビュー"},
-    };
     // The page buttons first, so that the keyboard reaches them before the page.
     // Their own group: a parent's exclusivity would reach the pages' option buttons.
     auto* pageButtons = new QButtonGroup(this);
@@ -208,23 +226,19 @@ int32_t OptionsDialog::loadTicketPlugin(const QString& fileName) {
 
 void OptionsDialog::buildPage0() {
     QGroupBox* page = pages_[0];
-    static const char* const kLabels[2] = {"運賃データ(*.hy3)のあるフォルダー：",
-                                           "放送用データ(*****Tp.csv)のあるフォルダー："};
-    static const char* const kOpen[2] = {"上記運賃データのフォルダーを開く",
-                                         "上記放送用データのフォルダーを開く"};
     for (int i = 0; i < 2; ++i) {
         const int y = 32 + 100 * i;
-        QLabel* l = label(page, QString::fromUtf8(kLabels[i]), {16, y, 480, 16});
+        QLabel* l = label(page, QString::fromUtf8(kFolderLabels[i]), {16, y, 480, 16});
         caption(l, boundText(page, *kText2[i], {16, y + 18, 464, kFieldHeight}, {}));
         connect(button(page, indexed("Command3", i), QStringLiteral("..."),
                        {484, y + 18, kPickWidth, kFieldHeight}),
                 &QPushButton::clicked, this, [this, i] { onPickFolderPressed(i); });
-        connect(button(page, indexed("Command10", i), QString::fromUtf8(kOpen[i]),
+        connect(button(page, indexed("Command10", i), QString::fromUtf8(kOpenFolder[i]),
                        {16, y + 44, 300, 24}),
                 &QPushButton::clicked, this, [this, i] { onOpenFolderPressed(i); });
         if (i > 0) continue;
         // A route of an operator's feed, written into the folders of this page.
-        connect(button(page, QStringLiteral("RouteImport"), QStringLiteral("路線データの取り込み…"),
+        connect(button(page, QStringLiteral("RouteImport"), QString::fromUtf8(kRouteImport),
                        {324, y + 44, 180, 24}),
                 &QPushButton::clicked, this, &OptionsDialog::routeImportRequested);
     }

@@ -49,6 +49,10 @@ class OptionsDialog : public QDialog {
     explicit OptionsDialog(OptionDialogPorts ports, QWidget* parent = nullptr);
     ~OptionsDialog() override;
 
+    // Draws the texts of the page shown first once, out of sight, so that their
+    // glyphs are ready at the dialog's first opening: memory for the glyphs alone.
+    static void warmFirstPage();
+
     // Shown modally over the owner until OK.
     void showModal(QWidget* owner = nullptr);
 

@@ -18,6 +18,9 @@ class DigitSettingsDialog : public QDialog {
 
     DigitSettingsDialog(QWidget* owner, int16_t digits, const Settings& initial);
 
+    // Draws its texts once out of sight, so that their glyphs are ready at its first opening.
+    static void warmTexts();
+
     // The settings as the controls hold them now. A zero mode outside 0 to 3
     // that no button shows is handed back unchanged.
     Settings settings() const;
