@@ -1,5 +1,7 @@
 #include "sound/GstChannel.h"
 
+#include <sys/stat.h>
+
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -76,9 +78,26 @@ GstChannel::~GstChannel() {
     GstWorkers::awaitAll();
 }
 
+bool GstChannel::lookAt(const QString& path, FileStamp& stamp) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return false;
+    stamp.device = uint64_t(st.st_dev);
+    stamp.inode = uint64_t(st.st_ino);
+    stamp.size = int64_t(st.st_size);
+    stamp.modifiedNs = int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    return S_ISREG(st.st_mode);
+}
+
 GstChannel::FileStamp GstChannel::stampOf(const QString& path, MediaCommand::DeviceType type) {
-    const QFileInfo info(path);
-    return FileStamp{info.absoluteFilePath(), type, info.size(), info.lastModified()};
+    FileStamp stamp{QFileInfo(path).absoluteFilePath(), type};
+    lookAt(path, stamp);
+    return stamp;
+}
+
+bool GstChannel::holdsUnchanged(const QString& path) const {
+    if (!open_ || path != openedPath_ || !output_ || output_->failed()) return false;
+    FileStamp now = file_;
+    return lookAt(path, now) && now == file_;
 }
 
 std::shared_ptr<DecodedSound> GstChannel::decoded(const FileStamp& file) {
@@ -150,9 +169,9 @@ int GstChannel::open(const QString& path, MediaCommand::DeviceType type) {
     if (!outputReady(kStateChangeLimitMs)) return MediaCannotPlayFile;
     sound_ = std::move(sound);
     file_ = file;
+    openedPath_ = path;
     open_ = true;
     playedSinceOpen_ = false;
-    replaysLeft_ = kReplaysAfterStall;
     return MediaOk;
 }
 
@@ -175,6 +194,8 @@ void GstChannel::stop() {
 
 int GstChannel::play(std::optional<qint64> fromMs, bool wait, std::function<void()> whenEnded) {
     if (!open_) return MediaAliasNotOpen;
+    // Each play that stalls is played once more; that replay is not.
+    replaysLeft_ = kReplaysAfterStall;
     const uint64_t generation = start(fromMs);
     if (!wait && !whenEnded) return MediaOk;
     const qint64 duration = durationMs();
@@ -278,7 +299,7 @@ void GstChannel::checkReplay() {
     sound_ = std::exchange(replaySound_, nullptr);
     open_ = true;
     ++replays_;
-    play(std::nullopt, false);
+    start(std::nullopt);
 }
 
 void GstChannel::checkProgress() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
@@ -34,6 +33,10 @@ class GstChannel : public QObject {
     int open(const QString& path, MediaCommand::DeviceType type);
     void close();
     bool isOpen() const { return open_; }
+    // Open with the file as opened (the same path text), the file unchanged
+    // on disk since (one look at it) and the output ready: a play from the
+    // start then needs no new open.
+    bool holdsUnchanged(const QString& path) const;
 
     void stop();
     // Starts playing (from the given time when set); with wait, returns when
@@ -64,8 +67,11 @@ class GstChannel : public QObject {
     struct FileStamp {
         QString path;
         MediaCommand::DeviceType type = MediaCommand::DeviceType::WaveAudio;
-        qint64 size = -1;
-        QDateTime modified;
+        // The file itself: a file replaced or rewritten changes at least one.
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        int64_t size = -1;
+        int64_t modifiedNs = 0;
         bool operator==(const FileStamp&) const = default;
     };
     struct Decoded {
@@ -73,6 +79,8 @@ class GstChannel : public QObject {
         std::shared_ptr<DecodedSound> sound;
     };
     static FileStamp stampOf(const QString& path, MediaCommand::DeviceType type);
+    // Takes the file's identity, size and time into the stamp; false unless a regular file.
+    static bool lookAt(const QString& path, FileStamp& stamp);
 
     std::shared_ptr<DecodedSound> decoded(const FileStamp& file);
     void keepDecoded(const FileStamp& file, const std::shared_ptr<DecodedSound>& sound);
@@ -105,6 +113,7 @@ class GstChannel : public QObject {
     std::vector<Decoded> decoded_;         // the last short files, newest last
     std::shared_ptr<DecodedSound> sound_;  // the open one
     FileStamp file_;
+    QString openedPath_;  // as given to open
     bool open_ = false;
     bool playedSinceOpen_ = false;
     int64_t renderedBefore_ = 0;  // by outputs given up
@@ -117,7 +126,7 @@ class GstChannel : public QObject {
     qint64 lastPosition_ = -2;
     int stalls_ = 0;
     int replays_ = 0;
-    int replaysLeft_ = 0;  // for the sound now open
+    int replaysLeft_ = 0;  // for the play now going
     bool pendingReplay_ = false;
     std::shared_ptr<DecodedSound> replaySound_;
     QTimer replayWatch_;

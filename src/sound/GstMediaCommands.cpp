@@ -75,6 +75,13 @@ int GstMediaCommands::execute(const MediaCommand& command) {
     return MediaUnknownCommand;
 }
 
+bool GstMediaCommands::holds(const QString& alias, const QString& file) const {
+    // The channel holds the path the name was found at; a name found only
+    // ignoring case never matches it, as a file named exactly so may appear.
+    const std::shared_ptr<const GstChannel> c = find(alias);
+    return c && !file.isEmpty() && c->holdsUnchanged(FileHelpers::toNative(file));
+}
+
 GstMediaCommands::ChannelStatus GstMediaCommands::status(const QString& alias) const {
     ChannelStatus s;
     const std::shared_ptr<const GstChannel> c = find(alias);

@@ -30,6 +30,7 @@ class GstMediaCommands : public MediaCommandSink {
 
     int execute(const MediaCommand& command) override;
     bool playing(const QString& alias) const override { return status(alias).playing; }
+    bool holds(const QString& alias, const QString& file) const override;
     // The same command given as text (tests and benchmarks speak to it so).
     int sendCommand(const QString& command);
 

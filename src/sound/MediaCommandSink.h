@@ -16,6 +16,14 @@ class MediaCommandSink {
         (void)alias;
         return false;
     }
+    // Whether the alias is open with the file, unchanged since it was opened,
+    // and ready to play it again from its start without a new open; an
+    // interpreter that cannot tell answers false.
+    virtual bool holds(const QString& alias, const QString& file) const {
+        (void)alias;
+        (void)file;
+        return false;
+    }
 };
 
 // Failure answers of a command. The player only checks the open command's

@@ -52,39 +52,46 @@ std::optional<MediaCommand::DeviceType> SoundChannels::deviceTypeOf(const QStrin
     return std::nullopt;
 }
 
-bool SoundChannels::reopen(SoundChannel channel, const QString& fileName) {
-    if (fileName.isEmpty() || !FileHelpers::exists(fileName)) return false;
-    const QString alias = aliasOf(channel);
+SoundChannels::Opened SoundChannels::reopen(const QString& alias, const QString& fileName) {
+    // The same file again, unchanged: the channel plays it from the start
+    // without a new open (a file replaced on disk is opened anew).
+    if (sink_.holds(alias, fileName)) {
+        send(MediaCommand::Verb::Stop, alias);
+        return Opened::Held;
+    }
+    if (fileName.isEmpty() || !FileHelpers::exists(fileName)) return Opened::No;
     send(MediaCommand::Verb::Close, alias);
 
     const std::optional<MediaCommand::DeviceType> type = deviceTypeOf(fileName);
-    if (!type) return false;
+    if (!type) return Opened::No;
     MediaCommand open;
     open.verb = MediaCommand::Verb::Open;
     open.file = fileName;
     open.deviceType = *type;
     open.alias = alias;
     open.wait = true;
-    return sink_.execute(open) == 0;
+    return sink_.execute(open) == 0 ? Opened::Anew : Opened::No;
 }
 
 void SoundChannels::warm(SoundChannel channel, const QString& fileName) {
-    if (reopen(channel, fileName)) send(MediaCommand::Verb::Close, aliasOf(channel));
+    const QString alias = aliasOf(channel);
+    if (reopen(alias, fileName) != Opened::No) send(MediaCommand::Verb::Close, alias);
 }
 
 void SoundChannels::play(SoundChannel channel, const QString& fileName, Wait wait, int pauseMs) {
     using Verb = MediaCommand::Verb;
-    if (!reopen(channel, fileName)) return;
+    const QString alias = aliasOf(channel);
+    const Opened opened = reopen(alias, fileName);
+    if (opened == Opened::No) return;
     // The sound before on the channel has ended.
     if (report_) report_->soundStarted(channel, fileName);
-    const QString alias = aliasOf(channel);
 
     if (wait == Wait::Yes) {
         send(Verb::Play, alias, true);
         // A negative pause would be an endless sleep; it counts as none.
         if (pauseMs > 0) waiter_.waitMs(pauseMs);
     } else {
-        send(Verb::Stop, alias);
+        if (opened == Opened::Anew) send(Verb::Stop, alias);
         send(Verb::Play, alias);
         std::this_thread::yield();
     }
@@ -96,13 +103,14 @@ void SoundChannels::playThen(SoundChannel channel, const QString& fileName, QObj
     auto call = [alive, ended = std::move(ended)] {
         if (alive) ended();
     };
-    if (!reopen(channel, fileName)) {
+    const QString alias = aliasOf(channel);
+    if (reopen(alias, fileName) == Opened::No) {
         call();
         return;
     }
     if (report_) report_->soundStarted(channel, fileName);
     // The interpreter calls back only for a play it took.
-    if (send(MediaCommand::Verb::Play, aliasOf(channel), false, call) != MediaOk) call();
+    if (send(MediaCommand::Verb::Play, alias, false, call) != MediaOk) call();
 }
 
 bool SoundChannels::isPlaying(SoundChannel channel) const {

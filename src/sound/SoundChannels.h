@@ -37,8 +37,13 @@ class SoundChannels : public SoundPlayer {
     static std::optional<MediaCommand::DeviceType> deviceTypeOf(const QString& fileName);
 
   private:
-    // Closes the channel and opens the file on it; false when nothing is open.
-    bool reopen(SoundChannel channel, const QString& fileName);
+    enum class Opened {
+        No,    // nothing is open: the file is missing or does not play
+        Anew,  // closed and opened again
+        Held,  // the channel held the file, unchanged: stopped, to play again
+    };
+    // Closes the channel and opens the file on it, unless it holds the file already.
+    Opened reopen(const QString& alias, const QString& fileName);
     int send(MediaCommand::Verb verb, const QString& alias, bool wait = false,
              std::function<void()> whenEnded = {});
     QString aliasOf(SoundChannel channel) const;

@@ -30,6 +30,10 @@ class RecordingCommandSink : public MediaCommandSink {
         return answer;
     }
 
+    bool holds(const QString& alias, const QString& file) const override {
+        return next_ && next_->holds(alias, file);
+    }
+
     QStringList commands() const { return raw; }
 
   private:

@@ -357,14 +357,30 @@ TEST_F(GstPlayback, ANameWithQuotesAndCommandWordsOpensThatFileOnItsChannel) {
     EXPECT_FALSE(status("386S2").open);
 }
 
+// Whether or not the channel still holds the file from the play before.
 TEST_F(GstPlayback, AFileChangedOnDiskIsReadAfresh) {
-    const QString file = wav(QStringLiteral("chime.wav"), 600);
+    for (const bool closedBetween : {false, true}) {
+        const QString file = wav(QStringLiteral("chime.wav"), 600);
+        player.play(SoundChannel::Stepping, file, Wait::No);
+        if (closedBetween) player.closeAllChannels();
+        wav(QStringLiteral("chime.wav"), 200);
+        const qint64 elapsed = timedPlay(file, QStringLiteral("S2"), true);
+        EXPECT_GE(elapsed, 150) << closedBetween;
+        EXPECT_LT(elapsed, 450) << closedBetween;
+    }
+}
+
+// Removed while its channel still holds it: the play finds a missing file,
+// sends nothing and leaves the sound before playing on.
+TEST_F(GstPlayback, AFileRemovedBetweenPlaysIsMissing) {
+    const QString file = wav(QStringLiteral("chime.wav"), 800);
     player.play(SoundChannel::Stepping, file, Wait::No);
-    player.closeAllChannels();
-    wav(QStringLiteral("chime.wav"), 200);
-    const qint64 elapsed = timedPlay(file, QStringLiteral("S2"), true);
-    EXPECT_GE(elapsed, 150);
-    EXPECT_LT(elapsed, 450);
+    QTest::qWait(250);
+    ASSERT_TRUE(QFile::remove(file));
+    sink.raw.clear();
+    player.play(SoundChannel::Stepping, file, Wait::No);
+    EXPECT_TRUE(sink.commands().isEmpty()) << sink.commands().join('|').toStdString();
+    EXPECT_GT(status("386S2").positionMs, 150) << "the sound before was started again";
 }
 
 TEST_F(GstPlayback, SoundsTakingTurnsOnOneChannelEachPlayTheirOwnFile) {
