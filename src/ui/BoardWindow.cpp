@@ -48,8 +48,6 @@ BoardWindow::BoardWindow(OptionsModel& options, BoardState& state, const Service
     setAttribute(Qt::WA_OpaquePaintEvent);
     settlesDisplayWait_ = QGuiApplication::platformName() == QLatin1String("xcb");
 
-    backlightPictures_[0] = PanelPicture::builtIn();
-
     strip_.moveTo(BoardLayout::toPixels(BoardLayout::kStrip).topLeft());
 
     // The cells as the window defines them: through their stored property sets,
@@ -249,10 +247,9 @@ void BoardWindow::layoutControls() {
 QImage BoardWindow::pictureAt(double deviceScale) const {
     // The built-in picture is drawn anew; a user's picture (a photo, often)
     // is scaled smoothly.
-    if (picture_.cacheKey() == PanelPicture::builtIn().cacheKey())
-        return PanelPicture::builtInAt(deviceScale, face_);
-    return picture_.scaled(DrawScale::scaled(picture_.size(), deviceScale), Qt::IgnoreAspectRatio,
-                           Qt::SmoothTransformation);
+    if (!picture_) return PanelPicture::builtInAt(deviceScale, face_);
+    return picture_->scaled(DrawScale::scaled(picture_->size(), deviceScale), Qt::IgnoreAspectRatio,
+                            Qt::SmoothTransformation);
 }
 
 void BoardWindow::contextMenuEvent(QContextMenuEvent* event) {
@@ -309,12 +306,14 @@ BoardDigits& BoardWindow::clockDigits(int index) {
     return *clockDigits_[index];
 }
 
-QImage& BoardWindow::backlightPicture(int index) {
+BoardWindow::Picture& BoardWindow::backlightPicture(int index) {
     if (index < 0 || index > 2) throw Failure::subscriptOutOfRange();
     return backlightPictures_[index];
 }
 
-void BoardWindow::setPicture(const QImage& picture) {
+QImage BoardWindow::picture() const { return picture_ ? *picture_ : PanelPicture::builtIn(face_); }
+
+void BoardWindow::setPicture(const Picture& picture) {
     picture_ = picture;
     scaledPictureFor_ = 0;
     update();
@@ -422,14 +421,12 @@ void BoardWindow::paintBackground(QPainter& p, const QRegion& region) {
     const QRect board(origin_, DrawScale::scaled(designedBoardSize(), scale_));
     if (!origin_.isNull()) p.fillRect(exposed, Qt::black);
     p.fillRect(exposed & board, QColor(0xC0, 0xC0, 0xC0));
-    if (!picture_.isNull()) {
+    if (!picture_ || !picture_->isNull()) {
         // The ratio of what is painted on: the screen, or an image rendered at its own.
         const double dpr = p.device()->devicePixelRatioF(), deviceScale = scale_ * dpr;
         p.save();
         if (deviceScale == 1.0 && origin_.isNull()) {
-            p.drawImage(QPoint(0, 0), picture_.cacheKey() == PanelPicture::builtIn().cacheKey()
-                                          ? PanelPicture::builtIn(face_)
-                                          : picture_);
+            p.drawImage(QPoint(0, 0), picture_ ? *picture_ : PanelPicture::builtIn(face_));
         } else {
             if (scaledPictureFor_ != deviceScale) {
                 scaledPicture_ = pictureAt(deviceScale);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/BoardState.h"
 #include "core/BoardStyle.h"
@@ -80,12 +81,15 @@ class BoardWindow : public QWidget {
     // The clock groups are hidden on this board and never tick; display clear
     // empties them.
     void clearClock();
+    // A board picture: a user's image, or none for the built-in one. The
+    // built-in one is drawn in the look's colours only, never held besides.
+    using Picture = std::optional<QImage>;
     // Picture holders of the backlight modes OFF, ON1 and ON2.
-    QImage& backlightPicture(int index);
+    Picture& backlightPicture(int index);
 
     // The window's picture, drawn under every control.
-    const QImage& picture() const { return picture_; }
-    void setPicture(const QImage& picture);
+    QImage picture() const;
+    void setPicture(const Picture& picture);
     // The colours the built-in picture is drawn in (the look's face); a
     // user's picture is shown as it is.
     void setFace(const BoardStyle::Face& face);
@@ -176,8 +180,9 @@ class BoardWindow : public QWidget {
     std::array<std::unique_ptr<BoardDigits>, 2> clockDigits_;
     BoardStrip strip_{*this};
     StopLamp lamp_;
-    std::array<QImage, 3> backlightPictures_;
-    QImage picture_;
+    // Until the board's defaults: the built-in picture for OFF, none for the others.
+    std::array<Picture, 3> backlightPictures_{std::nullopt, QImage(), QImage()};
+    Picture picture_ = QImage();
 
     BoardView view_;
     double scale_ = 1.0;

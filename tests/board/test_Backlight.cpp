@@ -144,7 +144,7 @@ TEST_F(BacklightTest, APictureThatCannotBeReadShowsItsFailureAndTheLabelsStillCh
     };
     for (const QString& file : files) {
         fakes.messages.shown.clear();
-        board.setPicture(PanelPicture::builtIn());
+        board.setPicture(std::nullopt);
         userPanel(2, file);
         click(2);
         ASSERT_EQ(fakes.messages.shown.size(), 1u) << file.toStdString();

@@ -1,6 +1,7 @@
 #include "BoardFixture.h"
 #include "platform/Failure.h"
 #include "ui/BoardSetup.h"
+#include "ui/PanelPicture.h"
 
 namespace {
 
@@ -165,7 +166,8 @@ TEST_F(BoardTest, BoardDefaultsWriteTheOptionsAndTheBuiltInPicture) {
     EXPECT_EQ(board.numberLabel(1).text(), QStringLiteral("１"));
     EXPECT_EQ(board.numberLabel(1).fontName(), kNumC1);
     EXPECT_EQ(board.numberLabel(9).text(), QStringLiteral("９"));
-    EXPECT_EQ(board.picture(), board.backlightPicture(0));
+    EXPECT_EQ(board.backlightPicture(0), std::nullopt);  // the built-in one
+    EXPECT_EQ(board.picture(), PanelPicture::builtIn());
     EXPECT_EQ(board.backlightPicture(1), board.backlightPicture(0));
     EXPECT_EQ(board.backlightPicture(2), board.backlightPicture(0));
 }
