@@ -9,7 +9,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QTimer>
 #include <QWindow>
 
 #include "core/BoardState.h"
@@ -46,7 +45,6 @@ BoardWindow::BoardWindow(OptionsModel& options, BoardState& state, const Service
     setFixedSize(BoardLayout::kClientWidthTwips / BoardLayout::kTwipsPerPixel,
                  BoardLayout::kClientHeightTwips / BoardLayout::kTwipsPerPixel);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    settlesDisplayWait_ = QGuiApplication::platformName() == QLatin1String("xcb");
 
     strip_.moveTo(BoardLayout::toPixels(BoardLayout::kStrip).topLeft());
 
@@ -379,7 +377,7 @@ void BoardWindow::changeEvent(QEvent* event) {
 void BoardWindow::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const QRegion& region = event->region();
-    if (settlesDisplayWait_ && region != QRegion(settlePixel())) scheduleSettle();
+    if (settle_.wanted() && region != QRegion(settle_.pixel())) settle_.schedule();
     if (p.device()->devicePixelRatioF() != 1.0) {
         // Scaled, a part's edges need not be the device's: everything is drawn
         // under the whole region, the parts over the background.
@@ -398,18 +396,6 @@ void BoardWindow::paintEvent(QPaintEvent* event) {
     if (background.intersects(strip_.geometry())) background -= strip_.geometry();
     for (const QRect& r : background) paintBackground(p, r);
     paintControls(p, region, true);
-}
-
-QRect BoardWindow::settlePixel() const { return QRect(1, height() - 2, 1, 1); }
-
-void BoardWindow::scheduleSettle() {
-    if (settleScheduled_) return;
-    settleScheduled_ = true;
-    // After the loop has shown what is painted now, not within this pass.
-    QTimer::singleShot(0, this, [this] {
-        settleScheduled_ = false;
-        if (isVisible()) update(settlePixel());
-    });
 }
 
 void BoardWindow::paintBackground(QPainter& p, const QRegion& region) {

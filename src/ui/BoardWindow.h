@@ -16,6 +16,7 @@
 #include "ui/BoardLayout.h"
 #include "ui/BoardStrip.h"
 #include "ui/BoardView.h"
+#include "ui/IdlePixelRepaint.h"
 #include "ui/StopLamp.h"
 #include "ui/TicketNumberLabel.h"
 
@@ -159,15 +160,10 @@ class BoardWindow : public QWidget {
     QPointer<QWidget> controlPanel_;
     QPointer<CornerPlacement> panelPlacement_;
 
-    // X11's shared-memory backing store waits for the display server (a
-    // round trip) before painting over pixels it last handed it. After each
-    // paint a pixel that no part covers is repainted once the loop is idle:
-    // that repaint takes the wait, and the next update (a step's cells and
-    // strip) finds none.
-    QRect settlePixel() const;
-    void scheduleSettle();
-    bool settlesDisplayWait_ = false;
-    bool settleScheduled_ = false;
+    // After each paint, so that the next update (a step's cells and strip)
+    // finds no wait for the display server: a pixel by the bottom left corner,
+    // which no part covers.
+    IdlePixelRepaint settle_{*this, [this] { return QRect(1, height() - 2, 1, 1); }};
 
     void paintBackground(QPainter& painter, const QRegion& region);
     // clipEach: each part under a clip of its own place (at the device's own pixels only).

@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
 #include <algorithm>
 
 #include "platform/FileReplacer.h"
@@ -78,9 +77,8 @@ TicketPreviewArea::TicketPreviewArea(TicketPreviewAreaPorts ports, QWidget* pare
     picture_ = new PreviewPicture(this);
     picture_->move(kPictureLeft, kPictureTop);
     connect(picture_, &PreviewPicture::rightButtonDown, this, &TicketPreviewArea::onPreviewPressed);
-    settlesDisplayWait_ = QGuiApplication::platformName() == QLatin1String("xcb");
-    if (settlesDisplayWait_)
-        connect(picture_, &PreviewPicture::painted, this, &TicketPreviewArea::scheduleSettle);
+    if (settle_.wanted())
+        connect(picture_, &PreviewPicture::painted, this, [this] { settle_.schedule(); });
 
     companies_ = new QComboBox(this);
     companies_->setObjectName(QStringLiteral("Combo1"));
@@ -98,16 +96,6 @@ TicketPreviewArea::TicketPreviewArea(TicketPreviewAreaPorts ports, QWidget* pare
     connect(saveAction_, &QAction::triggered, this, &TicketPreviewArea::saveAsImage);
 
     setFixedWidth(kWidth);
-}
-
-void TicketPreviewArea::scheduleSettle() {
-    if (settleScheduled_) return;
-    settleScheduled_ = true;
-    // After the loop has shown the picture painted now, not within this pass.
-    QTimer::singleShot(0, this, [this] {
-        settleScheduled_ = false;
-        if (isVisible()) update(settlePixel());
-    });
 }
 
 void TicketPreviewArea::clearPreview() { picture_->clear(); }

@@ -7,6 +7,7 @@
 #include "core/TicketPreviewLayout.h"
 #include "platform/TicketValues.h"
 #include "platform/seiriken/SeirikenLibrary.h"
+#include "ui/IdlePixelRepaint.h"
 #include "ui/PluginPreviewTarget.h"
 
 class QAction;
@@ -88,12 +89,6 @@ class TicketPreviewArea : public QWidget, public PluginPreviewTarget {
   private:
     // The picture, then the company list below it, never over it.
     void layoutParts();
-    // On X11, Qt's shared-memory backing store syncs with the display server
-    // before painting over pixels it last handed it. Repainting, once the loop
-    // is idle, one pixel no part covers takes that wait, so that the next
-    // ticket's paint (at the next stop) finds none.
-    QRect settlePixel() const { return QRect(1, 1, 1, 1); }
-    void scheduleSettle();
 
     TicketPreviewAreaPorts p_;
     QLabel* heading_ = nullptr;
@@ -102,6 +97,8 @@ class TicketPreviewArea : public QWidget, public PluginPreviewTarget {
     QMenu* menu_ = nullptr;
     QAction* copyAction_ = nullptr;
     QAction* saveAction_ = nullptr;
-    bool settlesDisplayWait_ = false;
-    bool settleScheduled_ = false;
+    // After each ticket's paint, so that the next one (at the next stop)
+    // finds no wait for the display server: a pixel by the top left corner,
+    // which no part covers.
+    IdlePixelRepaint settle_{*this, [] { return QRect(1, 1, 1, 1); }};
 };
